@@ -1,0 +1,156 @@
+#include "engine/app/app.h"
+
+#include <SDL.h>
+
+#include "engine/files/files.h"
+#include "engine/gfx/gles_graphics.h"
+#include "engine/log/log.h"
+#include "engine/scene/scene.h"
+
+namespace engine {
+namespace {
+
+std::string ChooseDataPath(const AppOptions& o) {
+  if (!o.dataDir.empty()) return Files::FullPath(o.dataDir);
+  char* pref = SDL_GetPrefPath("voxelgame", "voxelgame");
+  std::string path = pref ? pref : "./data";
+  SDL_free(pref);
+  return path;
+}
+
+}  // namespace
+
+App::App(AppOptions options, std::vector<SceneEntry> scenes, std::unique_ptr<Clock> clock)
+    : sceneList_(std::move(scenes)) {
+  std::string dataPath = ChooseDataPath(options);
+  Files::CreateDirectories(dataPath);
+  Files::SetPersistentDataPath(dataPath);
+  runtime_ = std::make_unique<Runtime>(std::move(options), std::move(clock));
+  runtime_->scenes().SetList(sceneList_);
+}
+
+App::~App() {
+  Quit();
+  runtime_.reset();
+  if (glContext_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(glContext_));
+  if (window_) SDL_DestroyWindow(window_);
+  if (sdlVideo_) SDL_Quit();
+}
+
+bool App::OpenWindow() {
+  SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    LogWarning("Could not start video: {}", SDL_GetError());
+    return false;
+  }
+  sdlVideo_ = true;
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  const AppOptions& o = runtime_->options();
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ = SDL_CreateWindow("Voxel Game", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+  if (!window_) {
+    LogWarning("Could not open a window: {}", SDL_GetError());
+    return false;
+  }
+  glContext_ = SDL_GL_CreateContext(window_);
+  if (!glContext_) {
+    LogWarning("Could not create an OpenGL ES 3.0 context: {}", SDL_GetError());
+    return false;
+  }
+  SDL_GL_SetSwapInterval(o.frames >= 0 || o.benchFrame ? 0 : 1);
+  runtime_->setGraphics(std::make_unique<GlesGraphics>(*runtime_, window_));
+  runtime_->input().onCursorChanged = [](CursorLockMode mode, bool visible) {
+    SDL_SetRelativeMouseMode(mode == CursorLockMode::Locked ? SDL_TRUE : SDL_FALSE);
+    SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+  };
+  return true;
+}
+
+bool App::Start() {
+  if (!runtime_->options().headless && !OpenWindow()) return false;
+  if (sceneList_.empty()) {
+    LogWarning("The scene list is empty");
+    return false;
+  }
+  runtime_->scenes().LoadScene(0);
+  runtime_->scenes().ApplyPendingLoad();
+  return true;
+}
+
+void App::PollEvents() {
+  if (!sdlVideo_) return;
+  Scene* scene = runtime_->scenes().activeScene();
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    if (runtime_->input().HandleEvent(e)) {
+      if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat && window_) {
+        bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+      }
+      continue;
+    }
+    switch (e.type) {
+      case SDL_QUIT: quit_ = true; break;
+      case SDL_APP_WILLENTERBACKGROUND:
+        if (scene) scene->RunApplicationPause(true);
+        runtime_->prefs().Save();
+        break;
+      case SDL_APP_DIDENTERFOREGROUND:
+        if (scene) scene->RunApplicationPause(false);
+        break;
+      case SDL_APP_TERMINATING: quit_ = true; break;
+      default: break;
+    }
+  }
+}
+
+void App::Frame() {
+  Runtime& rt = *runtime_;
+  rt.time().BeginFrame();
+  rt.input().BeginFrame();
+  PollEvents();
+  for (auto& source : inputSources_) source(rt);
+
+  Scene* scene = rt.scenes().activeScene();
+  if (scene) {
+    int steps = rt.time().TakeFixedSteps();
+    for (int i = 0; i < steps; ++i) {
+      scene->RunFixedUpdate();
+      scene->StepPhysics(rt.time().fixedDeltaTime());
+    }
+    scene->RunStart();
+    scene->RunUpdate();
+    scene->RunTasks();
+    scene->RunLateUpdate();
+    rt.graphics().RenderFrame(*scene);
+  }
+  for (auto& fn : endOfFrame_) fn(rt);
+  if (scene) scene->FlushDestroyed();
+  rt.scenes().ApplyPendingLoad();
+  if (rt.prefs().dirty()) rt.prefs().Save();
+
+  int frames = rt.options().frames;
+  if (frames >= 0 && rt.time().frameCount() >= frames) quit_ = true;
+  if (rt.quitRequested) quit_ = true;
+}
+
+int App::Run() {
+  while (!quit_) Frame();
+  Quit();
+  return exitCode;
+}
+
+void App::Quit() {
+  if (quitDone_ || !runtime_) return;
+  quitDone_ = true;
+  if (Scene* scene = runtime_->scenes().activeScene()) scene->RunApplicationQuit();
+  runtime_->scenes().UnloadActive();
+  runtime_->prefs().Save();
+}
+
+}  // namespace engine

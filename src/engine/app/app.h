@@ -1,0 +1,63 @@
+#pragma once
+// The app: window and GL context (or none with --headless), the frame loop and
+// the quit path.
+//
+// One frame: input events; fixed steps (fixed updates, then physics); start
+// hooks; updates; tasks and delayed calls; late updates; drawing; then a
+// requested scene load replaces the current scene. Quitting (window closed,
+// --frames reached, or Runtime::quitRequested) runs every OnApplicationQuit
+// hook, unloads the scene and saves the stored settings.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/app/runtime.h"
+#include "engine/scene/scene_manager.h"
+
+struct SDL_Window;
+
+namespace engine {
+
+class App {
+ public:
+  // The data path is chosen here: options.dataDir, or SDL_GetPrefPath.
+  App(AppOptions options, std::vector<SceneEntry> scenes, std::unique_ptr<Clock> clock = nullptr);
+  ~App();
+
+  // Opens the window (unless headless) and loads scene 0. False on failure.
+  bool Start();
+  // Runs frames until quit; returns the exit code.
+  int Run();
+  // One frame. Public for tests that drive the loop by hand.
+  void Frame();
+  // The quit path (hooks, unload, settings). Safe to call twice.
+  void Quit();
+
+  Runtime& runtime() { return *runtime_; }
+  SDL_Window* window() const { return window_; }
+
+  // Called at the start of every frame after input events, before fixed steps
+  // (input scripts feed the input here).
+  void AddInputSource(std::function<void(Runtime&)> source) { inputSources_.push_back(std::move(source)); }
+  // Called after drawing of every frame, before a scene load (screenshots).
+  void AddEndOfFrame(std::function<void(Runtime&)> fn) { endOfFrame_.push_back(std::move(fn)); }
+
+  int exitCode = 0;
+
+ private:
+  bool OpenWindow();
+  void PollEvents();
+
+  std::unique_ptr<Runtime> runtime_;
+  std::vector<SceneEntry> sceneList_;
+  SDL_Window* window_ = nullptr;
+  void* glContext_ = nullptr;
+  bool sdlVideo_ = false;
+  bool quit_ = false;
+  bool quitDone_ = false;
+  std::vector<std::function<void(Runtime&)>> inputSources_;
+  std::vector<std::function<void(Runtime&)>> endOfFrame_;
+};
+
+}  // namespace engine

@@ -1,0 +1,78 @@
+#include "engine/app/app_options.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace engine {
+namespace {
+
+bool ToInt(const char* s, int& out) {
+  const char* end = s + std::strlen(s);
+  auto r = std::from_chars(s, end, out);
+  return r.ec == std::errc() && r.ptr == end;
+}
+
+}  // namespace
+
+const char* AppOptions::Usage() {
+  return "usage: game [--headless] [--frames N] [--data-dir DIR] [--seed S] [--world NAME]\n"
+         "            [--render-distance N] [--offline] [--screenshot FILE]\n"
+         "            [--camera X,Y,Z,YAW,PITCH] [--script FILE] [--bench-startup]\n"
+         "            [--bench-frame] [--size WxH] [--fullscreen]\n";
+}
+
+bool AppOptions::Parse(int argc, char** argv, AppOptions& o, std::string& error) {
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](const char*& v) {
+      if (i + 1 >= argc) {
+        error = a + " needs a value";
+        return false;
+      }
+      v = argv[++i];
+      return true;
+    };
+    auto intValue = [&](int& out, int min) {
+      const char* v;
+      if (!value(v)) return false;
+      if (!ToInt(v, out) || out < min) {
+        error = a + ": not a valid number: " + v;
+        return false;
+      }
+      return true;
+    };
+    const char* v = nullptr;
+    if (a == "--headless") o.headless = true;
+    else if (a == "--offline") o.offline = true;
+    else if (a == "--bench-startup") o.benchStartup = true;
+    else if (a == "--bench-frame") o.benchFrame = true;
+    else if (a == "--fullscreen") o.fullscreen = true;
+    else if (a == "--frames") { if (!intValue(o.frames, 0)) return false; }
+    else if (a == "--render-distance") {
+      int rd;
+      if (!intValue(rd, 0)) return false;
+      o.renderDistance = rd;
+    } else if (a == "--seed") {
+      int s;
+      if (!intValue(s, INT32_MIN)) return false;
+      o.seed = s;
+    } else if (a == "--data-dir") { if (!value(v)) return false; o.dataDir = v; }
+    else if (a == "--world") { if (!value(v)) return false; o.world = v; }
+    else if (a == "--screenshot") { if (!value(v)) return false; o.screenshot = v; }
+    else if (a == "--camera") { if (!value(v)) return false; o.camera = v; }
+    else if (a == "--script") { if (!value(v)) return false; o.script = v; }
+    else if (a == "--size") {
+      if (!value(v)) return false;
+      if (std::sscanf(v, "%dx%d", &o.width, &o.height) != 2 || o.width < 16 || o.height < 16) {
+        error = "--size: expected WxH, got " + std::string(v);
+        return false;
+      }
+    } else {
+      error = "unknown argument: " + a;
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace engine

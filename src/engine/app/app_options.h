@@ -1,0 +1,31 @@
+#pragma once
+// The command line of the game.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct AppOptions {
+  bool headless = false;             // --headless: no window, no GL, no audio device
+  int frames = -1;                   // --frames N: quit after N frames (-1: run until closed)
+  std::string dataDir;               // --data-dir DIR
+  std::optional<int> seed;           // --seed S
+  std::optional<std::string> world;  // --world NAME
+  std::optional<int> renderDistance; // --render-distance N
+  bool offline = false;              // --offline: the network is reported unreachable
+  std::string screenshot;            // --screenshot FILE: last frame as PNG
+  std::string camera;                // --camera X,Y,Z,YAW,PITCH
+  std::string script;                // --script FILE: timed input
+  bool benchStartup = false;         // --bench-startup
+  bool benchFrame = false;           // --bench-frame
+  int width = 1280;                  // --size WxH
+  int height = 720;
+  bool fullscreen = false;           // --fullscreen
+
+  // Parses argv; on a bad or unknown argument returns false and sets `error`.
+  static bool Parse(int argc, char** argv, AppOptions& out, std::string& error);
+  static const char* Usage();
+};
+
+}  // namespace engine

@@ -1,0 +1,40 @@
+#include "engine/app/runtime.h"
+
+#include <ifaddrs.h>
+#include <net/if.h>
+
+#include "engine/files/files.h"
+
+namespace engine {
+
+Runtime::Runtime(AppOptions options, std::unique_ptr<Clock> clock, int jobThreads)
+    : options_(std::move(options)),
+      clock_(clock ? std::move(clock) : std::make_unique<SteadyClock>()),
+      time_(*clock_),
+      prefs_(Files::PersistentDataPath() + "/prefs.json"),
+      graphics_(std::make_unique<NullGraphics>()),
+      scenes_(*this),
+      jobs_(jobThreads) {}
+
+Runtime::~Runtime() {
+  scenes_.UnloadActive();
+  prefs_.Save();
+}
+
+bool Runtime::NetworkReachable() const {
+  if (options_.offline) return false;
+  ifaddrs* list = nullptr;
+  if (getifaddrs(&list) != 0) return false;
+  bool up = false;
+  for (ifaddrs* a = list; a; a = a->ifa_next) {
+    if (!a->ifa_addr) continue;
+    if ((a->ifa_flags & IFF_UP) && (a->ifa_flags & IFF_RUNNING) && !(a->ifa_flags & IFF_LOOPBACK)) {
+      up = true;
+      break;
+    }
+  }
+  freeifaddrs(list);
+  return up;
+}
+
+}  // namespace engine

@@ -1,0 +1,56 @@
+#pragma once
+// The engine services of one run of the app, reachable from every component
+// through Component::runtime(). Tests make their own Runtime with a manual
+// clock and the null graphics backend.
+#include <memory>
+#include <string>
+
+#include "engine/app/app_options.h"
+#include "engine/gfx/graphics.h"
+#include "engine/gfx/shader_globals.h"
+#include "engine/input/input.h"
+#include "engine/jobs/job_pool.h"
+#include "engine/prefs/prefs.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/time/time.h"
+
+namespace engine {
+
+class Runtime {
+ public:
+  // `clock` null: the steady wall clock. The persistent data path must be set
+  // (Files::SetPersistentDataPath) before a Runtime is made: prefs live there.
+  explicit Runtime(AppOptions options, std::unique_ptr<Clock> clock = nullptr, int jobThreads = 0);
+  ~Runtime();
+
+  const AppOptions& options() const { return options_; }
+  Clock& clock() { return *clock_; }
+  Time& time() { return time_; }
+  Input& input() { return input_; }
+  JobPool& jobs() { return jobs_; }
+  Prefs& prefs() { return prefs_; }
+  ShaderGlobals& shaderGlobals() { return shaderGlobals_; }
+  SceneManager& scenes() { return scenes_; }
+  Graphics& graphics() { return *graphics_; }
+  void setGraphics(std::unique_ptr<Graphics> g) { graphics_ = std::move(g); }
+
+  // Whether the device can reach a network: a non-loopback interface is up,
+  // unless --offline was given.
+  bool NetworkReachable() const;
+
+  // Set when something asked the app to quit (a window close, --frames).
+  bool quitRequested = false;
+
+ private:
+  AppOptions options_;
+  std::unique_ptr<Clock> clock_;
+  Time time_;
+  Input input_;
+  Prefs prefs_;
+  ShaderGlobals shaderGlobals_;
+  std::unique_ptr<Graphics> graphics_;
+  SceneManager scenes_;
+  JobPool jobs_;  // last: its workers stop first
+};
+
+}  // namespace engine

@@ -1,0 +1,39 @@
+#include "engine/gfx/mesh.h"
+
+namespace engine {
+
+void Mesh::Clear() {
+  vertices_.clear();
+  triangles_.clear();
+  uv_.clear();
+  normals_.clear();
+  colors_.clear();
+  ++version_;
+}
+
+void Mesh::SetVertices(const std::vector<Vec3>& v) {
+  vertices_ = v;
+  ++version_;
+}
+
+void Mesh::SetTriangles(const std::vector<int32_t>& t, int) {
+  triangles_ = t;
+  ++version_;
+}
+
+void Mesh::SetUVs(int, const std::vector<Vec2>& uv) {
+  uv_ = uv;
+  ++version_;
+}
+
+void Mesh::SetNormals(const std::vector<Vec3>& n) {
+  normals_ = n;
+  ++version_;
+}
+
+void Mesh::SetColors(const std::vector<Rgba32>& c) {
+  colors_ = c;
+  ++version_;
+}
+
+}  // namespace engine

@@ -1,0 +1,96 @@
+#include "engine/gfx/texture.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "engine/files/files.h"
+#include "engine/log/log.h"
+
+namespace engine {
+
+Texture::Texture(int width, int height, bool mipmaps)
+    : width_(std::max(1, width)), height_(std::max(1, height)), mipmaps_(mipmaps),
+      pixels_(size_t(width_) * height_) {}
+
+int Texture::mipmapCount() const {
+  if (!mipmaps_) return 1;
+  int n = 1, s = std::max(width_, height_);
+  while (s > 1) {
+    s /= 2;
+    ++n;
+  }
+  return n;
+}
+
+void Texture::SetPixels(const std::vector<Rgba32>& p) {
+  if (p.size() == pixels_.size()) pixels_ = p;
+}
+
+std::shared_ptr<Texture> Texture::LoadPng(const std::string& path) {
+  SDL_Surface* loaded = IMG_Load(path.c_str());
+  if (!loaded) {
+    LogWarning("Could not load picture {}: {}", path, IMG_GetError());
+    return nullptr;
+  }
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+  SDL_FreeSurface(loaded);
+  if (!rgba) {
+    LogWarning("Could not convert picture {}: {}", path, SDL_GetError());
+    return nullptr;
+  }
+  auto tex = std::make_shared<Texture>(rgba->w, rgba->h);
+  SDL_LockSurface(rgba);
+  for (int y = 0; y < rgba->h; ++y) {
+    const uint8_t* row = static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * rgba->pitch;
+    for (int x = 0; x < rgba->w; ++x) {
+      const uint8_t* p = row + 4 * x;
+      tex->SetPixel(x, rgba->h - 1 - y, Rgba32{p[0], p[1], p[2], p[3]});
+    }
+  }
+  SDL_UnlockSurface(rgba);
+  SDL_FreeSurface(rgba);
+  return tex;
+}
+
+bool Texture::EncodePng(std::vector<uint8_t>& out) const {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ABGR8888);
+  if (!s) return false;
+  SDL_LockSurface(s);
+  for (int y = 0; y < height_; ++y) {
+    uint8_t* row = static_cast<uint8_t*>(s->pixels) + size_t(y) * s->pitch;
+    for (int x = 0; x < width_; ++x) {
+      Rgba32 c = GetPixel(x, height_ - 1 - y);
+      row[4 * x + 0] = c.r;
+      row[4 * x + 1] = c.g;
+      row[4 * x + 2] = c.b;
+      row[4 * x + 3] = c.a;
+    }
+  }
+  SDL_UnlockSurface(s);
+  // SDL_image writes files only: encode to a scratch file, then read it back.
+  std::string tmpName = Files::PersistentDataPath().empty() ? "/tmp" : Files::PersistentDataPath();
+  tmpName += "/.encode-" + std::to_string(reinterpret_cast<uintptr_t>(this)) + ".png";
+  int rc = IMG_SavePNG(s, tmpName.c_str());
+  SDL_FreeSurface(s);
+  if (rc != 0) return false;
+  auto bytes = Files::ReadAll(tmpName);
+  std::remove(tmpName.c_str());
+  if (!bytes) return false;
+  out.assign(bytes->begin(), bytes->end());
+  return true;
+}
+
+bool Texture::SavePng(const std::string& path) const {
+  std::vector<uint8_t> bytes;
+  if (!EncodePng(bytes)) {
+    LogWarning("Could not encode picture for {}", path);
+    return false;
+  }
+  return Files::WriteAtomic(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+}  // namespace engine

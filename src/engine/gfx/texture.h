@@ -1,0 +1,55 @@
+#pragma once
+// A 2D texture with pixel access on the CPU side: 8-bit RGBA, row 0 at the
+// bottom (texture coordinate v = 0), optional mipmaps, point or bilinear
+// filtering. Apply() marks it for upload to the GPU. Frame thread only.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/math/rgba32.h"
+
+namespace engine {
+
+enum class FilterMode { Point, Bilinear };
+
+class Texture {
+ public:
+  Texture(int width, int height, bool mipmaps = false);
+
+  // Loads a PNG (row 0 of the file is the top; stored bottom row first).
+  // Returns nullptr and logs a warning when the file is missing or bad.
+  static std::shared_ptr<Texture> LoadPng(const std::string& path);
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  bool mipmaps() const { return mipmaps_; }
+  int mipmapCount() const;
+  FilterMode filterMode = FilterMode::Bilinear;
+
+  // x from the left, y from the bottom.
+  Rgba32 GetPixel(int x, int y) const { return pixels_[size_t(y) * width_ + x]; }
+  void SetPixel(int x, int y, Rgba32 c) { pixels_[size_t(y) * width_ + x] = c; }
+  const std::vector<Rgba32>& pixels() const { return pixels_; }
+  void SetPixels(const std::vector<Rgba32>& p);
+  // Marks the pixels as changed: the GPU copy (and its mipmaps) is rebuilt.
+  void Apply() { ++version_; }
+  uint64_t version() const { return version_; }
+
+  // PNG bytes of the whole texture (top row first, as image files have it).
+  bool EncodePng(std::vector<uint8_t>& out) const;
+  bool SavePng(const std::string& path) const;
+
+  // Renderer-owned GPU handle (0 when not uploaded).
+  uint32_t gpuHandle = 0;
+  uint64_t gpuVersion = 0;
+
+ private:
+  int width_;
+  int height_;
+  bool mipmaps_;
+  std::vector<Rgba32> pixels_;
+  uint64_t version_ = 1;
+};
+
+}  // namespace engine

@@ -1,0 +1,93 @@
+#pragma once
+// A behaviour attached to a scene object, with the engine's lifecycle hooks.
+//
+// Hook order for one component: Awake, OnEnable (each time it becomes active and
+// enabled), Start (once, before its first Update), then every frame
+// FixedUpdate (per fixed step), Update, LateUpdate; OnDisable when it stops
+// being active and enabled; OnDestroy once at the end. OnApplicationQuit runs on
+// every live component when the app quits, before the scene is torn down;
+// OnApplicationPause(true) when the app goes to the background. All hooks run on
+// the frame thread.
+//
+// Derive from Behaviour<T> so that copying an object from a template copies the
+// component's fields (its copy constructor runs; references to other objects
+// are copied as they are, so components look up their siblings in Awake).
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "engine/tasks/task.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Scene;
+class Runtime;
+
+class Component {
+ public:
+  Component() = default;
+  Component(const Component& other) : enabled_(other.enabled_) {}
+  Component& operator=(const Component&) = delete;
+  virtual ~Component() = default;
+
+  GameObject& gameObject() const { return *owner_; }
+  Transform& transform() const;
+  Scene& scene() const;
+  Runtime& runtime() const;
+
+  bool enabled() const { return enabled_; }
+  void setEnabled(bool enabled);
+  bool isActiveAndEnabled() const;
+
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void FixedUpdate() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnApplicationQuit() {}
+  virtual void OnApplicationPause(bool paused) {}
+
+  virtual std::unique_ptr<Component> Clone() const = 0;
+
+  // Tasks owned by this component (see engine/tasks/task.h).
+  void StartTask(Task task);
+  void StopAllTasks();
+
+  // Delayed calls by operation name: the operation must have been defined with
+  // DefineOperation (usually in Awake).
+  void Invoke(const std::string& operation, float delaySeconds);
+  void CancelInvoke(const std::string& operation = "");
+  bool IsInvoking(const std::string& operation = "") const;
+  // Runs a defined operation now; an unknown name is logged and ignored.
+  void CallOperation(const std::string& operation);
+  bool HasOperation(const std::string& operation) const { return operations_.count(operation) > 0; }
+
+ protected:
+  void DefineOperation(std::string name, std::function<void()> fn) { operations_[std::move(name)] = std::move(fn); }
+
+ private:
+  friend class GameObject;
+  friend class Scene;
+
+  GameObject* owner_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool enabledState_ = false;  // OnEnable ran without a matching OnDisable
+  bool destroyed_ = false;
+  std::unordered_map<std::string, std::function<void()>> operations_;
+};
+
+template <typename T>
+class Behaviour : public Component {
+ public:
+  std::unique_ptr<Component> Clone() const override { return std::make_unique<T>(static_cast<const T&>(*this)); }
+};
+
+}  // namespace engine

@@ -1,0 +1,114 @@
+#pragma once
+// The data of one chunk: 16 x 256 x 16 block bytes at a chunk position, with
+// what the chunk data manager, the detail step, block changes and the mesh
+// builder need.
+//
+// Life: created (no blocks) -> terrain step on a worker -> terrainReady ->
+// detail step on a worker (startedLoadingDetails) -> chunkReady -> blocks may
+// change on the frame thread -> Unload. Flags only go from false to true; the
+// two ready flags are stored with release and read with acquire, so a reader
+// that sees one set sees every write of its step. A worker writes only its own
+// chunk.
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/math/int2.h"
+#include "engine/math/int3.h"
+#include "world/chunk_save_data.h"
+#include "world/structure_type.h"
+
+namespace engine {
+class JobPool;
+}
+class TerrainGenerator;
+
+class ChunkData {
+ public:
+  static constexpr int kSizeX = 16, kSizeY = 256, kSizeZ = 16;
+  static constexpr int kBlockCount = kSizeX * kSizeY * kSizeZ;
+  // blocks are indexed [x][y][z], z fastest.
+  static constexpr int Index(int x, int y, int z) { return (x * kSizeY + y) * kSizeZ + z; }
+
+  // Chances out of 2147483647 that a structure is attempted at a site.
+  static constexpr int32_t STRUCTURE_CHANCE_TREE = 21474836;
+  static constexpr int32_t STRUCTURE_CHANCE_WELL = 4194303;
+  static constexpr int32_t STRUCTURE_CHANCE_CAVE_ENTRANCE = 42949672;
+
+  struct StructureInfo {
+    engine::Int3 position;  // local x and z of the origin, absolute y
+    StructureType type;
+    int32_t seed;
+    bool operator==(const StructureInfo&) const = default;
+  };
+
+  // What the background steps need from outside; all of it outlives the chunk.
+  struct Context {
+    const TerrainGenerator* generator = nullptr;  // required for LoadTerrain
+    ChangeStore* store = nullptr;                 // null: no saved changes
+    engine::JobPool* jobs = nullptr;              // null: steps run inline
+  };
+
+  ChunkData(engine::Int2 position, Context context);
+  ~ChunkData();
+  ChunkData(const ChunkData&) = delete;
+  ChunkData& operator=(const ChunkData&) = delete;
+
+  const engine::Int2 position;
+
+  bool terrainReady() const { return terrainReady_.load(std::memory_order_acquire); }
+  bool startedLoadingDetails() const { return startedLoadingDetails_; }
+  bool chunkReady() const { return chunkReady_.load(std::memory_order_acquire); }
+  // True while a step is queued or running on a worker.
+  bool busy() const { return pendingSteps_.load(std::memory_order_acquire) > 0; }
+
+  // Frame thread. Queues LoadTerrain on the job pool (or runs it at once when
+  // the context has no pool). Called once, right after construction.
+  void StartTerrainLoading();
+  // The terrain step: blocks, structures, saveData, then terrainReady.
+  void LoadTerrain();
+  // Frame thread, once, when this chunk's and its four direct neighbours'
+  // terrain is ready. Queues LoadDetails and sets startedLoadingDetails.
+  void StartDetailsLoading();
+  // The detail step: structures written, saved changes replayed with light
+  // sources, column heights, then chunkReady.
+  void LoadDetails();
+
+  // The block array itself (valid once terrainReady, final once chunkReady).
+  uint8_t* GetBlocks() { return blocks_.get(); }
+  const uint8_t* GetBlocks() const { return blocks_.get(); }
+  uint8_t GetBlock(int x, int y, int z) const { return blocks_[Index(x, y, z)]; }
+
+  // Frame thread, after chunkReady. Records the change, writes the block and
+  // keeps the column height. Throws std::runtime_error("Chunk has not finished
+  // loading") before chunkReady, changing nothing. x, z 0-15, y 0-255.
+  void Modify(int x, int y, int z, uint8_t blockType);
+  // Frame thread. Writes the change list through the store when dirty; returns
+  // false when that write failed (the data stays dirty).
+  bool Unload();
+
+  // Public state, as the manager and the mesh builder use it.
+  bool isDirty = false;
+  std::unordered_set<engine::Int2> references;
+  std::vector<StructureInfo> structures;
+  std::unordered_map<engine::Int3, uint8_t> lightSources;
+  std::array<uint8_t, 16 * 16> highestNonAirBlock{};  // [x * 16 + z]
+  ChunkSaveData saveData;
+
+  uint8_t HighestNonAir(int x, int z) const { return highestNonAirBlock[x * 16 + z]; }
+
+ private:
+  // Places structures over freshly generated blocks (terrain step).
+  void PlaceStructures();
+
+  Context context_;
+  std::unique_ptr<uint8_t[]> blocks_;
+  std::atomic<bool> terrainReady_{false};
+  bool startedLoadingDetails_ = false;
+  std::atomic<bool> chunkReady_{false};
+  std::atomic<int> pendingSteps_{0};
+};
