@@ -1,0 +1,57 @@
+#pragma once
+// Keeps the chunk data that the shown chunks need, and nothing more.
+//
+// Loading a chunk P keeps the 5 x 5 square of chunk data around it (without
+// the corners) in memory, all referenced by P; each data object's detail step
+// starts once its own and its four direct neighbours' terrain is ready; Load(P)
+// answers true once P and its eight neighbours are complete. Unloading P drops
+// its references; data that no shown chunk references is saved (if changed)
+// and leaves memory. Frame thread only.
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/math/int2.h"
+#include "world/chunk_data.h"
+
+class ChunkDataManager {
+ public:
+  static constexpr engine::Int2 nFront{0, 1};
+  static constexpr engine::Int2 nBack{0, -1};
+  static constexpr engine::Int2 nLeft{-1, 0};
+  static constexpr engine::Int2 nRight{1, 0};
+
+  explicit ChunkDataManager(ChunkData::Context context);
+  // Waits for the background steps still running, then frees the data.
+  ~ChunkDataManager();
+
+  // Per-frame step: starts detail steps, drops completed positions from loadQueue.
+  void Update();
+  // Makes sure the data around `position` is loading; true when the chunk and
+  // its eight neighbours are all ready.
+  bool Load(engine::Int2 position);
+  // The chunk at `position` is no longer shown: releases what its Load held.
+  void UnloadChunk(engine::Int2 position);
+
+  // Block type at a local cell of a ready chunk; x and z may lie one chunk
+  // outside (they then read the neighbour). Throws "Chunk {0} is not ready".
+  uint8_t GetBlock(engine::Int2 chunk, int x, int y, int z);
+  // Changes one block of a ready chunk; marks it dirty, keeps light sources.
+  void Modify(engine::Int2 chunk, int x, int y, int z, uint8_t blockType);
+  int GetChunksInMemoryCount() const { return int(data.size()); }
+
+  // Writes every dirty chunk data still in memory (quit, scene end, background,
+  // periodic saves); returns how many were written.
+  int SaveAllDirty();
+
+  std::unordered_map<engine::Int2, std::unique_ptr<ChunkData>> data;
+  std::vector<engine::Int2> loadQueue;
+
+ private:
+  ChunkData& LoadCompletely(engine::Int2 position, engine::Int2 reference);
+  ChunkData& OpenOrCreateChunkData(engine::Int2 position);
+  void RemoveReferenceInNeighbors(engine::Int2 position, engine::Int2 reference);
+  void RemoveReference(engine::Int2 position, engine::Int2 reference);
+
+  ChunkData::Context context_;
+};
