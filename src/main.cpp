@@ -1,6 +1,9 @@
+// The game: the scene list and the app.
 #include <cstdio>
+#include <exception>
 
 #include "engine/app/app.h"
+#include "scenes/scene_list.h"
 
 int main(int argc, char** argv) {
   engine::AppOptions options;
@@ -9,7 +12,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n%s", error.c_str(), engine::AppOptions::Usage());
     return 2;
   }
-  engine::App app(options, {{"Main Menu", [](engine::Scene&) {}}});
-  if (!app.Start()) return 1;
-  return app.Run();
+  try {
+    engine::App app(options, scenes::SceneList());
+    if (!app.Start()) return 1;
+    return app.Run();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "error: %s\n", e.what());
+    return 1;
+  }
 }

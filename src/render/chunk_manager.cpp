@@ -6,6 +6,7 @@
 #include "storage/chunk_data_manager.h"
 
 ChunkManager::ChunkManager(const ChunkManager& o) : engine::Behaviour<ChunkManager>(o), chunkTemplate(o.chunkTemplate) {}
+ChunkManager::ChunkManager() = default;
 ChunkManager::~ChunkManager() = default;
 void ChunkManager::Initialize() {}
 void ChunkManager::UpdateChunks(const engine::Camera&) {}

@@ -33,7 +33,7 @@ class ChunkManager : public engine::Behaviour<ChunkManager> {
   static constexpr engine::Int2 nLeft{-1, 0};
   static constexpr engine::Int2 nRight{1, 0};
 
-  ChunkManager() = default;
+  ChunkManager();
   ChunkManager(const ChunkManager& o);
   ~ChunkManager() override;
 

@@ -18,6 +18,7 @@ class GlesGraphics final : public Graphics {
   bool isNull() const override { return false; }
   void RenderFrame(Scene& scene) override;
   std::shared_ptr<Texture> ReadBackFrame() override;
+  std::shared_ptr<Texture> RenderPanorama(Scene&, const Vec3&, int, int, int) override { return nullptr; }
   int width() const override { return width_; }
   int height() const override { return height_; }
 

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/math/vec.h"
+
 namespace engine {
 
 class Scene;
@@ -17,6 +19,11 @@ class Graphics {
   virtual void RenderFrame(Scene& scene) = 0;
   // The last presented frame, or nullptr when there is none (null backend).
   virtual std::shared_ptr<Texture> ReadBackFrame() = 0;
+  // Renders the six cube faces (faceSize pixels each) from `position` and
+  // converts them into an equirectangular picture of outWidth x outHeight.
+  // nullptr when this backend cannot draw.
+  virtual std::shared_ptr<Texture> RenderPanorama(Scene& scene, const Vec3& position,
+                                                  int faceSize, int outWidth, int outHeight) = 0;
   virtual int width() const = 0;
   virtual int height() const = 0;
 };
@@ -26,6 +33,7 @@ class NullGraphics final : public Graphics {
   bool isNull() const override { return true; }
   void RenderFrame(Scene&) override {}
   std::shared_ptr<Texture> ReadBackFrame() override { return nullptr; }
+  std::shared_ptr<Texture> RenderPanorama(Scene&, const Vec3&, int, int, int) override { return nullptr; }
   int width() const override { return 0; }
   int height() const override { return 0; }
 };

@@ -1,0 +1,145 @@
+#include "core/game_manager.h"
+
+#include <chrono>
+
+#include "audio/audio_manager.h"
+#include "core/world.h"
+#include "engine/app/runtime.h"
+#include "engine/files/files.h"
+#include "engine/gfx/camera.h"
+#include "engine/gfx/texture.h"
+#include "engine/log/log.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
+#include "render/chunk_manager.h"
+#include "render/texture_mapper.h"
+#include "storage/save_data_manager.h"
+#include "ui/loading_screen.h"
+#include "ui/ui.h"
+#include "world/block_types.h"
+
+GameManager* GameManager::instance = nullptr;
+
+GameManager::GameManager() = default;
+
+GameManager::GameManager(const GameManager& o)
+    : engine::Behaviour<GameManager>(o),
+      showLoadingScreen(o.showLoadingScreen),
+      world(o.world),
+      gameSettings(o.gameSettings),
+      ui(o.ui),
+      audioManager(o.audioManager),
+      testWorld(o.testWorld),
+      textures(o.textures),
+      screenshotCamera(o.screenshotCamera),
+      PauseMenu(o.PauseMenu),
+      HowManyClicksToShowAds(o.HowManyClicksToShowAds),
+      NoInternetWindow(o.NoInternetWindow) {}
+
+GameManager::~GameManager() {
+  if (instance == this) instance = nullptr;
+}
+
+void GameManager::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void GameManager::Start() {
+  instance = this;
+  Initialize();
+  BlockTypes::Initialize();
+  textureMapper = std::make_unique<TextureMapper>();
+  if (!AudioManager::instance && audioManager) audioManager->Initialize();
+  audioManager = AudioManager::instance;
+  CreateTextures();
+  InitializeWorld(testWorld);
+  if (ui) ui->Initialize();
+
+  auto& globals = runtime().shaderGlobals();
+  globals.SetColor("_SkyColorTop", {0.7692239f, 0.7906416f, 0.8113208f, 1});
+  globals.SetColor("_SkyColorHorizon", {0.3632075f, 0.6424405f, 1, 1});
+  globals.SetColor("_SkyColorBottom", {0.1632253f, 0.2146282f, 0.2641509f, 1});
+  globals.SetFloat("_MinLightLevel", gameSettings.minimumLightLevel);
+
+  showLoadingScreen = true;
+  isInStartup = true;
+  if (world && world->chunkManager) world->chunkManager->isInStartup = true;
+  if (ui && ui->loadingScreen) ui->loadingScreen->gameObject().SetActive(true);
+}
+
+void GameManager::Initialize() { saveDataManager = std::make_unique<SaveDataManager>(); }
+
+void GameManager::InitializeWorld(const WorldInfo& worldInfo) {
+  WorldInfo info = saveDataManager->Initialize(worldInfo);
+  bool drawSeed = info.seed == 0;
+  world->Initialize(info);
+  // A world stored without a seed keeps the one drawn now, so its terrain stays
+  // the same under its stored changes at the next start.
+  if (drawSeed) saveDataManager->WriteWorldInfo(world->info);
+}
+
+void GameManager::CreateTextures() {
+  if (!textures) return;
+  auto copy = std::make_shared<engine::Texture>(textures->width(), textures->height(), true);
+  copy->SetPixels(textures->pixels());
+  copy->filterMode = engine::FilterMode::Point;
+  copy->Apply();
+  textures = copy;
+  runtime().shaderGlobals().SetTexture("_BlockTextures", textures);
+}
+
+void GameManager::UpdateMusic() {
+  if (!audioManager) return;
+  if (!audioManager->IsPlayingMusic()) {
+    audioManager->PlayNewPlaylist(isInStartup ? audioManager->music.menu.clips : audioManager->music.game.clips);
+  } else if (!isInStartup && audioManager->musicPlaylist != &audioManager->music.game.clips) {
+    audioManager->PlayNewPlaylist(audioManager->music.game.clips);
+  }
+}
+
+void GameManager::Update() {
+  UpdateMusic();
+
+  if (isInStartup && world && world->chunkManager && world->chunkManager->StartupFinished()) {
+    world->chunkManager->isInStartup = false;
+    isInStartup = false;
+    if (ui && ui->loadingScreen) ui->loadingScreen->gameObject().SetActive(false);
+    if (audioManager) audioManager->PlayNewPlaylist(audioManager->music.game.clips);
+  }
+
+  if (ui) ui->UpdateUI();
+  DebugStuff();
+
+  if (!runtime().NetworkReachable()) {
+    if (NoInternetWindow) NoInternetWindow->SetActive(true);
+    engine::LogInfo("Error. Check internet connection!");
+  } else if (NoInternetWindow) {
+    NoInternetWindow->SetActive(false);
+  }
+}
+
+void GameManager::DebugStuff() {
+  if (!runtime().input().GetKeyDown(engine::Key::F4)) return;
+  if (!world || !world->mainCamera) return;
+  engine::Vec3 from = world->mainCamera->transform().position();
+  if (screenshotCamera) screenshotCamera->transform().setPosition(from);
+  latestScreenshot = runtime().graphics().RenderPanorama(scene(), from, 4096, 4096, 2048);
+  if (!latestScreenshot) {
+    engine::LogWarning("Panorama needs a window; none was taken");
+    return;
+  }
+  std::string path = engine::Files::FullPath(engine::Files::PersistentDataPath() + "/" + std::to_string(TimeStamp()) + ".png");
+  if (latestScreenshot->SavePng(path)) engine::LogInfo("Panorama saved to {}", path);
+}
+
+void GameManager::ShowAdsByClickCount() {
+  if (AdsClicksRemaining_ == HowManyClicksToShowAds) AdsClicksRemaining_ = 0;
+  else ++AdsClicksRemaining_;
+}
+
+void GameManager::ReloadScene() { runtime().scenes().LoadScene(scene().buildIndex()); }
+
+int64_t GameManager::TimeStamp() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}

@@ -1,0 +1,72 @@
+#pragma once
+// Owns one run of the game scene.
+//
+// Before the first frame (Start) it brings every subsystem up in a fixed order:
+// save folder, block tables, texture map, audio, block atlas, structure
+// templates, world, UI, shader globals; then it enters startup with the loading
+// screen shown. Each frame (Update) it picks the music playlist, ends startup
+// once enough chunks are shown, updates the UI, takes a panorama on F4 and shows
+// the no-network window while the device is offline. Frame thread only.
+#include <cstdint>
+#include <memory>
+
+#include "core/game_settings.h"
+#include "core/world_info.h"
+#include "engine/scene/component.h"
+
+namespace engine {
+class Camera;
+class GameObject;
+class Texture;
+}  // namespace engine
+class AudioManager;
+class SaveDataManager;
+class TextureMapper;
+class UI;
+class World;
+
+class GameManager : public engine::Behaviour<GameManager> {
+ public:
+  static GameManager* instance;
+
+  GameManager();
+  GameManager(const GameManager& o);
+  ~GameManager() override;
+
+  bool showLoadingScreen = true;
+  World* world = nullptr;                           // set in the scene
+  GameSettings gameSettings;                        // scene may override
+  UI* ui = nullptr;                                 // set in the scene
+  std::unique_ptr<SaveDataManager> saveDataManager; // created at startup
+  std::unique_ptr<TextureMapper> textureMapper;     // created at startup
+  AudioManager* audioManager = nullptr;             // the scene's; taken at startup
+  bool isInStartup = false;
+  WorldInfo testWorld{"world", 0};                  // the world to open; set in the scene
+  std::shared_ptr<engine::Texture> textures;        // the block atlas; set in the scene
+  engine::Camera* screenshotCamera = nullptr;       // set in the scene
+  std::shared_ptr<engine::Texture> latestScreenshot;
+  engine::GameObject* PauseMenu = nullptr;          // set in the scene
+  int32_t HowManyClicksToShowAds = 0;               // set in the scene
+  engine::GameObject* NoInternetWindow = nullptr;   // set in the scene
+
+  void InitializeWorld(const WorldInfo& worldInfo);
+  // For scene controls: advances the click counter (0..limit, then 0 again).
+  void ShowAdsByClickCount();
+  int32_t adsClicksRemaining() const { return AdsClicksRemaining_; }
+  // For scene controls: loads the active scene again.
+  void ReloadScene();
+  // The current UTC time in milliseconds since the Unix epoch.
+  static int64_t TimeStamp();
+
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+
+ private:
+  void Initialize();
+  void CreateTextures();
+  void DebugStuff();
+  void UpdateMusic();
+
+  int32_t AdsClicksRemaining_ = 0;
+};

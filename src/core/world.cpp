@@ -1,0 +1,93 @@
+#include "core/world.h"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <random>
+
+#include <SDL.h>
+
+#include "engine/gfx/camera.h"
+#include "engine/gui/text.h"
+#include "engine/log/log.h"
+#include "render/chunk_manager.h"
+#include "world/terrain_generator.h"
+
+World* World::activeWorld = nullptr;
+
+World::World() = default;
+
+World::World(const World& o)
+    : engine::Behaviour<World>(o), info(o.info), mainCamera(o.mainCamera), chunkManager(o.chunkManager), debugText(o.debugText) {}
+
+World::~World() {
+  if (activeWorld == this) activeWorld = nullptr;
+}
+
+void World::OnDestroy() {
+  if (activeWorld == this) activeWorld = nullptr;
+}
+
+void World::Initialize(const WorldInfo& worldInfo) {
+  info = worldInfo;
+  if (info.seed == 0) info.seed = GenerateSeed();
+  activeWorld = this;
+  // The generator holds the seeded noise; it must exist before the chunk
+  // manager's first chunk data asks for terrain.
+  generator_ = std::make_unique<TerrainGenerator>(info.seed);
+  if (chunkManager) chunkManager->Initialize();
+  initialized_ = true;
+}
+
+int32_t World::GenerateSeed() {
+  // Tick count plus process id, added with 32-bit wrap-around, seeds a standard
+  // generator whose first draw below 2147483647 is the seed.
+  uint32_t ticks = uint32_t(SDL_GetTicks64());
+  uint32_t pid = uint32_t(::getpid());
+  std::minstd_rand rng(ticks + pid);
+  std::uniform_int_distribution<int32_t> dist(0, 2147483646);
+  return dist(rng);
+}
+
+engine::Int2 World::ChunkPositionOf(int32_t x, int32_t z) {
+  // In 32-bit floats, as the world has always been mapped: for |x| below 2^24
+  // this equals floor division by 16.
+  return {int32_t(std::floor(float(x) * 0.0625f)), int32_t(std::floor(float(z) * 0.0625f))};
+}
+
+engine::Int3 World::LocalCellOf(int32_t x, int32_t y, int32_t z) {
+  engine::Int2 c = ChunkPositionOf(x, z);
+  return {x - 16 * c.x, y, z - 16 * c.y};
+}
+
+uint8_t World::GetBlock(int32_t x, int32_t y, int32_t z) {
+  if (!initialized_) return 255;
+  if (y < 0 || y > 255) {
+    engine::LogWarning("This is outside build limit");
+    return 255;
+  }
+  engine::Int2 c = ChunkPositionOf(x, z);
+  return chunkManager->GetBlock(c, x - 16 * c.x, y, z - 16 * c.y);
+}
+
+bool World::Modify(int32_t x, int32_t y, int32_t z, uint8_t blockType) {
+  if (!initialized_) return false;
+  if (y < 0 || y > 255) {
+    engine::LogWarning("This is outside build limit");
+    return false;
+  }
+  engine::Int2 c = ChunkPositionOf(x, z);
+  return chunkManager->Modify(c, x - 16 * c.x, y, z - 16 * c.y, blockType);
+}
+
+void World::AppendDebug(const std::string& s) {
+  debugLine_ += s;
+  if (debugText) debugText->text = debugLine_;
+}
+
+void World::LateUpdate() {
+  if (!initialized_) return;
+  debugLine_ = "Seed: " + std::to_string(info.seed);
+  if (debugText) debugText->text = debugLine_;
+  if (chunkManager && mainCamera) chunkManager->UpdateChunks(*mainCamera);
+}
