@@ -34,7 +34,7 @@ class ManualClock final : public Clock {
 class Time {
  public:
   // Longest frame the game simulates; a stall beyond it is not caught up on.
-  static constexpr float kMaxFrameDuration = 0.1f;
+  static constexpr float kMaxFrameDuration = 1.0f / 3.0f;
   // Most fixed steps run in one frame, so a slow frame does not spiral.
   static constexpr int kMaxFixedStepsPerFrame = 8;
 
