@@ -4,6 +4,7 @@
 
 #include "engine/gfx/mesh_filter.h"
 #include "engine/gfx/mesh_renderer.h"
+#include "engine/math/rgba32.h"
 #include "engine/scene/game_object.h"
 
 using engine::Vec3;
@@ -39,6 +40,8 @@ std::shared_ptr<engine::Mesh> BlockHighlight::BuildOutlineMesh(float size, float
   auto mesh = std::make_shared<engine::Mesh>();
   mesh->SetVertices(vertices);
   mesh->SetTriangles(triangles);
+  // Near-black, the way block outlines read against both sky and stone.
+  mesh->SetColors(std::vector<engine::Rgba32>(vertices.size(), engine::Rgba32{20, 20, 20, 255}));
   return mesh;
 }
 

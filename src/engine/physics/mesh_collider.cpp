@@ -12,9 +12,13 @@ MeshCollider::MeshCollider(const MeshCollider& o)
       sharedMesh_(o.sharedMesh_) {}
 
 void MeshCollider::SetVoxels(Int3 origin, int sizeX, int sizeY, int sizeZ, const uint8_t* solid) {
+  SetVoxels(origin, sizeX, sizeY, sizeZ, solid, 0);
+}
+
+void MeshCollider::SetVoxels(Int3 origin, int sizeX, int sizeY, int sizeZ, const uint8_t* cells, uint8_t emptyValue) {
   ++assignments_;
-  if (sizeX < 1 || sizeY < 1 || sizeZ < 1 || !solid) {
-    if (sizeX != 0 || sizeY != 0 || sizeZ != 0 || solid)
+  if (sizeX < 1 || sizeY < 1 || sizeZ < 1 || !cells) {
+    if (sizeX != 0 || sizeY != 0 || sizeZ != 0 || cells)
       LogWarning("Voxel collider given a bad grid ({}, {}, {}); cleared", sizeX, sizeY, sizeZ);
     Clear();
     return;
@@ -23,7 +27,9 @@ void MeshCollider::SetVoxels(Int3 origin, int sizeX, int sizeY, int sizeZ, const
   sizeX_ = sizeX;
   sizeY_ = sizeY;
   sizeZ_ = sizeZ;
-  solid_.assign(solid, solid + size_t(sizeX) * size_t(sizeY) * size_t(sizeZ));
+  const size_t n = size_t(sizeX) * size_t(sizeY) * size_t(sizeZ);
+  solid_.resize(n);
+  for (size_t i = 0; i < n; ++i) solid_[i] = cells[i] != emptyValue;
 }
 
 void MeshCollider::Clear() {

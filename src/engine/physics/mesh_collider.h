@@ -29,6 +29,9 @@ class MeshCollider : public Collider {
   // Replaces the grid. A size below 1 on any axis, or a null `solid`, clears it
   // (the collider then holds nothing) and logs a warning when not all zero.
   void SetVoxels(Int3 origin, int sizeX, int sizeY, int sizeZ, const uint8_t* solid);
+  // The same from an array of cell values: solid where the value is not
+  // `emptyValue` (a chunk passes its blocks and the air type).
+  void SetVoxels(Int3 origin, int sizeX, int sizeY, int sizeZ, const uint8_t* cells, uint8_t emptyValue);
   void Clear();
   // Solid at a cell of the grid (grid coordinates); false outside it.
   bool IsSolid(int x, int y, int z) const;

@@ -234,3 +234,21 @@ TEST_F(PhysicsTest, BodyStartingInsideABlockCanLeave) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PhysicsTest, BlockArrayWithAnEmptyValueIsSolidElsewhere) {
+  // A 1 x 3 x 1 column: air (255), leaves (200), stone (1) from the bottom up.
+  auto& o = scene().CreateObject("column");
+  auto& g = o.AddComponent<engine::MeshCollider>();
+  const uint8_t blocks[3] = {255, 200, 1};
+  g.SetVoxels({0, 0, 0}, 1, 3, 1, blocks, 255);
+  EXPECT_FALSE(g.IsSolid(0, 0, 0));
+  EXPECT_TRUE(g.IsSolid(0, 1, 0));  // leaves are solid to bodies and rays
+  EXPECT_TRUE(g.IsSolid(0, 2, 0));
+  engine::RaycastHit hit;
+  ASSERT_TRUE(engine::Physics::Raycast(scene(), {0.5f, -3, 0.5f}, {0, 1, 0}, hit));
+  EXPECT_EQ(hit.point.y, 1.0f);
+}
+
+}  // namespace
