@@ -24,7 +24,7 @@ TestApp::TestApp(std::vector<engine::SceneEntry> scenes, engine::AppOptions opti
   ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
   ::setenv("ALSOFT_DRIVERS", "null", 0);
   options.headless = true;
-  options.dataDir = dir.path();
+  if (options.dataDir.empty()) options.dataDir = dir.path();  // a test may keep data across two apps
   auto c = std::make_unique<engine::ManualClock>();
   clock = c.get();
   app = std::make_unique<engine::App>(options, std::move(scenes), std::move(c));

@@ -25,7 +25,8 @@ class TempDir {
   std::string path_;
 };
 
-// A headless app (no window, no GL) with its data in a fresh temporary folder.
+// A headless app (no window, no GL) with its data in a fresh temporary folder
+// (or in options.dataDir when the test gives one).
 class TestApp {
  public:
   explicit TestApp(std::vector<engine::SceneEntry> scenes, engine::AppOptions options = {});

@@ -135,7 +135,8 @@ void Player::FlatAxes(Vec3& f, Vec3& r) const {
 void Player::Movement(Vec2 d, bool isRunning) {
   engine::Rigidbody* body = setup.myBody;
   if (!body) {
-    engine::LogWarning("Player has no body to move");
+    if (!warnedNoBody_) engine::LogWarning("Player has no body to move");
+    warnedNoBody_ = true;
     return;
   }
   const float t = runtime().time().deltaTime();

@@ -102,4 +102,6 @@ class Player : public engine::Behaviour<Player> {
   // Flattened camera forward and right (y dropped, normalised; tiny gives zero).
   void FlatAxes(engine::Vec3& f, engine::Vec3& r) const;
   void ApplyFieldOfView(float t);
+
+  bool warnedNoBody_ = false;  // say it once, not every frame
 };

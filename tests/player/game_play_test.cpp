@@ -1,0 +1,147 @@
+// Play tests in the real game scene, headless: the world is generated around
+// the player, who then lands, builds and digs; a second run on the same data
+// folder finds the changes.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "core/game_manager.h"
+#include "core/world.h"
+#include "engine/app/runtime.h"
+#include "engine/log/log.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/scene/scene.h"
+#include "player/hotbar.h"
+#include "player/player.h"
+#include "scenes/scene_list.h"
+#include "test_support.h"
+#include "world/block_types.h"
+
+namespace {
+
+using engine::Int3;
+using engine::Key;
+using engine::Vec3;
+
+constexpr float kFrame = 1.0f / 60;
+
+class GamePlayTest : public ::testing::Test {
+ protected:
+  // Opens the game scene on `dataDir` and runs frames until startup ends and the
+  // player stands still on the ground.
+  void Open(const std::string& dataDir) {
+    engine::AppOptions options;
+    options.seed = 12345;
+    options.world = "play";
+    options.renderDistance = 4;
+    options.dataDir = dataDir;  // the same folder for both runs
+    app = std::make_unique<testing_support::TestApp>(scenes::SceneList(), options);
+    app->runtime().scenes().LoadScene(scenes::kGameIndex);
+    app->Frames(2, kFrame);  // the load, then the first frame of the game scene
+    player = Player::init;
+    ASSERT_NE(player, nullptr);
+    // Double taps are judged on the game's clock, which these frames advance by hand.
+    player->timeSource = [this] { return int64_t(app->runtime().time().unscaledTime() * 1000.0); };
+    ASSERT_NE(GameManager::instance, nullptr);
+    // The terrain threads work in real time: give them up to a minute.
+    for (int i = 0; i < 6000 && GameManager::instance->isInStartup; ++i) {
+      app->Frame(kFrame);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_FALSE(GameManager::instance->isInStartup) << "the world around the player was never built";
+    for (int i = 0; i < 600 && !Resting(); ++i) app->Frame(kFrame);
+  }
+  bool Resting() {
+    auto* body = player->setup.myBody;
+    return !body->isKinematic && body->velocity.y == 0 && std::fabs(Feet() - std::round(Feet())) < 2e-3f;
+  }
+  float Feet() { return player->transform().position().y - 1.1f; }
+  void Press(Key k) {
+    app->Frame(kFrame, [k](engine::Input& in) { in.PressKey(k); });
+    app->Frame(kFrame, [k](engine::Input& in) { in.ReleaseKey(k); });
+  }
+  void Click(engine::MouseButton b) {
+    app->Frame(kFrame, [b](engine::Input& in) { in.PressMouse(b); });
+    app->Frame(kFrame, [b](engine::Input& in) { in.ReleaseMouse(b); });
+  }
+  // Waits out the rebuilds a change queues, so the next change is accepted.
+  void Settle() { app->Frames(12, kFrame); }
+
+  std::unique_ptr<testing_support::TestApp> app;
+  Player* player = nullptr;
+};
+
+TEST_F(GamePlayTest, LandsBuildsDigsAndFindsItAllAgain) {
+  testing_support::TempDir keep;
+  Int3 placed, removed;
+  {
+    engine::LogCapture log;
+    Open(keep.path());
+    ASSERT_TRUE(Resting()) << "the player did not come to rest, feet at " << Feet();
+    World& world = *World::activeWorld;
+    Vec3 p = player->transform().position();
+    int fx = int(std::floor(p.x)), fz = int(std::floor(p.z)), fy = int(std::lround(Feet()));
+    EXPECT_NE(world.GetBlock(fx, fy - 1, fz), BlockTypes::AIR) << "standing on a block";
+    EXPECT_EQ(world.GetBlock(fx, fy, fz), BlockTypes::AIR) << "not sunk into one";
+
+    // Walk two seconds forward, jumping twice on the way (the ground here rises
+    // by single blocks).
+    float z0 = p.z;
+    for (int i = 0; i < 120; ++i)
+      app->Frame(kFrame, [i](engine::Input& in) {
+        in.PressKey(Key::W);
+        if (i % 60 == 5) in.PressKey(Key::Space);
+        if (i % 60 == 7) in.ReleaseKey(Key::Space);
+      });
+    app->Frame(kFrame, [](engine::Input& in) { in.ReleaseKey(Key::W); });
+    app->Frames(30, kFrame);
+    float walked = player->transform().position().z - z0;
+
+    EXPECT_GT(walked, 2.0f) << "the walk was blocked or too slow";
+    EXPECT_LT(walked, 10.0f);
+    for (int i = 0; i < 120 && !Resting(); ++i) app->Frame(kFrame);
+
+    // Capture the mouse, look down ahead, pick glowstone (slot 7) and place it.
+    Click(engine::MouseButton::Left);
+    for (int i = 0; i < 3; ++i) app->Frame(kFrame, [](engine::Input& in) { in.MoveMouse(0, 100); });
+    app->Frames(5, kFrame);
+    ASSERT_GT(player->euler.x, 40);
+    Press(Key::Digit7);
+    ASSERT_EQ(Hotbar::init->GetCurrentHighlighted(), BlockTypes::GLOWSTONE);
+    ASSERT_TRUE(player->setup.highlightObject->activeSelf()) << "nothing targeted";
+    Vec3 c = player->setup.highlightObject->transform().position();
+    Int3 target{int(std::floor(c.x)), int(std::floor(c.y)), int(std::floor(c.z))};
+    uint8_t targetType = world.GetBlock(target.x, target.y, target.z);
+    ASSERT_NE(targetType, BlockTypes::AIR);
+    Click(engine::MouseButton::Right);
+    placed = {target.x, target.y + 1, target.z};  // looking down: the top face
+    EXPECT_EQ(world.GetBlock(placed.x, placed.y, placed.z), BlockTypes::GLOWSTONE);
+    EXPECT_EQ(log.Count("LightSource added (11)"), 1);
+    Settle();
+
+    // Turn around (3 x 60 degrees) and dig the block behind.
+    for (int i = 0; i < 3; ++i) app->Frame(kFrame, [](engine::Input& in) { in.MoveMouse(400, 0); });
+    app->Frames(3, kFrame);
+    ASSERT_TRUE(player->setup.highlightObject->activeSelf());
+    c = player->setup.highlightObject->transform().position();
+    removed = {int(std::floor(c.x)), int(std::floor(c.y)), int(std::floor(c.z))};
+    ASSERT_NE(world.GetBlock(removed.x, removed.y, removed.z), BlockTypes::AIR);
+    ASSERT_FALSE(removed == placed);
+    Click(engine::MouseButton::Left);
+    EXPECT_EQ(world.GetBlock(removed.x, removed.y, removed.z), BlockTypes::AIR);
+    EXPECT_GE(log.CountContaining("Dig sound"), 2);
+    Settle();
+    app->app->Quit();
+    app.reset();
+  }
+  {
+    Open(keep.path());
+    World& world = *World::activeWorld;
+    EXPECT_EQ(world.GetBlock(placed.x, placed.y, placed.z), BlockTypes::GLOWSTONE);
+    EXPECT_EQ(world.GetBlock(removed.x, removed.y, removed.z), BlockTypes::AIR);
+  }
+}
+
+}  // namespace
