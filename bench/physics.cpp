@@ -1,7 +1,8 @@
 // Cost of the physics the player uses every frame, against a field of
-// chunk-sized voxel grids like the one around a player at render distance 4
-// (81 chunks of 16 x 256 x 16, flat ground at y = 70 with a 3-block wall
-// every 8 cells along x).
+// chunk-sized voxel grids like the one around a player: the argument is the
+// radius in chunks (4: 9 x 9 = 81 chunks; 16: 33 x 33 = 1089, render distance
+// 16), each 16 x 256 x 16 with flat ground at y = 70 and a 3-block wall every
+// 8 cells along x.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -10,6 +11,7 @@
 #include "engine/physics/box_collider.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/physics.h"
+#include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/scene.h"
 #include "engine/time/time.h"
@@ -19,7 +21,7 @@
 
 namespace {
 
-constexpr int kRadius = 4;  // chunks each way: 9 x 9 chunks
+
 
 // A headless app with one empty scene, its data in a temporary folder.
 struct BenchApp {
@@ -44,7 +46,8 @@ struct BenchApp {
 };
 
 struct Field {
-  Field() {
+  explicit Field(int kRadius) {
+    app.Scene().CreateObject("Physics").AddComponent<engine::PhysicsWorld>();
     std::vector<uint8_t> blocks(16 * 256 * 16, 255);
     for (int x = 0; x < 16; ++x)
       for (int z = 0; z < 16; ++z) {
@@ -71,7 +74,7 @@ struct Field {
 // One fixed step of a walking body (velocity 4.3 units/s along +x, gravity),
 // sliding over the ground and stopping at walls.
 void BM_PhysicsStepWalkingBody(benchmark::State& state) {
-  Field f;
+  Field f(int(state.range(0)));
   for (auto _ : state) {
     f.body->velocity.x = 4.3f;
     f.body->velocity.z = 1.0f;
@@ -79,27 +82,27 @@ void BM_PhysicsStepWalkingBody(benchmark::State& state) {
     if (f.body->transform().position().x > 60) f.body->transform().localPosition.x = -60;
   }
 }
-BENCHMARK(BM_PhysicsStepWalkingBody);
+BENCHMARK(BM_PhysicsStepWalkingBody)->Arg(4)->Arg(16);
 
 // The player's aiming ray: 5 units from eye height toward the ground ahead, mask -257.
 void BM_RaycastReach5(benchmark::State& state) {
-  Field f;
+  Field f(int(state.range(0)));
   engine::RaycastHit hit;
   for (auto _ : state)
     benchmark::DoNotOptimize(engine::Physics::Raycast(f.app.Scene(), {4.5f, 71.6f, 4.5f}, {1, -0.5f, 0.3f}, hit, 5, -257));
 }
-BENCHMARK(BM_RaycastReach5);
+BENCHMARK(BM_RaycastReach5)->Arg(4)->Arg(16);
 
 // FreeCam's unlimited ray, just above the ground along z across all 9 chunks of
 // a row (144 cells) without a hit: the longest walk a level ray makes.
 void BM_RaycastUnlimitedLevel(benchmark::State& state) {
-  Field f;
+  Field f(int(state.range(0)));
   engine::RaycastHit hit;
   if (engine::Physics::Raycast(f.app.Scene(), {1.5f, 70.5f, -70.0f}, {0, 0, 1}, hit)) state.SkipWithError("hit something");
   for (auto _ : state)
     benchmark::DoNotOptimize(engine::Physics::Raycast(f.app.Scene(), {1.5f, 70.5f, -70.0f}, {0, 0, 1}, hit));
 }
-BENCHMARK(BM_RaycastUnlimitedLevel);
+BENCHMARK(BM_RaycastUnlimitedLevel)->Arg(4)->Arg(16);
 
 }  // namespace
 

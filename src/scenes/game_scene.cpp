@@ -7,6 +7,7 @@
 #include "engine/gfx/texture.h"
 #include "engine/gui/text.h"
 #include "engine/physics/box_collider.h"
+#include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/scene.h"
 #include "player/block_highlight.h"
@@ -24,6 +25,9 @@ namespace scenes {
 
 void BuildGame(engine::Scene& scene) {
   const engine::AppOptions& options = scene.runtime().options();
+
+  // First, so every ray and body sweep finds the collider list at once.
+  scene.CreateObject("Physics").AddComponent<engine::PhysicsWorld>();
 
   auto& audioObject = scene.CreateObject("AudioManager");
   auto& audio = audioObject.AddComponent<AudioManager>();

@@ -2,11 +2,26 @@
 
 #include <cmath>
 
+#include "engine/physics/physics_world.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
 
 namespace engine {
 
 int Collider::layer() const { return gameObject().layer(); }
+
+void Collider::OnEnable() {
+  if (!world_) AttachTo(scene().FindComponent<PhysicsWorld>());
+}
+
+void Collider::OnDisable() { AttachTo(nullptr); }
+
+void Collider::AttachTo(PhysicsWorld* world, bool tell) {
+  if (world == world_) return;
+  if (world_ && tell) world_->Unregister(this);
+  world_ = world;
+  if (world_) world_->Register(this);
+}
 
 bool RaycastBox(const Aabb& box, Vec3 origin, Vec3 dir, float maxDistance, RaycastHit& hit) {
   float tEnter = -std::numeric_limits<float>::infinity();

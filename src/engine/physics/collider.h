@@ -14,10 +14,18 @@
 
 namespace engine {
 
+class PhysicsWorld;
+
 class Collider : public Component {
  public:
   Collider() = default;
   Collider(const Collider& o) : Component(o) {}
+
+  void OnEnable() override;
+  void OnDisable() override;
+  // Joins `world`'s list (leaving the one it was in); null with `tell` false
+  // only forgets the world (it is going away).
+  void AttachTo(PhysicsWorld* world, bool tell = true);
 
   int layer() const;
   // World box around the whole shape (empty shapes give min > max).
@@ -27,6 +35,9 @@ class Collider : public Component {
   // The nearest entry of the ray into the shape within maxDistance. `dir` is
   // unit length. A ray that starts inside a solid part does not hit that part.
   virtual bool Raycast(Vec3 origin, Vec3 dir, float maxDistance, RaycastHit& hit) const = 0;
+
+ private:
+  PhysicsWorld* world_ = nullptr;
 };
 
 // Entry of a ray into a box by the slab method: false when it misses, starts

@@ -8,7 +8,7 @@
 namespace engine {
 
 MeshCollider::MeshCollider(const MeshCollider& o)
-    : Collider(o), origin_(o.origin_), sizeX_(o.sizeX_), sizeY_(o.sizeY_), sizeZ_(o.sizeZ_), solid_(o.solid_),
+    : Collider(o), origin_(o.origin_), base_(o.base_), sizeX_(o.sizeX_), sizeY_(o.sizeY_), sizeZ_(o.sizeZ_), solid_(o.solid_),
       sharedMesh_(o.sharedMesh_) {}
 
 void MeshCollider::SetVoxels(Int3 origin, int sizeX, int sizeY, int sizeZ, const uint8_t* solid) {
@@ -24,6 +24,8 @@ void MeshCollider::SetVoxels(Int3 origin, int sizeX, int sizeY, int sizeZ, const
     return;
   }
   origin_ = origin;
+  Vec3 p = transform().position();
+  base_ = Vec3(float(std::lround(p.x) + origin.x), float(std::lround(p.y) + origin.y), float(std::lround(p.z) + origin.z));
   sizeX_ = sizeX;
   sizeY_ = sizeY;
   sizeZ_ = sizeZ;
@@ -40,12 +42,6 @@ void MeshCollider::Clear() {
 bool MeshCollider::IsSolid(int x, int y, int z) const {
   if (x < 0 || y < 0 || z < 0 || x >= sizeX_ || y >= sizeY_ || z >= sizeZ_) return false;
   return solid_[size_t(Index(x, y, z))] != 0;
-}
-
-Vec3 MeshCollider::Base() const {
-  Vec3 p = transform().position();
-  return Vec3(float(std::lround(p.x) + origin_.x), float(std::lround(p.y) + origin_.y),
-              float(std::lround(p.z) + origin_.z));
 }
 
 Aabb MeshCollider::Bounds() const {

@@ -5,7 +5,11 @@
 // The owner (the chunk, on each build) hands over the grid with SetVoxels; the
 // collider keeps its own copy, so the caller's array may change afterwards.
 // Cell (x, y, z) of the grid covers the world box from
-//   round(object position) + origin + (x, y, z)   to that + (1, 1, 1).
+//   round(object position) + origin + (x, y, z)   to that + (1, 1, 1),
+// with the object's position as it is when SetVoxels is called (a chunk moves
+// its object, then hands over its blocks): moving the object later does not
+// move the grid until the next SetVoxels. That keeps every query from
+// recomputing a thousand chunk positions.
 // `solid` has sizeX * sizeY * sizeZ bytes indexed [x][y][z] with z varying
 // fastest (the chunk block layout); any non-zero byte is solid. A chunk passes
 // blocks[i] != air (leaves included), so bodies stand on leaves as on stone.
@@ -53,9 +57,10 @@ class MeshCollider : public Collider {
  private:
   int Index(int x, int y, int z) const { return (x * sizeY_ + y) * sizeZ_ + z; }
   // World position of grid cell (0, 0, 0)'s minimum corner.
-  Vec3 Base() const;
+  Vec3 Base() const { return base_; }
 
   Int3 origin_{};
+  Vec3 base_{0, 0, 0};
   int sizeX_ = 0, sizeY_ = 0, sizeZ_ = 0;
   std::vector<uint8_t> solid_;
   uint64_t assignments_ = 0;

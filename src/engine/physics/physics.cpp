@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 
@@ -11,6 +12,21 @@ namespace engine {
 namespace {
 
 bool Takes(const Collider& c) { return !c.gameObject().destroyed() && c.isActiveAndEnabled(); }
+
+// The scene's colliders: its PhysicsWorld's list, or a scan of the scene.
+std::vector<Collider*> ScanColliders(const Scene& scene) { return scene.FindComponents<Collider>(); }
+
+// Colliders in a PhysicsWorld's list are live by construction (they join on
+// enable and leave on disable); a scan has to check each.
+template <typename Fn>
+void ForEachCollider(const Scene& scene, Fn fn) {
+  if (auto* world = scene.FindComponent<PhysicsWorld>()) {
+    for (Collider* c : world->colliders()) fn(c);
+    return;
+  }
+  for (Collider* c : ScanColliders(scene))
+    if (Takes(*c)) fn(c);
+}
 
 // Longest move along axis a (sign of d) before the box meets a solid box.
 float ClipAxis(const std::vector<Aabb>& solids, const Aabb& box, int a, float d) {
@@ -35,15 +51,25 @@ bool Physics::Raycast(const Scene& scene, Vec3 origin, Vec3 direction, RaycastHi
   bool found = false;
   RaycastHit best;
   best.distance = maxDistance;
-  for (Collider* c : scene.FindComponents<Collider>()) {
-    if (!Takes(*c) || !(uint32_t(layerMask) & (1u << (c->layer() & 31)))) continue;
+  // A ray of limited length first rejects colliders by their bounds: most of a
+  // world's chunks are nowhere near it.
+  const bool limited = std::isfinite(maxDistance);
+  const Aabb reach = limited ? Aabb{origin, origin}.Swept(dir * maxDistance) : Aabb{};
+  ForEachCollider(scene, [&](Collider* c) {
+    if (!(uint32_t(layerMask) & (1u << (c->layer() & 31)))) return;
+    if (limited) {
+      Aabb b = c->Bounds();
+      if (b.min.x > reach.max.x || b.max.x < reach.min.x || b.min.y > reach.max.y || b.max.y < reach.min.y ||
+          b.min.z > reach.max.z || b.max.z < reach.min.z)
+        return;
+    }
     RaycastHit h;
     if (c->Raycast(origin, dir, best.distance, h) && (!found || h.distance < best.distance)) {
       h.collider = c;
       best = h;
       found = true;
     }
-  }
+  });
   if (found) hit = best;
   return found;
 }
@@ -64,11 +90,11 @@ Vec3 Physics::SweepBoxAgainst(const std::vector<Aabb>& solids, Aabb box, Vec3 de
 Vec3 Physics::SweepBox(const Scene& scene, const Aabb& box, Vec3 delta, const Collider* self, bool blocked[3]) {
   Aabb region = box.Swept(delta).Grown(2 * kContactSlop);
   std::vector<Aabb> solids;
-  for (Collider* c : scene.FindComponents<Collider>()) {
-    if (c == self || !Takes(*c)) continue;
-    if (self && &c->gameObject() == &self->gameObject()) continue;
+  ForEachCollider(scene, [&](Collider* c) {
+    if (c == self) return;
+    if (self && &c->gameObject() == &self->gameObject()) return;
     c->CollectBoxes(region, solids);
-  }
+  });
   return SweepBoxAgainst(solids, box, delta, blocked);
 }
 

@@ -7,6 +7,7 @@
 #include "engine/physics/box_collider.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/physics.h"
+#include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/scene.h"
 #include "test_support.h"
@@ -249,6 +250,39 @@ TEST_F(PhysicsTest, BlockArrayWithAnEmptyValueIsSolidElsewhere) {
   engine::RaycastHit hit;
   ASSERT_TRUE(engine::Physics::Raycast(scene(), {0.5f, -3, 0.5f}, {0, 1, 0}, hit));
   EXPECT_EQ(hit.point.y, 1.0f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PhysicsTest, PhysicsWorldListsLiveCollidersOnly) {
+  auto& early = Ground(11);  // made before the world: picked up when it wakes
+  auto& world = scene().CreateObject("Physics").AddComponent<engine::PhysicsWorld>();
+  EXPECT_EQ(world.colliders().size(), 1u);
+  auto& boxObject = scene().CreateObject("box");
+  boxObject.transform().localPosition = {0.5f, 13, 0.5f};
+  boxObject.AddComponent<engine::BoxCollider>();
+  EXPECT_EQ(world.colliders().size(), 2u);
+
+  engine::RaycastHit hit;
+  ASSERT_TRUE(engine::Physics::Raycast(scene(), {0.5f, 20, 0.5f}, {0, -1, 0}, hit));
+  EXPECT_FLOAT_EQ(hit.point.y, 13.5f);
+  boxObject.SetActive(false);  // a pooled object put away
+  EXPECT_EQ(world.colliders().size(), 1u);
+  ASSERT_TRUE(engine::Physics::Raycast(scene(), {0.5f, 20, 0.5f}, {0, -1, 0}, hit));
+  EXPECT_EQ(hit.point.y, 11.0f);
+  boxObject.SetActive(true);
+  ASSERT_TRUE(engine::Physics::Raycast(scene(), {0.5f, 20, 0.5f}, {0, -1, 0}, hit));
+  EXPECT_FLOAT_EQ(hit.point.y, 13.5f);
+
+  scene().Destroy(early.gameObject());
+  scene().FlushDestroyed();
+  EXPECT_EQ(world.colliders().size(), 1u);
+  // A body falls onto the box through the world's list as well.
+  auto& b = Body({0.5f, 20, 0.5f});
+  for (int i = 0; i < 200; ++i) scene().StepPhysics(kStep);
+  EXPECT_NEAR(Bottom(b), 13.5f, 2e-3f);  // on the box's top
 }
 
 }  // namespace
