@@ -104,6 +104,19 @@ void BM_RaycastUnlimitedLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_RaycastUnlimitedLevel)->Arg(4)->Arg(16);
 
+// The hand-over of one chunk's blocks to its collider, as each chunk build does
+// (16 x 256 x 16 blocks, ground up to y = 70, air above).
+void BM_SetVoxelsChunk(benchmark::State& state) {
+  BenchApp app;
+  auto& c = app.Scene().CreateObject("chunk").AddComponent<engine::MeshCollider>();
+  std::vector<uint8_t> blocks(16 * 256 * 16, 255);
+  for (int x = 0; x < 16; ++x)
+    for (int y = 0; y < 70; ++y)
+      for (int z = 0; z < 16; ++z) blocks[size_t((x * 256 + y) * 16 + z)] = 1;
+  for (auto _ : state) c.SetVoxels({0, 0, 0}, 16, 256, 16, blocks.data(), 255);
+}
+BENCHMARK(BM_SetVoxelsChunk);
+
 }  // namespace
 
 BENCHMARK_MAIN();

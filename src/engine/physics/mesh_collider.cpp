@@ -1,6 +1,7 @@
 #include "engine/physics/mesh_collider.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/log/log.h"
 #include "engine/scene/transform.h"
@@ -30,8 +31,26 @@ void MeshCollider::SetVoxels(Int3 origin, int sizeX, int sizeY, int sizeZ, const
   sizeY_ = sizeY;
   sizeZ_ = sizeZ;
   const size_t n = size_t(sizeX) * size_t(sizeY) * size_t(sizeZ);
-  solid_.resize(n);
-  for (size_t i = 0; i < n; ++i) solid_[i] = cells[i] != emptyValue;
+  solid_.assign((n + 63) / 64, 0);
+  // Eight cells per step, without branches (a chunk build hands over 65536):
+  // bytes that differ from emptyValue get their high bit set, and one multiply
+  // gathers the eight high bits into a byte, cell k at bit k.
+  const uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL, kHigh = 0x8080808080808080ULL;
+  const uint64_t empty8 = uint64_t(emptyValue) * 0x0101010101010101ULL;
+  const size_t whole = n / 64;
+  for (size_t w = 0; w < whole; ++w) {
+    uint64_t bits = 0;
+    for (int part = 0; part < 8; ++part) {
+      uint64_t v;
+      std::memcpy(&v, cells + w * 64 + size_t(part) * 8, 8);  // little-endian: cell k in byte k
+      uint64_t x = v ^ empty8;
+      uint64_t nonzero = (((x & kLow7) + kLow7) | x) & kHigh;
+      bits |= ((nonzero >> 7) * 0x0102040810204080ULL >> 56) << (part * 8);
+    }
+    solid_[w] = bits;
+  }
+  for (size_t i = whole * 64; i < n; ++i)
+    if (cells[i] != emptyValue) solid_[i >> 6] |= uint64_t(1) << (i & 63);
 }
 
 void MeshCollider::Clear() {
@@ -41,7 +60,7 @@ void MeshCollider::Clear() {
 
 bool MeshCollider::IsSolid(int x, int y, int z) const {
   if (x < 0 || y < 0 || z < 0 || x >= sizeX_ || y >= sizeY_ || z >= sizeZ_) return false;
-  return solid_[size_t(Index(x, y, z))] != 0;
+  return Bit(Index(x, y, z));
 }
 
 Aabb MeshCollider::Bounds() const {
@@ -63,7 +82,7 @@ void MeshCollider::CollectBoxes(const Aabb& region, std::vector<Aabb>& out) cons
   for (int x = lo[0]; x <= hi[0]; ++x)
     for (int y = lo[1]; y <= hi[1]; ++y)
       for (int z = lo[2]; z <= hi[2]; ++z)
-        if (solid_[size_t(Index(x, y, z))]) {
+        if (Bit(Index(x, y, z))) {
           Vec3 mn = b + Vec3(float(x), float(y), float(z));
           out.push_back({mn, mn + Vec3(1)});
         }
@@ -122,9 +141,9 @@ bool MeshCollider::Raycast(Vec3 origin, Vec3 dir, float maxDistance, RaycastHit&
 
   // A ray that starts inside solid cells meets no face until it is out of them.
   bool skippingSolid = inside;
-  if (!inside && solid_[size_t(Index(cell[0], cell[1], cell[2]))]) return report(t, entryAxis);
+  if (!inside && Bit(Index(cell[0], cell[1], cell[2]))) return report(t, entryAxis);
   for (;;) {
-    bool solidHere = solid_[size_t(Index(cell[0], cell[1], cell[2]))] != 0;
+    bool solidHere = Bit(Index(cell[0], cell[1], cell[2]));
     if (!solidHere) skippingSolid = false;
     int a = tMax[0] < tMax[1] ? (tMax[0] < tMax[2] ? 0 : 2) : (tMax[1] < tMax[2] ? 1 : 2);
     float tNext = tMax[a];
@@ -132,7 +151,7 @@ bool MeshCollider::Raycast(Vec3 origin, Vec3 dir, float maxDistance, RaycastHit&
     cell[a] += step[a];
     if (cell[a] < 0 || cell[a] >= sz[a]) return false;
     tMax[a] += tDelta[a];
-    if (solid_[size_t(Index(cell[0], cell[1], cell[2]))] && !skippingSolid) return report(tNext, a);
+    if (Bit(Index(cell[0], cell[1], cell[2])) && !skippingSolid) return report(tNext, a);
   }
 }
 

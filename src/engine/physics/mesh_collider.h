@@ -56,13 +56,15 @@ class MeshCollider : public Collider {
 
  private:
   int Index(int x, int y, int z) const { return (x * sizeY_ + y) * sizeZ_ + z; }
+  bool Bit(int i) const { return (solid_[size_t(i) >> 6] >> (i & 63)) & 1; }
   // World position of grid cell (0, 0, 0)'s minimum corner.
   Vec3 Base() const { return base_; }
 
   Int3 origin_{};
   Vec3 base_{0, 0, 0};
   int sizeX_ = 0, sizeY_ = 0, sizeZ_ = 0;
-  std::vector<uint8_t> solid_;
+  // One bit per cell (8 KB for a chunk, not 64 KB: a world keeps a thousand).
+  std::vector<uint64_t> solid_;
   uint64_t assignments_ = 0;
   std::shared_ptr<Mesh> sharedMesh_;
 };

@@ -286,3 +286,29 @@ TEST_F(PhysicsTest, PhysicsWorldListsLiveCollidersOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PhysicsTest, PackedGridMatchesEveryCell) {
+  // Values around the high bit and the empty value, in a size that leaves a
+  // partial last word (7 x 9 x 5 = 315 cells) and in a chunk's size.
+  const uint8_t values[] = {0, 1, 127, 128, 254, 255, 200, 255};
+  for (engine::Int3 size : {engine::Int3{7, 9, 5}, engine::Int3{16, 256, 16}}) {
+    std::vector<uint8_t> blocks(size_t(size.x * size.y * size.z));
+    uint32_t r = 12345;
+    for (auto& b : blocks) {
+      r = r * 1664525u + 1013904223u;
+      b = values[(r >> 24) & 7];
+    }
+    auto& g = scene().CreateObject("grid").AddComponent<engine::MeshCollider>();
+    g.SetVoxels({0, 0, 0}, size.x, size.y, size.z, blocks.data(), 255);
+    int wrong = 0;
+    for (int x = 0; x < size.x; ++x)
+      for (int y = 0; y < size.y; ++y)
+        for (int z = 0; z < size.z; ++z)
+          wrong += g.IsSolid(x, y, z) != (blocks[size_t((x * size.y + y) * size.z + z)] != 255);
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
+}  // namespace
