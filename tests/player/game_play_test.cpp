@@ -144,4 +144,40 @@ TEST_F(GamePlayTest, LandsBuildsDigsAndFindsItAllAgain) {
   }
 }
 
+TEST_F(GamePlayTest, RemovalWinsOverPlacementAndAPendingRebuildRefuses) {
+  testing_support::TempDir data;
+  Open(data.path());
+  ASSERT_TRUE(Resting());
+  World& world = *World::activeWorld;
+  Click(engine::MouseButton::Left);  // capture the mouse
+  for (int i = 0; i < 3; ++i) app->Frame(kFrame, [](engine::Input& in) { in.MoveMouse(0, 100); });
+  app->Frames(5, kFrame);
+  Settle();
+  ASSERT_TRUE(player->setup.highlightObject->activeSelf());
+  Vec3 c = player->setup.highlightObject->transform().position();
+  Int3 t{int(std::floor(c.x)), int(std::floor(c.y)), int(std::floor(c.z))};
+  ASSERT_NE(world.GetBlock(t.x, t.y, t.z), BlockTypes::AIR);
+  uint8_t above = world.GetBlock(t.x, t.y + 1, t.z);
+
+  engine::LogCapture log;
+  player->RemoveCubes();
+  player->PlaceCubes();
+  app->Frame(kFrame);
+  EXPECT_EQ(world.GetBlock(t.x, t.y, t.z), BlockTypes::AIR);
+  EXPECT_EQ(world.GetBlock(t.x, t.y + 1, t.z), above) << "nothing placed";
+  EXPECT_EQ(log.CountContaining("Dig sound"), 1);
+
+  // At once again: the rebuilds of the first change are still queued.
+  app->Frame(kFrame);
+  ASSERT_TRUE(player->setup.highlightObject->activeSelf());
+  c = player->setup.highlightObject->transform().position();
+  Int3 next{int(std::floor(c.x)), int(std::floor(c.y)), int(std::floor(c.z))};
+  uint8_t before = world.GetBlock(next.x, next.y, next.z);
+  player->RemoveCubes();
+  app->Frame(kFrame);
+  EXPECT_EQ(world.GetBlock(next.x, next.y, next.z), before);
+  EXPECT_EQ(log.CountContaining("Dig sound"), 1) << "a refused change plays nothing";
+  EXPECT_FALSE(player->remove) << "the request is gone";
+}
+
 }  // namespace
