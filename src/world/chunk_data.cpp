@@ -7,6 +7,7 @@
 #include "engine/log/log.h"
 #include "world/block_types.h"
 #include "world/seed_text.h"
+#include "world/structure.h"
 #include "world/seeded_random.h"
 #include "world/terrain_generator.h"
 
@@ -141,6 +142,60 @@ void ChunkData::LoadTerrain() {
 }
 
 void ChunkData::LoadDetails() {
+  if (!blocks_) {
+    engine::LogWarning("Chunk {} has no terrain; details skipped", position.ToString());
+    blocks_ = std::make_unique<uint8_t[]>(kBlockCount);
+    std::fill_n(blocks_.get(), kBlockCount, BlockTypes::AIR);
+  }
+  uint8_t* blocks = blocks_.get();
+  const auto& density = BlockTypes::DensityTable();
+  const auto& light = BlockTypes::LightLevelTable();
+
+  // 1. Structures in list order; each sees what the ones before it wrote.
+  for (const StructureInfo& s : structures) {
+    std::shared_ptr<const Structure::ChangeList> changes;
+    try {
+      changes = Structure::Generate(s.type, s.seed);
+    } catch (const std::exception& e) {
+      // Only when the templates were never built; the chunk still completes.
+      engine::LogWarning("Structure {} of chunk {} skipped: {}", StructureTypeName(s.type),
+                         position.ToString(), e.what());
+      continue;
+    }
+    bool overwrite = Structure::OverwritesEverything(s.type);
+    for (const Structure::Change& c : *changes) {
+      int x = s.position.x + c.x, y = s.position.y + c.y, z = s.position.z + c.z;
+      // Placement keeps structures inside the chunk; a cell outside it (a
+      // surface near the top of the world) is dropped rather than written
+      // into a neighbour's memory.
+      if (x < 0 || x >= kSizeX || y < 0 || y >= kSizeY || z < 0 || z >= kSizeZ) continue;
+      uint8_t& cell = blocks[Index(x, y, z)];
+      if (overwrite || cell >= density[c.b]) cell = c.b;
+    }
+  }
+
+  // 2. The player's saved changes win over terrain and structures; the light
+  // sources follow the final blocks.
+  for (const ChunkSaveData::C& c : saveData.changes) {
+    if (c.x >= kSizeX || c.z >= kSizeZ) {
+      engine::LogWarning("Ignoring a saved change outside chunk {} at {}, {}, {}",
+                         position.ToString(), int(c.x), int(c.y), int(c.z));
+      continue;
+    }
+    blocks[Index(c.x, c.y, c.z)] = c.b;
+    engine::Int3 cell{c.x, c.y, c.z};
+    if (light[c.b] != 0) lightSources[cell] = light[c.b];
+    else lightSources.erase(cell);
+  }
+
+  // 3. Column heights: the highest non-air block, 0 for a column of air.
+  for (int x = 0; x < kSizeX; ++x) {
+    for (int z = 0; z < kSizeZ; ++z) {
+      int y = ScanDown(blocks, x, z, 255, 0, NotAir);
+      highestNonAirBlock[size_t(x * 16 + z)] = uint8_t(std::max(y, 0));
+    }
+  }
+
   chunkReady_.store(true, std::memory_order_release);
 }
 
