@@ -120,14 +120,16 @@ TEST_F(ChunkDetailsTest, WellOverwritesEarlierTreesAndCaveReplacesTerrain) {
   chunk->LoadDetails();
   // Every well cell holds the last change the well lists for it.
   std::map<std::tuple<int, int, int>, uint8_t> last;
-  for (const Structure::Change& c : *Structure::Generate(Type::WELL, 0))
+  auto well = Structure::Generate(Type::WELL, 0);
+  for (const Structure::Change& c : *well)
     last[{7 + c.x, 71 + c.y, 7 + c.z}] = c.b;
   for (auto& [cell, b] : last)
     EXPECT_EQ(chunk->GetBlock(std::get<0>(cell), std::get<1>(cell), std::get<2>(cell)), b);
   EXPECT_EQ(chunk->GetBlock(7, 71, 7), B::AIR) << "the trunk's foot gave way to the shaft";
   EXPECT_EQ(chunk->GetBlock(7, 72, 7), B::LOG_OAK) << "between rim and roof the well has no cell";
   // Cave cells outside the well are air (it replaced stone and dirt).
-  for (const Structure::Change& c : *Structure::Generate(Type::CAVE_ENTRANCE, 9)) {
+  auto cave = Structure::Generate(Type::CAVE_ENTRANCE, 9);
+  for (const Structure::Change& c : *cave) {
     int x = c.x, y = 76 + c.y, z = c.z;
     if (last.count({x, y, z})) continue;
     if (x >= 5 && x <= 9 && z >= 5 && z <= 9 && y > 71) continue;  // the tree's crown
