@@ -1,6 +1,7 @@
 #include "render/chunk_mesh_builder.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -30,8 +31,6 @@ const FaceSpec kFaces[6] = {
     {{0, 0, 1}, {0, 0, 1}, {{1, 0, 1}, {1, 1, 1}, {0, 1, 1}, {0, 0, 1}}, 0, 1, &TextureMap::front},
     {{0, 0, -1}, {0, 0, -1}, {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}}, 0, 1, &TextureMap::back},
 };
-
-inline int ClampY(int y) { return y < 0 ? 0 : (y > 255 ? 255 : y); }
 
 }  // namespace
 
@@ -75,46 +74,80 @@ void ChunkMeshBuilder::AddColors(const TextureMap& textureMap, uint8_t lBL, uint
   }
 }
 
+int ChunkMeshBuilder::HighestNonAirLayer(const uint8_t* blocks) {
+  // Layers are 16 runs of 16 bytes (one per x); all-air runs are all ones.
+  for (int y = 255; y >= 0; --y)
+    for (int x = 0; x < 16; ++x) {
+      uint64_t run[2];
+      std::memcpy(run, blocks + ChunkNeighborhood::LocalIndex(x, y, 0), sizeof run);
+      if ((run[0] & run[1]) != ~uint64_t(0)) return y;
+    }
+  return -1;
+}
+
 void ChunkMeshBuilder::AddFaces(const ChunkNeighborhood& chunks, const LightGrid& light, const TextureMapper& textures) {
+  constexpr int kX = 16 * 256, kY = 16, kZ = 1;  // strides of a chunk's blocks
+  constexpr int gX = LightGrid::kSide * LightGrid::kHeight, gZ = LightGrid::kHeight;  // strides of the grid
   const uint8_t* own = chunks.views[1][1].blocks;
+  const uint8_t* right = chunks.views[2][1].blocks;
+  const uint8_t* left = chunks.views[0][1].blocks;
+  const uint8_t* front = chunks.views[1][2].blocks;
+  const uint8_t* back = chunks.views[1][0].blocks;
   const uint8_t* grid = light.data();
+  // Nothing above the highest block can have a face.
+  const int topY = HighestNonAirLayer(own);
   for (int z = 0; z < 16; ++z)
-    for (int y = 0; y < 256; ++y)
+    for (int y = 0; y <= topY; ++y)
       for (int x = 0; x < 16; ++x) {
-        const uint8_t b = own[ChunkNeighborhood::LocalIndex(x, y, z)];
+        const int idx = ChunkNeighborhood::LocalIndex(x, y, z);
+        const uint8_t b = own[idx];
         if (b == kAir) continue;
-        const int X = x + kGridOffset, Z = z + kGridOffset;
-        // Neighbours across the chunk's sides come from the bordering chunks
-        // through the grid; above the top and below the bottom is air.
-        uint8_t around[6] = {
-            chunks.GetBlockFromMap(X + 1, y, Z),
-            chunks.GetBlockFromMap(X - 1, y, Z),
-            y < 255 ? chunks.GetBlockFromMap(X, y + 1, Z) : kAir,
-            y > 0 ? chunks.GetBlockFromMap(X, y - 1, Z) : kAir,
-            chunks.GetBlockFromMap(X, y, Z + 1),
-            chunks.GetBlockFromMap(X, y, Z - 1),
-        };
         const TextureMap* map = textures.Find(b);
         if (!map) throw std::out_of_range("No texture map for block type " + std::to_string(int(b)));
+        // Neighbours across the chunk's sides come from the bordering chunks;
+        // above the top and below the bottom is air.
+        const uint8_t around[6] = {
+            x < 15 ? own[idx + kX] : right[idx - 15 * kX], x > 0 ? own[idx - kX] : left[idx + 15 * kX],
+            y < 255 ? own[idx + kY] : kAir,                 y > 0 ? own[idx - kY] : kAir,
+            z < 15 ? own[idx + kZ] : front[idx - 15 * kZ],  z > 0 ? own[idx - kZ] : back[idx + 15 * kZ],
+        };
+        if (((around[0] | around[1] | around[2] | around[3] | around[4] | around[5]) & 0x80) == 0) continue;
+        const int cell = LightGrid::Index(x + kGridOffset, y, z + kGridOffset);
+        // In-plane steps along y stop at the bottom and top layers.
+        const int yDown = y > 0 ? -1 : 0, yUp = y < 255 ? 1 : 0;
         for (int f = 0; f < 6; ++f) {
           if (around[f] < 128) continue;  // not see-through
           const FaceSpec& spec = kFaces[f];
-          // The 3 x 3 cells of the light layer around the face; corner sums
-          // take the 2 x 2 of them that touch each corner.
-          uint8_t v[3][3];
+          int layer = cell;
+          int uStep[3], wStep[3];
+          switch (f) {
+            case 0: case 1:  // right, left: layer X +- 1, plane (y, Z)
+              layer += f == 0 ? gX : -gX;
+              uStep[0] = yDown, uStep[1] = 0, uStep[2] = yUp;
+              wStep[0] = -gZ, wStep[1] = 0, wStep[2] = gZ;
+              break;
+            case 2: case 3:  // top, bottom: layer y +- 1 (clamped), plane (X, Z)
+              layer += f == 2 ? yUp : yDown;
+              uStep[0] = -gX, uStep[1] = 0, uStep[2] = gX;
+              wStep[0] = -gZ, wStep[1] = 0, wStep[2] = gZ;
+              break;
+            default:  // front, back: layer Z +- 1, plane (X, y)
+              layer += f == 4 ? gZ : -gZ;
+              uStep[0] = -gX, uStep[1] = 0, uStep[2] = gX;
+              wStep[0] = yDown, wStep[1] = 0, wStep[2] = yUp;
+              break;
+          }
+          // The 3 x 3 cells of the light layer around the face; each corner
+          // sums the 2 x 2 of them that touch it.
+          int v[3][3];
           for (int i = 0; i < 3; ++i)
-            for (int k = 0; k < 3; ++k) {
-              int c[3] = {X + spec.step[0], y + spec.step[1], Z + spec.step[2]};
-              c[spec.u] += i - 1;
-              c[spec.w] += k - 1;
-              v[i][k] = grid[LightGrid::Index(c[0], ClampY(c[1]), c[2])];
-            }
+            for (int k = 0; k < 3; ++k) v[i][k] = grid[layer + uStep[i] + wStep[k]];
           engine::Vec3 p[4];
           uint8_t l[4];
           for (int q = 0; q < 4; ++q) {
             const int* o = spec.corner[q];
             p[q] = engine::Vec3(float(x + o[0]), float(y + o[1]), float(z + o[2]));
-            int ou = o[spec.u], ow = o[spec.w];
+            const int ou = o[spec.u], ow = o[spec.w];
             l[q] = uint8_t((v[ou][ow] + v[ou + 1][ow] + v[ou][ow + 1] + v[ou + 1][ow + 1]) / 4);
           }
           AddFace(p[0], p[1], p[2], p[3], spec.normal);

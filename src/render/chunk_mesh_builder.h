@@ -41,5 +41,7 @@ class ChunkMeshBuilder {
   std::vector<engine::Rgba32> colors;
 
  private:
+  // The highest y holding a non-air block in a chunk's blocks, -1 for none.
+  static int HighestNonAirLayer(const uint8_t* blocks);
   void AddFaces(const ChunkNeighborhood& chunks, const LightGrid& light, const TextureMapper& textures);
 };
