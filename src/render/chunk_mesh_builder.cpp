@@ -96,14 +96,58 @@ void ChunkMeshBuilder::AddFaces(const ChunkNeighborhood& chunks, const LightGrid
   const uint8_t* grid = light.data();
   // Nothing above the highest block can have a face.
   const int topY = HighestNonAirLayer(own);
+  if (topY < 0) return;
+
+  // First, in memory order, which blocks have a see-through neighbour: bit x
+  // of exposed[z][y]. Every non-air type must have a texture map, exposed or
+  // not, so unknown bytes are caught here too.
+  static const uint8_t kAirRow[16] = {kAir, kAir, kAir, kAir, kAir, kAir, kAir, kAir,
+                                      kAir, kAir, kAir, kAir, kAir, kAir, kAir, kAir};
+  uint16_t exposed[16][256];
+  for (int z = 0; z < 16; ++z) std::memset(exposed[z], 0, sizeof(uint16_t) * size_t(topY + 1));
+  // Types with a texture map (and air) as a 256-bit set, kept in registers.
+  uint64_t known[4] = {0, 0, 0, 0};
+  for (int t = 0; t < 256; ++t)
+    if (t == kAir || textures.Find(uint8_t(t))) known[t >> 6] |= uint64_t(1) << (t & 63);
+  uint64_t missing = 0;
+  for (int x = 0; x < 16; ++x) {
+    const uint8_t* plane = own + x * kX;
+    const uint8_t* planeRight = x < 15 ? own + (x + 1) * kX : right;
+    const uint8_t* planeLeft = x > 0 ? own + (x - 1) * kX : left + 15 * kX;
+    for (int y = 0; y <= topY; ++y) {
+      const uint8_t* row = plane + y * kY;
+      const uint8_t* up = y < 255 ? row + kY : kAirRow;
+      const uint8_t* down = y > 0 ? row - kY : kAirRow;
+      const uint8_t* r = planeRight + y * kY;
+      const uint8_t* l = planeLeft + y * kY;
+      // The row with its z neighbours across the front and back borders.
+      uint8_t padded[18];
+      padded[0] = back[x * kX + y * kY + 15];
+      std::memcpy(padded + 1, row, 16);
+      padded[17] = front[x * kX + y * kY];
+      uint8_t open[16];
+      for (int z = 0; z < 16; ++z)
+        open[z] = uint8_t((row[z] != kAir) & ((up[z] | down[z] | r[z] | l[z] | padded[z] | padded[z + 2]) >> 7));
+      for (int z = 0; z < 16; ++z) {
+        const uint8_t b = row[z];
+        missing |= ~(known[b >> 6] >> (b & 63)) & 1;
+        exposed[z][y] = uint16_t(exposed[z][y] | (open[z] << x));
+      }
+    }
+  }
+  if (missing)
+    for (int i = 0; i < ChunkNeighborhood::LocalIndex(15, topY, 15) + 1; ++i)
+      if (own[i] != kAir && !textures.Find(own[i]))
+        throw std::out_of_range("No texture map for block type " + std::to_string(int(own[i])));
+
+  // Then the faces in their order: z, then y, then x.
   for (int z = 0; z < 16; ++z)
     for (int y = 0; y <= topY; ++y)
-      for (int x = 0; x < 16; ++x) {
+      for (unsigned bits = exposed[z][y]; bits != 0; bits &= bits - 1) {
+        const int x = __builtin_ctz(bits);
         const int idx = ChunkNeighborhood::LocalIndex(x, y, z);
         const uint8_t b = own[idx];
-        if (b == kAir) continue;
         const TextureMap* map = textures.Find(b);
-        if (!map) throw std::out_of_range("No texture map for block type " + std::to_string(int(b)));
         // Neighbours across the chunk's sides come from the bordering chunks;
         // above the top and below the bottom is air.
         const uint8_t around[6] = {
@@ -111,7 +155,6 @@ void ChunkMeshBuilder::AddFaces(const ChunkNeighborhood& chunks, const LightGrid
             y < 255 ? own[idx + kY] : kAir,                 y > 0 ? own[idx - kY] : kAir,
             z < 15 ? own[idx + kZ] : front[idx - 15 * kZ],  z > 0 ? own[idx - kZ] : back[idx + 15 * kZ],
         };
-        if (((around[0] | around[1] | around[2] | around[3] | around[4] | around[5]) & 0x80) == 0) continue;
         const int cell = LightGrid::Index(x + kGridOffset, y, z + kGridOffset);
         // In-plane steps along y stop at the bottom and top layers.
         const int yDown = y > 0 ? -1 : 0, yUp = y < 255 ? 1 : 0;

@@ -10,18 +10,29 @@ constexpr uint8_t kSunlight = 15;
 // Sunlight is set up to this height; the top layer only gets light by spreading.
 constexpr int kSunTop = 254;
 constexpr int kColumnStride = LightGrid::kHeight;                     // +Z
+constexpr size_t kInitialQueueCapacity = 16384;
 constexpr int kRowStride = LightGrid::kHeight * LightGrid::kSide;     // +X
 
 }  // namespace
 
-LightGrid::LightGrid(const ChunkNeighborhood& chunks) : chunks_(chunks), light_(std::make_unique<uint8_t[]>(kCells)) {}
+// Not zeroed here: each Compute writes every cell of every column once.
+LightGrid::LightGrid(const ChunkNeighborhood& chunks) : chunks_(chunks), light_(new uint8_t[kCells]) {
+  // Ordinary terrain queues a few thousand cells; one allocation covers it.
+  queue_.reserve(kInitialQueueCapacity);
+}
+
+void LightGrid::LoadHeights() {
+  for (int X = 0; X < kSide; ++X)
+    for (int Z = 0; Z < kSide; ++Z) heights_[X * kSide + Z] = chunks_.GetHighestNonAir(X, Z);
+}
 
 int LightGrid::SeedHeight(int X, int Z) const {
-  int m = chunks_.GetHighestNonAir(X, Z);
-  if (X <= 45) m = std::max<int>(m, chunks_.GetHighestNonAir(X + 1, Z));
-  if (X >= 2) m = std::max<int>(m, chunks_.GetHighestNonAir(X - 1, Z));
-  if (Z <= 45) m = std::max<int>(m, chunks_.GetHighestNonAir(X, Z + 1));
-  if (Z >= 2) m = std::max<int>(m, chunks_.GetHighestNonAir(X, Z - 1));
+  const uint8_t* h = heights_ + X * kSide + Z;
+  int m = h[0];
+  if (X <= 45) m = std::max<int>(m, h[kSide]);
+  if (X >= 2) m = std::max<int>(m, h[-kSide]);
+  if (Z <= 45) m = std::max<int>(m, h[1]);
+  if (Z >= 2) m = std::max<int>(m, h[-1]);
   return std::min(m, kSunTop);
 }
 
@@ -40,6 +51,7 @@ void LightGrid::AddLightSources() {
 
 void LightGrid::ComputeStraightforward() {
   queue_.clear();
+  LoadHeights();
   uint8_t* light = light_.get();
   for (int Z = 0; Z < kSide; ++Z)
     for (int X = 0; X < kSide; ++X) {
@@ -50,6 +62,7 @@ void LightGrid::ComputeStraightforward() {
       }
       int m = SeedHeight(X, Z);
       queue_.push_back(Index(X, m + 1, Z));
+      std::memset(column, 0, kHeight);
       if (m + 1 <= kSunTop) std::memset(column + m + 1, kSunlight, size_t(kSunTop - m));
     }
   AddLightSources();
@@ -58,6 +71,7 @@ void LightGrid::ComputeStraightforward() {
 
 void LightGrid::ComputeFast() {
   queue_.clear();
+  LoadHeights();
   uint8_t* light = light_.get();
   // lowest[col]: the lowest y from which the column holds full sunlight up to
   // 254 once its fall is written (0 for the ring, kHeight when nothing is set).
@@ -78,6 +92,7 @@ void LightGrid::ComputeFast() {
       seed[col] = int16_t(m + 1);
       if (m + 1 > kSunTop) {
         // The seed sits in the top layer with no light: it spreads nothing.
+        std::memset(column, 0, kHeight);
         lowest[col] = kHeight;
         continue;
       }
@@ -86,7 +101,9 @@ void LightGrid::ComputeFast() {
       while (y >= 0 && chunks_.GetBlockFromMap(X, y, Z) == kAir) --y;
       int low = y + 1;
       lowest[col] = int16_t(low);
+      std::memset(column, 0, size_t(low));
       std::memset(column + low, kSunlight, size_t(kSunTop + 1 - low));
+      column[kHeight - 1] = 0;
     }
 
   // A light source inside a fall (or in air) would be overwritten in a
@@ -102,7 +119,6 @@ void LightGrid::ComputeFast() {
         bool seedCell = !ring && p.y == seed[X * kSide + Z];
         bool fullSun = level >= kSunlight;  // would fall like sunlight
         if (inFall || seedCell || fullSun || chunks_.GetBlockFromMap(X, p.y, Z) == kAir) {
-          std::memset(light, 0, kCells);
           ComputeStraightforward();
           return;
         }

@@ -25,7 +25,8 @@ class LightGrid {
   // Columns are contiguous (y fastest) so filling and falling run over one span.
   static constexpr int Index(int X, int y, int Z) { return (X * kSide + Z) * kHeight + y; }
 
-  // Allocates a dark grid; `chunks` must outlive this object.
+  // Allocates the grid, which one of the Compute calls then fills completely;
+  // `chunks` must outlive this object.
   explicit LightGrid(const ChunkNeighborhood& chunks);
 
   void ComputeStraightforward();
@@ -40,6 +41,8 @@ class LightGrid {
   // The highest non-air value over a column and its four neighbours, the
   // outermost ring left out, capped at 254.
   int SeedHeight(int X, int Z) const;
+  // Copies the column heights of the nine chunks into heights_.
+  void LoadHeights();
   void AddLightSources();
   // Empties the queue by the spreading rules; `fastFall` skips re-queueing a
   // cell below sunlight that already holds full sunlight.
@@ -50,4 +53,5 @@ class LightGrid {
   // FIFO of grid indices; a growing vector with a read position keeps order.
   std::vector<int32_t> queue_;
   int64_t processed_ = 0;
+  uint8_t heights_[kSide * kSide];
 };
