@@ -9,7 +9,8 @@ TEST(BlockTypes, TablesHoldTheGameValues) {
   using namespace BlockTypes;
   EXPECT_EQ(lightLevel(GLOWSTONE), 14);
   for (uint8_t t : ALL) {
-    if (t != GLOWSTONE) EXPECT_EQ(lightLevel(t), 0) << int(t) << " gives no light";
+    if (t == GLOWSTONE) continue;
+    EXPECT_EQ(lightLevel(t), 0) << int(t) << " gives no light";
   }
   EXPECT_EQ(density(LEAVES_OAK), 63);
   EXPECT_EQ(density(AIR), 0);
