@@ -168,6 +168,7 @@ void GlesGraphics::DrawView(Scene& scene, const View& view) {
     GpuMesh* gpu;
     glm::mat4 model;
     bool outline;
+    float distance2;
   };
   std::vector<Item> items;
   for (MeshRenderer* r : scene.FindComponents<MeshRenderer>()) {
@@ -198,8 +199,12 @@ void GlesGraphics::DrawView(Scene& scene, const View& view) {
         continue;
       }
     }
-    items.push_back({slot.gpu.get(), model, outline});
+    Vec3 centre = Vec3(model * glm::vec4((slot.gpu->boundsMin() + slot.gpu->boundsMax()) * 0.5f, 1));
+    Vec3 d = centre - view.position;
+    items.push_back({slot.gpu.get(), model, outline, glm::dot(d, d)});
   }
+  // Near to far, so hidden fragments fail the depth test instead of being shaded.
+  std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.distance2 < b.distance2; });
 
   for (int pass = 0; pass < 2; ++pass) {
     bool outlinePass = pass == 1;
