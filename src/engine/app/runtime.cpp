@@ -23,6 +23,10 @@ Runtime::~Runtime() {
 
 bool Runtime::NetworkReachable() const {
   if (options_.offline) return false;
+  double now = clock_->Now();
+  if (networkCheckedAt_ >= 0 && now - networkCheckedAt_ < 1.0) return networkUp_;
+  networkCheckedAt_ = now;
+  networkUp_ = false;
   ifaddrs* list = nullptr;
   if (getifaddrs(&list) != 0) return false;
   bool up = false;
@@ -34,6 +38,7 @@ bool Runtime::NetworkReachable() const {
     }
   }
   freeifaddrs(list);
+  networkUp_ = up;
   return up;
 }
 

@@ -35,7 +35,8 @@ class Runtime {
   void setGraphics(std::unique_ptr<Graphics> g) { graphics_ = std::move(g); }
 
   // Whether the device can reach a network: a non-loopback interface is up,
-  // unless --offline was given.
+  // unless --offline was given. The interface list is read at most once a
+  // second of real time: callers ask every frame.
   bool NetworkReachable() const;
 
   // Set when something asked the app to quit (a window close, --frames).
@@ -50,6 +51,8 @@ class Runtime {
   ShaderGlobals shaderGlobals_;
   std::unique_ptr<Graphics> graphics_;
   SceneManager scenes_;
+  mutable double networkCheckedAt_ = -1;
+  mutable bool networkUp_ = false;
   JobPool jobs_;  // last: its workers stop first
 };
 
