@@ -57,8 +57,11 @@ GlesGraphics::GlesGraphics(Runtime& runtime, SDL_Window* window, std::string sha
   glGenBuffers(1, &overlayVbo_);
   glBindVertexArray(overlayVao_);
   glBindBuffer(GL_ARRAY_BUFFER, overlayVbo_);
+  // Overlay vertices: pixel position then texture coordinate.
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vec2), nullptr);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(Vec2), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(Vec2), reinterpret_cast<void*>(sizeof(Vec2)));
   glBindVertexArray(0);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -243,21 +246,36 @@ void GlesGraphics::DrawView(Scene& scene, const View& view) {
 }
 
 void GlesGraphics::DrawCrosshair() {
+  // Measured from the top left like every overlay rectangle.
   float cx = float(width_) / 2, cy = float(height_) / 2;
-  auto rect = [](std::vector<Vec2>& v, float x0, float y0, float x1, float y1) {
-    v.insert(v.end(), {{x0, y0}, {x1, y0}, {x1, y1}, {x1, y1}, {x0, y1}, {x0, y0}});
-  };
-  std::vector<Vec2> v;
-  rect(v, cx - kCrosshairArm, cy - kCrosshairHalfWidth, cx + kCrosshairArm, cy + kCrosshairHalfWidth);
-  rect(v, cx - kCrosshairHalfWidth, cy - kCrosshairArm, cx + kCrosshairHalfWidth, cy - kCrosshairHalfWidth);
-  rect(v, cx - kCrosshairHalfWidth, cy + kCrosshairHalfWidth, cx + kCrosshairHalfWidth, cy + kCrosshairArm);
+  Vec4 white{1, 1, 1, 0.85f};
+  DrawScreenQuad({cx - kCrosshairArm, cy - kCrosshairHalfWidth, 2 * kCrosshairArm, 2 * kCrosshairHalfWidth}, nullptr, {},
+                 white);
+  DrawScreenQuad({cx - kCrosshairHalfWidth, cy - kCrosshairArm, 2 * kCrosshairHalfWidth, kCrosshairArm - kCrosshairHalfWidth},
+                 nullptr, {}, white);
+  DrawScreenQuad({cx - kCrosshairHalfWidth, cy + kCrosshairHalfWidth, 2 * kCrosshairHalfWidth,
+                  kCrosshairArm - kCrosshairHalfWidth},
+                 nullptr, {}, white);
+}
+
+void GlesGraphics::DrawScreenQuad(Vec4 r, const std::shared_ptr<Texture>& texture, Vec4 uv, Vec4 tint) {
+  if (!ready_ || r.z <= 0 || r.w <= 0) return;
+  float x0 = r.x, x1 = r.x + r.z;
+  float y1 = float(height_) - r.y, y0 = y1 - r.w;  // GL rows count from the bottom
+  float u0 = uv.x, u1 = uv.x + uv.z, v0 = uv.y, v1 = uv.y + uv.w;
+  const Vec2 v[12] = {{x0, y0}, {u0, v0}, {x1, y0}, {u1, v0}, {x1, y1}, {u1, v1},
+                      {x1, y1}, {u1, v1}, {x0, y1}, {u0, v1}, {x0, y0}, {u0, v0}};
   glUseProgram(overlay_.id());
   glUniform2f(overlay_.Uniform("uScreenSize"), float(width_), float(height_));
-  glUniform4f(overlay_.Uniform("uColor"), 1, 1, 1, 0.85f);
+  glUniform4fv(overlay_.Uniform("uColor"), 1, glm::value_ptr(tint));
+  glUniform1f(overlay_.Uniform("uTextured"), texture ? 1.0f : 0.0f);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, TextureHandle(texture));
+  glUniform1i(overlay_.Uniform("uTexture"), 0);
   glBindVertexArray(overlayVao_);
   glBindBuffer(GL_ARRAY_BUFFER, overlayVbo_);
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(Vec2)), v.data(), GL_STREAM_DRAW);
-  glDrawArrays(GL_TRIANGLES, 0, GLsizei(v.size()));
+  glBufferData(GL_ARRAY_BUFFER, sizeof v, v, GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, 6);
   glBindVertexArray(0);
 }
 

@@ -38,6 +38,7 @@ class GlesGraphics final : public Graphics {
   int width() const override { return width_; }
   int height() const override { return height_; }
   RenderStats stats() const override { return stats_; }
+  void DrawScreenQuad(Vec4 rectPixels, const std::shared_ptr<Texture>& texture, Vec4 uvRect, Vec4 tint) override;
 
  private:
   struct View {

@@ -47,6 +47,12 @@ class Graphics {
   virtual int height() const = 0;
   virtual RenderStats stats() const { return {}; }
 
+  // For drawOverlay only (the UI): fills a screen rectangle (pixels, x from
+  // the left, y from the top, width, height) with `tint`, times the texels of
+  // `texture` over `uvRect` (u, v, width, height in texture coordinates, v = 0
+  // at the bottom) when a texture is given. Alpha blends over what is there.
+  virtual void DrawScreenQuad(Vec4 rectPixels, const std::shared_ptr<Texture>& texture, Vec4 uvRect, Vec4 tint) {}
+
   // Set while an opaque full-screen picture (the loading screen) hides the
   // world: sky and meshes are then skipped, the overlay is still drawn.
   bool worldCovered = false;

@@ -323,8 +323,31 @@ TEST_F(GlesGraphicsTest, OutlineAndCrosshairAreDrawnOverTheWorld) {
   EXPECT_GT(darkRows, 0) << "no outline at the top edge of the face";
   Rgba32 centre = At(*marked, kWidth / 2, kHeight / 2);
   EXPECT_GT(Luma(centre), 200) << "no crosshair";
-  EXPECT_LT(Diff(At(*plain, kWidth / 2, kHeight / 2), centre), 255);
-  EXPECT_LT(Luma(At(*plain, kWidth / 2 + 1, kHeight / 2 + 1)), 200);
+  EXPECT_LT(Luma(At(*plain, kWidth / 2, kHeight / 2)), 200) << "the stone itself is not that bright";
+  EXPECT_LT(Luma(At(*marked, kWidth / 2 + 4, kHeight / 2 + 4)), 200) << "the crosshair is a thin cross";
+}
+
+TEST_F(GlesGraphicsTest, OverlayQuadsLandWhereTheUiAsksFromTheTopLeft) {
+  Start({{0, 0, 0}}, [](engine::Scene&) {});
+  engine::Graphics& g = app->runtime().graphics();
+  g.drawOverlay = [&](int w, int h) {
+    EXPECT_EQ(w, kWidth);
+    EXPECT_EQ(h, kHeight);
+    g.DrawScreenQuad({4, 6, 10, 8}, nullptr, {}, {1, 0, 0, 1});
+    // The stone tile (column 1, row 0), drawn 32 x 32.
+    g.DrawScreenQuad({100, 50, 32, 32}, atlas, {1 / 8.0f, 7 / 8.0f, 1 / 8.0f, 1 / 8.0f}, {1, 1, 1, 1});
+  };
+  auto f = Draw();
+  EXPECT_EQ(At(*f, 5, 7), (Rgba32{255, 0, 0, 255}));
+  EXPECT_EQ(At(*f, 13, 13), (Rgba32{255, 0, 0, 255}));
+  EXPECT_NE(At(*f, 15, 7), (Rgba32{255, 0, 0, 255}));
+  EXPECT_NE(At(*f, 5, 15), (Rgba32{255, 0, 0, 255}));
+  // Pixel (x, y) of the drawn tile shows texel (x / 2, y / 2) of the tile, rows from its top.
+  for (int y = 0; y < 32; y += 5)
+    for (int x = 0; x < 32; x += 5) {
+      Rgba32 texel = atlas->GetPixel(16 + x / 2, 127 - y / 2);
+      EXPECT_LE(Diff(At(*f, 100 + x, 50 + y), texel), 1) << x << "," << y;
+    }
 }
 
 TEST_F(GlesGraphicsTest, PanoramaPutsEachDirectionInItsPlace) {
