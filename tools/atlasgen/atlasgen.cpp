@@ -56,8 +56,8 @@ Rgba32 GrassTop(int x, int y) {
 }
 
 Rgba32 GrassSide(int x, int y) {
-  // Green overhang of 3 to 5 pixels from the top edge (y counts downwards).
-  int depth = 3 + int(Noise(x, 0, 7) * 3);
+  // Green overhang of 4 to 6 pixels from the top edge (y counts downwards).
+  int depth = 4 + int(Noise(x, 0, 7) * 3);
   return y < depth ? GrassTop(x, y) : Dirt(x, y);
 }
 
@@ -70,7 +70,7 @@ Rgba32 Bedrock(int x, int y) {
 std::function<Rgba32(int, int)> Ore(int r, int g, int b, int salt) {
   return [=](int x, int y) {
     // Blobs of 2 x 2 pixel cells placed by the hash, each with a light edge.
-    bool ore = Noise(x / 2, y / 2, salt) > 0.74f && x > 0 && x < kTile - 1 && y > 0 && y < kTile - 1;
+    bool ore = Noise(x / 2, y / 2, salt) > 0.62f && x > 0 && x < kTile - 1 && y > 0 && y < kTile - 1;
     if (!ore) return Stone(x, y);
     float f = Jitter(x, y, salt + 1, 0.1f) * ((x + y) % 2 == 0 ? 1.1f : 0.9f);
     return Shade(r, g, b, f);

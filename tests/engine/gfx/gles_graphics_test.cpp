@@ -10,6 +10,8 @@
 
 #include "engine/app/app.h"
 #include "engine/gfx/camera.h"
+#include "engine/gfx/gles_graphics.h"
+#include "engine/log/log.h"
 #include "engine/gfx/mesh_filter.h"
 #include "engine/gfx/mesh_renderer.h"
 #include "engine/gfx/outline_box_mesh.h"
@@ -191,6 +193,65 @@ TEST_F(GlesGraphicsTest, SunlitGrassTopShowsTheGrassTileColours) {
       for (Rgba32 t : tile) best = std::min(best, Diff(p, t));
       EXPECT_LE(best, 2) << "pixel " << x << "," << y;
     }
+}
+
+// Meshes off the packed layout (fractional corners), past 16-bit indices, or
+// with broken indices still draw what they can.
+TEST_F(GlesGraphicsTest, UnusualMeshesStillDraw) {
+  struct Case {
+    const char* name;
+    std::function<ChunkMesh()> make;
+  };
+  const Case cases[] = {
+      {"fractional corners", [] {
+         ChunkMesh m;
+         m.Top(-0.25f, 0, -0.25f, kGrassTop);
+         return m;
+       }},
+      {"more than 65535 vertices", [] {
+         ChunkMesh m;
+         // 17,000 quads out of sight come first; the visible one is last.
+         for (int i = 0; i < 17000; ++i) m.Top(float(i % 16), 200, float(i / 16 % 16), kStone);
+         m.Top(0, 0, 0, kGrassTop);
+         return m;
+       }},
+      {"indices beyond the vertices", [] {
+         ChunkMesh m;
+         m.Top(0, 0, 0, kGrassTop);
+         m.t.insert(m.t.end(), {0, 1, 99});
+         return m;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ChunkMesh m = c.make();
+    Start({{0.5f, 3, 0.5f}, 90, 0}, [&](engine::Scene& s) { AddMesh(s, m.Build()); });
+    ASSERT_FALSE(HasFatalFailure());
+    auto f = Draw();
+    ASSERT_TRUE(f);
+    auto tile = TileColours(kGrassTop);
+    Rgba32 p = At(*f, kWidth / 2, kHeight / 2);
+    int best = 255;
+    for (Rgba32 t : tile) best = std::min(best, Diff(p, t));
+    EXPECT_LE(best, 2);
+    app.reset();
+  }
+}
+
+TEST_F(GlesGraphicsTest, MissingShadersLeaveAPlainSkyInsteadOfACrash) {
+  Start({{0.5f, 0.5f, -2}}, [](engine::Scene& s) {
+    ChunkMesh m;
+    m.Block(0, 0, 0, kStone);
+    AddMesh(s, m.Build());
+  });
+  engine::LogCapture log;
+  auto broken = std::make_unique<engine::GlesGraphics>(app->runtime(), app->window(), dir.path() + "/no-shaders");
+  EXPECT_FALSE(broken->ready());
+  app->runtime().setGraphics(std::move(broken));
+  EXPECT_GE(log.CountContaining("Shader files"), 1);
+  auto f = Draw();
+  EXPECT_LE(Diff(At(*f, kWidth / 2, kHeight / 2), kHorizon), 1);
+  EXPECT_EQ(app->runtime().graphics().stats().trianglesSubmitted, 0);
 }
 
 TEST_F(GlesGraphicsTest, DarkFacesAreDarkerThanSunlitOnesButKeepTheMinimumLight) {
