@@ -1,5 +1,7 @@
 #include "render/chunk_mesh_dump.h"
 
+#include "world/structure.h"
+
 #include <charconv>
 #include <map>
 #include <memory>
@@ -25,6 +27,7 @@ bool ParseInt(const std::string& s, int32_t& v) {
 
 void ChunkMeshDump::Write(int32_t seed, engine::Int2 chunk, std::ostream& out) {
   if (!BlockTypes::Initialized()) BlockTypes::Initialize();
+  Structure::Initialize();
   TerrainGenerator generator(seed);
   ChunkData::Context context;
   context.generator = &generator;  // no store: saved changes stay out; no jobs: steps run here

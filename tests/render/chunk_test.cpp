@@ -16,6 +16,7 @@
 #include "storage/chunk_data_manager.h"
 #include "test_support.h"
 #include "world/block_types.h"
+#include "world/structure.h"
 #include "world/terrain_generator.h"
 
 namespace {
@@ -48,6 +49,7 @@ struct ChunkTest : ::testing::Test {
                 o.SetActive(false);
               }}}) {
     BlockTypes::Initialize();
+    Structure::Initialize();
     owner.textureMapper = std::make_unique<TextureMapper>();
     GameManager::instance = &owner;
     source.GenerateTerrain(99, {1, 1}, {3, 3});
