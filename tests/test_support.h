@@ -25,8 +25,7 @@ class TempDir {
   std::string path_;
 };
 
-// A headless app (no window, no GL) with its data in a fresh temporary folder
-// (or in options.dataDir when the test gives one).
+// A headless app (no window, no GL) with its data in a fresh temporary folder.
 class TestApp {
  public:
   explicit TestApp(std::vector<engine::SceneEntry> scenes, engine::AppOptions options = {});

@@ -4,6 +4,9 @@
 #include "core/world.h"
 #include "engine/app/runtime.h"
 #include "engine/gfx/camera.h"
+#include "engine/gfx/mesh_filter.h"
+#include "engine/gfx/mesh_renderer.h"
+#include "engine/physics/mesh_collider.h"
 #include "engine/gfx/texture.h"
 #include "engine/gui/text.h"
 #include "engine/physics/box_collider.h"
@@ -15,7 +18,9 @@
 #include "player/hotbar.h"
 #include "player/joystick_input.h"
 #include "player/player.h"
+#include "render/chunk.h"
 #include "render/chunk_manager.h"
+#include "render/startup_benchmark.h"
 #include "scenes/scene_list.h"
 #include "ui/loading_screen.h"
 #include "ui/ui.h"
@@ -62,6 +67,14 @@ void BuildGame(engine::Scene& scene) {
 
   auto& worldObject = scene.CreateObject("World");
   auto& chunkManager = worldObject.AddComponent<ChunkManager>();
+  // The object the chunk pool copies; it stays hidden itself.
+  auto& chunksObject = scene.CreateObject("Chunks");
+  auto& chunkObject = scene.CreateObject("Chunk", &chunksObject);
+  chunkObject.AddComponent<engine::MeshFilter>();
+  chunkObject.AddComponent<engine::MeshRenderer>().material = "block";
+  chunkObject.AddComponent<engine::MeshCollider>();
+  chunkManager.chunkTemplate = &chunkObject.AddComponent<Chunk>();
+  chunkObject.SetActive(false);
   auto& world = worldObject.AddComponent<World>();
   world.mainCamera = &camera;
   world.chunkManager = &chunkManager;
@@ -129,6 +142,12 @@ void BuildGame(engine::Scene& scene) {
   manager.testWorld = {options.world.value_or("world"), options.seed.value_or(0)};
   if (options.renderDistance) manager.gameSettings.RenderDistance = *options.renderDistance;
   manager.textures = engine::Texture::LoadPng(std::string(GAME_ASSET_DIR) + "/textures/blocks.png");
+
+  if (options.benchStartup) {
+    auto& bench = scene.CreateObject("Startup Benchmark").AddComponent<StartupBenchmark>();
+    bench.gameManager = &manager;
+    bench.chunkManager = &chunkManager;
+  }
 }
 
 }  // namespace scenes
