@@ -61,6 +61,7 @@ void Player::Awake() { init = this; }
 
 void Player::OnDestroy() {
   if (init == this) init = nullptr;
+  runtime().graphics().showCrosshair = false;
 }
 
 int64_t Player::TimeStamp() const {
@@ -101,6 +102,8 @@ void Player::Update() {
 
   // The chunks around the player are still being built during startup: hold still.
   if (setup.myBody) setup.myBody->isKinematic = InStartup() || state == State::Spectator;
+  // Aiming needs a mark in the middle of the view, once there is a world to aim at.
+  runtime().graphics().showCrosshair = !InStartup();
 
   if (input.GetKeyDown(engine::Key::Escape)) {
     bool lock = input.cursorLockState() != engine::CursorLockMode::Locked;

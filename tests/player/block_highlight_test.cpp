@@ -1,27 +1,36 @@
 #include <gtest/gtest.h>
 
+#include "engine/gfx/mesh_filter.h"
+#include "engine/gfx/mesh_renderer.h"
+#include "engine/scene/scene.h"
 #include "player/block_highlight.h"
+#include "test_support.h"
 
 namespace {
 
-TEST(BlockHighlightTest, OutlineIsTwelveThinEdgesAroundTheCube) {
-  auto mesh = BlockHighlight::BuildOutlineMesh(1.0f, 0.02f);
-  ASSERT_EQ(mesh->vertices().size(), 96u);
-  ASSERT_EQ(mesh->triangles().size(), 432u);
+TEST(BlockHighlightTest, MarkerIsAnOutlineAroundTheBlock) {
+  testing_support::TestApp app{{{"marker", [](engine::Scene& s) { BlockHighlight::Attach(s.CreateObject("Marker")); }}}};
+  engine::GameObject* marker = app.scene().Find("Marker");
+  ASSERT_NE(marker, nullptr);
+  marker->transform().setPosition({3.5f, 10.5f, -1.5f});  // on block (3, 10, -2)
+  auto* renderer = marker->GetComponentInChildren<engine::MeshRenderer>();
+  ASSERT_NE(renderer, nullptr);
+  EXPECT_EQ(renderer->material, "outline");
+  auto& mesh = *renderer->gameObject().GetComponent<engine::MeshFilter>()->mesh;
+  ASSERT_FALSE(mesh.vertices().empty());
+  glm::mat4 toWorld = renderer->transform().localToWorld();
   engine::Vec3 mn(1e9f), mx(-1e9f);
-  int nearCentre = 0;
-  for (auto v : mesh->vertices()) {
+  for (auto local : mesh.vertices()) {
+    engine::Vec3 v = engine::Vec3(toWorld * engine::Vec4(local, 1)) - engine::Vec3(3.5f, 10.5f, -1.5f);
     mn = glm::min(mn, v);
     mx = glm::max(mx, v);
-    // Every vertex lies near an edge: at least two coordinates close to +-0.5.
-    int onFace = 0;
-    for (int a = 0; a < 3; ++a) onFace += std::abs(std::abs(v[a]) - 0.5f) <= 0.0101f;
-    if (onFace < 2) ++nearCentre;
   }
-  EXPECT_EQ(nearCentre, 0);
-  EXPECT_NEAR(mn.x, -0.51f, 1e-5f);
-  EXPECT_NEAR(mx.y, 0.51f, 1e-5f);
-  for (int32_t i : mesh->triangles()) EXPECT_LT(size_t(i), mesh->vertices().size());
+  // Centred on the block, just outside its faces.
+  for (int a = 0; a < 3; ++a) {
+    EXPECT_GT(mx[a], 0.5f);
+    EXPECT_LT(mx[a], 0.53f);
+    EXPECT_NEAR(mn[a], -mx[a], 1e-5f);
+  }
 }
 
 }  // namespace

@@ -224,3 +224,19 @@ TEST_F(PlayerTest, WalksOnTheFloorWithoutSinking) {
 
 }  // namespace
 }  // namespace player_test
+
+namespace player_test {
+namespace {
+
+class PlayerCrosshairTest : public PlayerFixture {};
+
+TEST_F(PlayerCrosshairTest, CrosshairShowsWhileTheWorldIsPlayable) {
+  Frames(2);
+  EXPECT_TRUE(app.runtime().graphics().showCrosshair);
+  app.scene().Destroy(player->gameObject());
+  Frame();
+  EXPECT_FALSE(app.runtime().graphics().showCrosshair);
+}
+
+}  // namespace
+}  // namespace player_test

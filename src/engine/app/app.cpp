@@ -159,7 +159,8 @@ void App::Frame() {
   for (auto& source : inputSources_) source(rt);
   PlaceCamera();
   int frames = rt.options().frames;
-  bool lastFrame = frames >= 0 && rt.time().frameCount() >= frames;
+  // A script that quits (in the input phase above) also makes this the last frame.
+  bool lastFrame = (frames >= 0 && rt.time().frameCount() >= frames) || rt.quitRequested;
 
   Scene* scene = rt.scenes().activeScene();
   if (scene) {
