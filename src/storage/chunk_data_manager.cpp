@@ -30,9 +30,13 @@ ChunkDataManager::~ChunkDataManager() {
   for (auto& [position, chunk] : data) {
     while (chunk->busy()) std::this_thread::yield();
   }
+  for (auto& chunk : retiring_) {
+    while (chunk->busy()) std::this_thread::yield();
+  }
 }
 
 void ChunkDataManager::Update() {
+  std::erase_if(retiring_, [](const std::unique_ptr<ChunkData>& c) { return !c->busy(); });
   for (size_t i = loadQueue.size(); i-- > 0;) {
     Int2 q = loadQueue[i];
     ChunkData& d = *data.at(q);
@@ -87,6 +91,8 @@ void ChunkDataManager::RemoveReference(Int2 position, Int2 reference) {
   // The store has logged why a list could not be taken; the chunk leaves
   // memory either way, as the callers' bookkeeping expects.
   if (!chunk.Unload()) engine::LogWarning("Changes to chunk {} were not saved", position);
+  // Its terrain or detail job may still be running: it must not be freed under it.
+  if (chunk.busy()) retiring_.push_back(std::move(it->second));
   data.erase(it);
 }
 

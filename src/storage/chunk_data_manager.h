@@ -80,5 +80,8 @@ class ChunkDataManager {
   // Positions in the order they became dirty; entries whose chunk has left
   // memory or was saved since are skipped when met.
   std::vector<engine::Int2> dirtyOrder_;
+  // Chunks that left `data` while a worker was still writing them: freed by
+  // Update (or the destructor) once their job is done.
+  std::vector<std::unique_ptr<ChunkData>> retiring_;
   float sinceLastSave_ = 0;
 };
