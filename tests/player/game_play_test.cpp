@@ -13,6 +13,7 @@
 #include "engine/log/log.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/scene.h"
+#include "player/free_cam.h"
 #include "player/hotbar.h"
 #include "player/player.h"
 #include "scenes/scene_list.h"
@@ -178,6 +179,35 @@ TEST_F(GamePlayTest, RemovalWinsOverPlacementAndAPendingRebuildRefuses) {
   EXPECT_EQ(world.GetBlock(next.x, next.y, next.z), before);
   EXPECT_EQ(log.CountContaining("Dig sound"), 1) << "a refused change plays nothing";
   EXPECT_FALSE(player->remove) << "the request is gone";
+}
+
+TEST_F(GamePlayTest, FreeCamDigsEveryAcceptedFrameWhileControlAndButtonAreHeld) {
+  testing_support::TempDir data;
+  Open(data.path());
+  World& world = *World::activeWorld;
+  // Hover over a column a few blocks from the player, looking straight down.
+  Vec3 p = player->transform().position();
+  int x = int(std::floor(p.x)) + 3, z = int(std::floor(p.z)) + 3;
+  int top = 255;
+  while (top > 0 && world.GetBlock(x, top, z) == BlockTypes::AIR) --top;
+  auto& camObject = app->scene().CreateObject("Free Camera");
+  camObject.transform().localPosition = {x + 0.5f, float(top) + 6.5f, z + 0.5f};
+  auto& cam = camObject.AddComponent<FreeCam>();
+  cam.euler = {89, 0, 0};
+  cam.highlightObject = player->setup.highlightObject;
+  player->setEnabled(false);  // one editor at a time
+  app->Frame(kFrame);
+  for (int i = 0; i < 60; ++i)
+    app->Frame(kFrame, [](engine::Input& in) {
+      in.PressKey(Key::LeftControl);
+      in.PressMouse(engine::MouseButton::Left);
+    });
+  int dug = 0;
+  while (dug < 20 && world.GetBlock(x, top - dug, z) == BlockTypes::AIR) ++dug;
+  // A change is taken only when the previous one's rebuilds are done (nine
+  // frames), so a second of holding digs several blocks, not sixty.
+  EXPECT_GE(dug, 3) << dug;
+  EXPECT_LE(dug, 8) << dug;
 }
 
 }  // namespace
