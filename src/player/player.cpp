@@ -258,6 +258,7 @@ void Player::BlockPlacement() {
   const engine::Int3 q = PlacementCell(hit.point, hit.normal);
   const Vec3 corner(float(r.x), float(r.y), float(r.z));
   AudioManager* audio = AudioManager::instance;
+  engine::Int3 changing = r;  // for the message if the world cannot take the change
   try {
     if (remove && world) {
       uint8_t removed = world->GetBlock(r.x, r.y, r.z);
@@ -267,6 +268,7 @@ void Player::BlockPlacement() {
       }
     }
     if (place && world) {
+      changing = q;
       Hotbar* hotbar = UI::instance && UI::instance->hotbar ? UI::instance->hotbar : Hotbar::init;
       uint8_t b = hotbar ? hotbar->GetCurrentHighlighted() : BlockTypes::AIR;
       // The sound is placed at the block that was hit, as it always has been.
@@ -274,7 +276,7 @@ void Player::BlockPlacement() {
     }
   } catch (const std::exception& e) {
     // The target lies in a chunk that is not shown yet: drop the request, go on.
-    engine::LogWarning("Block change at {} dropped: {}", (place ? q : r).ToString(), e.what());
+    engine::LogWarning("Block change at {} dropped: {}", changing.ToString(), e.what());
   }
   if (setup.highlightObject) {
     setup.highlightObject->transform().setPosition(corner + Vec3(0.5f));
