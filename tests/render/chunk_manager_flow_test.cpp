@@ -7,6 +7,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
 #include <cmath>
 #include <set>
 #include <thread>
@@ -152,6 +156,34 @@ TEST(ChunkManagerFlowTest, MovingAwayHidesChunksAndReturnsThemToThePool) {
   auto shown = f.manager->GetActiveChunkPositions();
   EXPECT_EQ(f.manager->poolSize() + shown.size(), 16u) << "chunk objects are never created or lost";
   EXPECT_THROW(f.manager->GetBlock({0, 0}, 0, 10, 0), std::runtime_error);
+}
+
+TEST(ChunkManagerFlowTest, BenchStartupRunsToTheEndOfStartupAndReports) {
+  testing_support::TempDir dir;
+  const std::string out = dir.path() + "/out.txt", err = dir.path() + "/err.txt";
+  const std::string cmd = std::string("SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null '") + GAME_BINARY +
+                          "' --headless --bench-startup --render-distance 5 --seed 99 --data-dir '" + dir.path() + "' > '" + out +
+                          "' 2> '" + err + "'";
+  int status = std::system(cmd.c_str());
+  std::ifstream in(out);
+  std::stringstream text;
+  text << in.rdbuf();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << text.str();
+  // Five lines, in order, each a label and a number.
+  const char* labels[] = {"Startup frames: ", "Startup wall ms: ", "Chunk data in memory: ", "Shown chunks: ",
+                          "Peak resident memory KiB: "};
+  std::string line;
+  double values[5] = {};
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_TRUE(std::getline(text, line)) << i;
+    ASSERT_EQ(line.rfind(labels[i], 0), 0u) << line;
+    values[i] = std::stod(line.substr(std::strlen(labels[i])));
+  }
+  EXPECT_GE(values[0], 1);
+  EXPECT_GE(values[3], 25) << "startup ends at rd squared shown chunks";
+  EXPECT_GT(values[2], values[3]) << "shown chunks keep their neighbours' data";
+  EXPECT_GT(values[4], 0);
 }
 
 }  // namespace
