@@ -1,5 +1,6 @@
 #include "core/game_manager.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "audio/audio_manager.h"
@@ -60,11 +61,16 @@ void GameManager::Start() {
   globals.SetColor("_SkyColorHorizon", {0.3632075f, 0.6424405f, 1, 1});
   globals.SetColor("_SkyColorBottom", {0.1632253f, 0.2146282f, 0.2641509f, 1});
   globals.SetFloat("_MinLightLevel", gameSettings.minimumLightLevel);
+  // Fog closes in a chunk before the render distance, so the world has no hard edge.
+  float fogEnd = 16.0f * float(std::max(1, gameSettings.RenderDistance - 1));
+  globals.SetFloat("_FogEnd", fogEnd);
+  globals.SetFloat("_FogStart", fogEnd * 0.5f);
 
   showLoadingScreen = true;
   isInStartup = true;
   if (world && world->chunkManager) world->chunkManager->isInStartup = true;
   if (ui && ui->loadingScreen) ui->loadingScreen->gameObject().SetActive(true);
+  runtime().graphics().worldCovered = true;
 }
 
 void GameManager::Initialize() { saveDataManager = std::make_unique<SaveDataManager>(); }
@@ -81,6 +87,7 @@ void GameManager::InitializeWorld(const WorldInfo& worldInfo) {
 void GameManager::CreateTextures() {
   if (!textures) return;
   auto copy = std::make_shared<engine::Texture>(textures->width(), textures->height(), true);
+  copy->maxMipmapLevels = 5;
   copy->SetPixels(textures->pixels());
   copy->filterMode = engine::FilterMode::Point;
   copy->Apply();
@@ -104,6 +111,7 @@ void GameManager::Update() {
     world->chunkManager->isInStartup = false;
     isInStartup = false;
     if (ui && ui->loadingScreen) ui->loadingScreen->gameObject().SetActive(false);
+    runtime().graphics().worldCovered = false;
     if (audioManager) audioManager->PlayNewPlaylist(audioManager->music.game.clips);
   }
 

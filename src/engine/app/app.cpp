@@ -2,7 +2,12 @@
 
 #include <SDL.h>
 
+#include <chrono>
+#include <cstdio>
+
 #include "engine/files/files.h"
+#include "engine/gfx/camera.h"
+#include "engine/gfx/texture.h"
 #include "engine/gfx/gles_graphics.h"
 #include "engine/log/log.h"
 #include "engine/scene/scene.h"
@@ -77,6 +82,12 @@ bool App::Start() {
     LogWarning("The scene list is empty");
     return false;
   }
+  if (!runtime_->options().script.empty()) {
+    // A script that cannot be read is a failed run, not a silent one without input.
+    script_ = std::make_unique<InputScript>();
+    if (!script_->Load(runtime_->options().script)) return false;
+    AddInputSource([this](Runtime& rt) { script_->Feed(rt); });
+  }
   runtime_->scenes().LoadScene(0);
   runtime_->scenes().ApplyPendingLoad();
   return true;
@@ -109,12 +120,46 @@ void App::PollEvents() {
   }
 }
 
+void App::PlaceCamera() {
+  const auto& pose = runtime_->options().cameraPose;
+  Scene* scene = runtime_->scenes().activeScene();
+  if (!pose || !scene) return;
+  Camera* chosen = nullptr;
+  if (GameObject* named = scene->Find("Main Camera")) chosen = named->GetComponent<Camera>();
+  if (!chosen)
+    for (Camera* c : scene->FindComponents<Camera>())
+      if (c->isActiveAndEnabled() && (!chosen || c->depth < chosen->depth)) chosen = c;
+  if (!chosen) return;
+  chosen->transform().setPosition({pose->x, pose->y, pose->z});
+  chosen->transform().setRotation(Euler(pose->pitch, pose->yaw, 0));
+}
+
+void App::SaveScreenshot() {
+  const std::string& path = runtime_->options().screenshot;
+  auto frame = runtime_->graphics().ReadBackFrame();
+  if (!frame) {
+    LogWarning("No screenshot: nothing was drawn (headless?)");
+    exitCode = 1;
+    return;
+  }
+  if (frame->SavePng(path)) {
+    LogInfo("Screenshot saved to {}", path);
+  } else {
+    LogWarning("Could not write the screenshot {}", path);
+    exitCode = 1;
+  }
+}
+
 void App::Frame() {
   Runtime& rt = *runtime_;
+  auto frameStart = std::chrono::steady_clock::now();
   rt.time().BeginFrame();
   rt.input().BeginFrame();
   PollEvents();
   for (auto& source : inputSources_) source(rt);
+  PlaceCamera();
+  int frames = rt.options().frames;
+  bool lastFrame = frames >= 0 && rt.time().frameCount() >= frames;
 
   Scene* scene = rt.scenes().activeScene();
   if (scene) {
@@ -127,16 +172,29 @@ void App::Frame() {
     scene->RunUpdate();
     scene->RunTasks();
     scene->RunLateUpdate();
+    PlaceCamera();
+    bool capture = lastFrame && !rt.options().screenshot.empty();
+    if (capture) rt.graphics().RequestCapture();
     rt.graphics().RenderFrame(*scene);
+    if (capture) SaveScreenshot();
   }
   for (auto& fn : endOfFrame_) fn(rt);
   if (scene) scene->FlushDestroyed();
   rt.scenes().ApplyPendingLoad();
   if (rt.prefs().dirty()) rt.prefs().Save();
 
-  int frames = rt.options().frames;
-  if (frames >= 0 && rt.time().frameCount() >= frames) quit_ = true;
+  if (lastFrame) quit_ = true;
   if (rt.quitRequested) quit_ = true;
+  if (rt.options().benchFrame) {
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count();
+    bool done = bench_.AddFrame(seconds, rt.graphics().worldCovered, rt.graphics().stats());
+    if (done || (quit_ && !benchPrinted_)) {
+      std::printf("%s\n", bench_.Report().c_str());
+      std::fflush(stdout);
+      benchPrinted_ = true;
+      quit_ = true;
+    }
+  }
 }
 
 int App::Run() {

@@ -7,12 +7,21 @@
 // requested scene load replaces the current scene. Quitting (window closed,
 // --frames reached, or Runtime::quitRequested) runs every OnApplicationQuit
 // hook, unloads the scene and saves the stored settings.
+//
+// Command-line drawing aids: --camera pins the main camera (the object named
+// "Main Camera", else the first enabled camera) to the given pose at the start
+// of every frame and again just before drawing, so the player's own camera
+// steps cannot move it; --screenshot keeps the drawing of the last frame of a
+// --frames run and writes it as PNG; --bench-frame measures frames once the
+// world is uncovered, prints the result line and quits.
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/app/frame_bench.h"
 #include "engine/app/runtime.h"
+#include "engine/input/input_script.h"
 #include "engine/scene/scene_manager.h"
 
 struct SDL_Window;
@@ -43,11 +52,17 @@ class App {
   // Called after drawing of every frame, before a scene load (screenshots).
   void AddEndOfFrame(std::function<void(Runtime&)> fn) { endOfFrame_.push_back(std::move(fn)); }
 
+  // The --script player (null without --script), so the game can bind taps on
+  // its named controls.
+  InputScript* script() const { return script_.get(); }
+
   int exitCode = 0;
 
  private:
   bool OpenWindow();
   void PollEvents();
+  void PlaceCamera();
+  void SaveScreenshot();
 
   std::unique_ptr<Runtime> runtime_;
   std::vector<SceneEntry> sceneList_;
@@ -56,8 +71,11 @@ class App {
   bool sdlVideo_ = false;
   bool quit_ = false;
   bool quitDone_ = false;
+  FrameBench bench_;
+  bool benchPrinted_ = false;
   std::vector<std::function<void(Runtime&)>> inputSources_;
   std::vector<std::function<void(Runtime&)>> endOfFrame_;
+  std::unique_ptr<InputScript> script_;
 };
 
 }  // namespace engine

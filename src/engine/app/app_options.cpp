@@ -1,6 +1,8 @@
 #include "engine/app/app_options.h"
 
 #include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace engine {
@@ -13,6 +15,18 @@ bool ToInt(const char* s, int& out) {
 }
 
 }  // namespace
+
+bool AppOptions::ParseCameraPose(const std::string& text, CameraPose& out) {
+  float v[5];
+  int used = 0;
+  if (std::sscanf(text.c_str(), "%f,%f,%f,%f,%f%n", &v[0], &v[1], &v[2], &v[3], &v[4], &used) != 5) return false;
+  if (size_t(used) != text.size()) return false;
+  for (float f : v)
+    if (!std::isfinite(f)) return false;
+  if (v[4] < -90 || v[4] > 90) return false;
+  out = CameraPose{v[0], v[1], v[2], v[3], v[4]};
+  return true;
+}
 
 const char* AppOptions::Usage() {
   return "usage: game [--headless] [--frames N] [--data-dir DIR] [--seed S] [--world NAME]\n"
@@ -59,7 +73,16 @@ bool AppOptions::Parse(int argc, char** argv, AppOptions& o, std::string& error)
     } else if (a == "--data-dir") { if (!value(v)) return false; o.dataDir = v; }
     else if (a == "--world") { if (!value(v)) return false; o.world = v; }
     else if (a == "--screenshot") { if (!value(v)) return false; o.screenshot = v; }
-    else if (a == "--camera") { if (!value(v)) return false; o.camera = v; }
+    else if (a == "--camera") {
+      if (!value(v)) return false;
+      o.camera = v;
+      CameraPose pose;
+      if (!ParseCameraPose(v, pose)) {
+        error = "--camera: expected X,Y,Z,YAW,PITCH (pitch -90..90), got " + std::string(v);
+        return false;
+      }
+      o.cameraPose = pose;
+    }
     else if (a == "--script") { if (!value(v)) return false; o.script = v; }
     else if (a == "--size") {
       if (!value(v)) return false;

@@ -6,6 +6,12 @@
 
 namespace engine {
 
+// --camera X,Y,Z,YAW,PITCH: world position and look angles in degrees (yaw
+// turns right from +z, positive pitch looks down).
+struct CameraPose {
+  float x = 0, y = 0, z = 0, yaw = 0, pitch = 0;
+};
+
 struct AppOptions {
   bool headless = false;             // --headless: no window, no GL, no audio device
   int frames = -1;                   // --frames N: quit after N frames (-1: run until closed)
@@ -15,7 +21,8 @@ struct AppOptions {
   std::optional<int> renderDistance; // --render-distance N
   bool offline = false;              // --offline: the network is reported unreachable
   std::string screenshot;            // --screenshot FILE: last frame as PNG
-  std::string camera;                // --camera X,Y,Z,YAW,PITCH
+  std::string camera;                // --camera X,Y,Z,YAW,PITCH as given
+  std::optional<CameraPose> cameraPose;  // ...and parsed
   std::string script;                // --script FILE: timed input
   bool benchStartup = false;         // --bench-startup
   bool benchFrame = false;           // --bench-frame
@@ -26,6 +33,8 @@ struct AppOptions {
   // Parses argv; on a bad or unknown argument returns false and sets `error`.
   static bool Parse(int argc, char** argv, AppOptions& out, std::string& error);
   static const char* Usage();
+  // "X,Y,Z,YAW,PITCH": five finite numbers, pitch within -90..90.
+  static bool ParseCameraPose(const std::string& text, CameraPose& out);
 };
 
 }  // namespace engine

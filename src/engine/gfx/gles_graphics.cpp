@@ -3,31 +3,422 @@
 #include <GLES3/gl3.h>
 #include <SDL.h>
 
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <unordered_set>
+
 #include "engine/app/runtime.h"
+#include "engine/gfx/camera.h"
+#include "engine/gfx/frustum.h"
+#include "engine/gfx/mesh_filter.h"
+#include "engine/gfx/mesh_renderer.h"
 #include "engine/gfx/texture.h"
+#include "engine/log/log.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
 
 namespace engine {
+namespace {
 
-GlesGraphics::GlesGraphics(Runtime& runtime, SDL_Window* window) : runtime_(runtime), window_(window) {}
+// The sky colours the game sets at startup; used until it has.
+constexpr Vec4 kDefaultTop{0.7692239f, 0.7906416f, 0.8113208f, 1};
+constexpr Vec4 kDefaultHorizon{0.3632075f, 0.6424405f, 1, 1};
+constexpr Vec4 kDefaultBottom{0.1632253f, 0.2146282f, 0.2641509f, 1};
+// Without "_FogEnd" the fog closes in at the camera's far plane.
+constexpr float kDefaultFogStartShare = 0.6f;
+// Crosshair arms in pixels: long enough to find, thin enough not to hide the target.
+constexpr float kCrosshairArm = 10, kCrosshairHalfWidth = 1;
+// Polygon offset that pulls outlines in front of the face they lie on.
+constexpr float kOutlineOffset = -2;
 
-GlesGraphics::~GlesGraphics() = default;
+glm::mat4 ViewMatrix(Vec3 position, Quat rotation) {
+  return glm::inverse(glm::translate(glm::mat4(1), position) * glm::mat4_cast(rotation));
+}
 
-void GlesGraphics::RenderFrame(Scene&) {
+glm::mat4 Projection(float fovDegrees, float aspect, float nearClip, float farClip) {
+  // Left-handed: +z is forward in camera space, as the world's frame has it.
+  return glm::perspectiveLH_NO(glm::radians(fovDegrees), aspect, nearClip, farClip);
+}
+
+}  // namespace
+
+GlesGraphics::GlesGraphics(Runtime& runtime, SDL_Window* window, std::string shaderDir)
+    : runtime_(runtime), window_(window) {
+  if (shaderDir.empty()) shaderDir = std::string(GAME_ASSET_DIR) + "/shaders";
+  ready_ = blockPacked_.Load(shaderDir, "block.vert", "block.frag") &&
+           blockFloat_.Load(shaderDir, "block_float.vert", "block.frag") &&
+           sky_.Load(shaderDir, "sky.vert", "sky.frag") && outline_.Load(shaderDir, "outline.vert", "outline.frag") &&
+           overlay_.Load(shaderDir, "overlay.vert", "overlay.frag") &&
+           panorama_.Load(shaderDir, "panorama.vert", "panorama.frag");
+  if (!ready_) LogWarning("Drawing falls back to a plain sky colour: the shaders did not build");
+  glGenVertexArrays(1, &emptyVao_);
+  glGenVertexArrays(1, &overlayVao_);
+  glGenBuffers(1, &overlayVbo_);
+  glBindVertexArray(overlayVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, overlayVbo_);
+  // Overlay vertices: pixel position then texture coordinate.
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(Vec2), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(Vec2), reinterpret_cast<void*>(sizeof(Vec2)));
+  glBindVertexArray(0);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  // Block quads run clockwise seen from outside.
+  glFrontFace(GL_CW);
+  glCullFace(GL_BACK);
+}
+
+GlesGraphics::~GlesGraphics() {
+  meshes_.clear();
+  for (auto& [ptr, slot] : textures_)
+    if (slot.handle) glDeleteTextures(1, &slot.handle);
+  glDeleteVertexArrays(1, &emptyVao_);
+  glDeleteVertexArrays(1, &overlayVao_);
+  glDeleteBuffers(1, &overlayVbo_);
+}
+
+void GlesGraphics::RenderFrame(Scene& scene) {
+  ++frame_;
   SDL_GL_GetDrawableSize(window_, &width_, &height_);
+  int errors = stats_.glErrors;
+  stats_ = RenderStats{};
+  stats_.glErrors = errors;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, width_, height_);
-  Vec4 sky = runtime_.shaderGlobals().GetColor("_SkyColorHorizon", {0.3632075f, 0.6424405f, 1.0f, 1.0f});
+  Vec4 sky = runtime_.shaderGlobals().GetColor("_SkyColorHorizon", kDefaultHorizon);
   glClearColor(sky.x, sky.y, sky.z, sky.w);
+  glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  if (ready_ && !worldCovered) {
+    std::vector<Camera*> cameras;
+    for (Camera* c : scene.FindComponents<Camera>())
+      if (c->isActiveAndEnabled()) cameras.push_back(c);
+    std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    float aspect = height_ > 0 ? float(width_) / float(height_) : 1;
+    for (Camera* c : cameras) {
+      glClear(GL_DEPTH_BUFFER_BIT);
+      DrawView(scene, View{c->transform().position(), c->transform().rotation(), c->fieldOfView, c->nearClip,
+                           c->farClip, aspect});
+    }
+  }
+  if (ready_) ForgetGone(scene);
+  for (auto& [r, slot] : meshes_) stats_.gpuBufferBytes += slot.gpu->bufferBytes();
+
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  if (ready_ && showCrosshair && !worldCovered) DrawCrosshair();
+  if (drawOverlay) drawOverlay(width_, height_);
+  glDisable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+
+  if (captureRequested_) {
+    captureRequested_ = false;
+    captured_ = ReadPixels(width_, height_);
+  }
+  CheckErrors();
   SDL_GL_SwapWindow(window_);
 }
 
-std::shared_ptr<Texture> GlesGraphics::ReadBackFrame() {
-  if (width_ <= 0 || height_ <= 0) return nullptr;
-  auto tex = std::make_shared<Texture>(width_, height_);
-  std::vector<Rgba32> px(size_t(width_) * height_);
-  glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-  tex->SetPixels(px);
+void GlesGraphics::CheckErrors() {
+  for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError()) {
+    if (stats_.glErrors < 10) LogWarning("GL error 0x{:x}", unsigned(e));
+    ++stats_.glErrors;
+  }
+}
+
+void GlesGraphics::SetGlobals(ShaderProgram& p, const View& view) {
+  const ShaderGlobals& g = runtime_.shaderGlobals();
+  glUniform4fv(p.Uniform("_SkyColorTop"), 1, glm::value_ptr(g.GetColor("_SkyColorTop", kDefaultTop)));
+  glUniform4fv(p.Uniform("_SkyColorHorizon"), 1, glm::value_ptr(g.GetColor("_SkyColorHorizon", kDefaultHorizon)));
+  glUniform4fv(p.Uniform("_SkyColorBottom"), 1, glm::value_ptr(g.GetColor("_SkyColorBottom", kDefaultBottom)));
+  glUniform1f(p.Uniform("_MinLightLevel"), g.GetFloat("_MinLightLevel", 0.1f));
+  float fogEnd = g.GetFloat("_FogEnd", view.farClip);
+  float fogStart = g.GetFloat("_FogStart", fogEnd * kDefaultFogStartShare);
+  glUniform1f(p.Uniform("uFogStart"), fogStart);
+  glUniform1f(p.Uniform("uFogEnd"), std::max(fogEnd, fogStart + 0.001f));
+  glUniform3fv(p.Uniform("uCameraPos"), 1, glm::value_ptr(view.position));
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, TextureHandle(g.GetTexture("_BlockTextures")));
+  glUniform1i(p.Uniform("_BlockTextures"), 0);
+}
+
+void GlesGraphics::DrawSky(const View& view, const glm::mat4& proj) {
+  glm::mat4 rotationOnly = glm::mat4(glm::transpose(glm::mat3_cast(view.rotation)));
+  glm::mat4 inv = glm::inverse(proj * rotationOnly);
+  glUseProgram(sky_.id());
+  SetGlobals(sky_, view);
+  glUniformMatrix4fv(sky_.Uniform("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_DEPTH_TEST);
+}
+
+void GlesGraphics::DrawView(Scene& scene, const View& view) {
+  glm::mat4 proj = Projection(view.fieldOfView, view.aspect, view.nearClip, view.farClip);
+  glm::mat4 viewProj = proj * ViewMatrix(view.position, view.rotation);
+  DrawSky(view, proj);
+  Frustum frustum(viewProj);
+
+  struct Item {
+    GpuMesh* gpu;
+    glm::mat4 model;
+    bool outline;
+    float distance2;
+  };
+  std::vector<Item> items;
+  for (MeshRenderer* r : scene.FindComponents<MeshRenderer>()) {
+    if (!r->isActiveAndEnabled()) continue;
+    auto* filter = r->gameObject().GetComponent<MeshFilter>();
+    if (!filter || !filter->mesh) continue;
+    const Mesh& mesh = *filter->mesh;
+    bool outline = r->material == "outline";
+    MeshSlot& slot = meshes_[r];
+    if (!slot.gpu) slot.gpu = std::make_unique<GpuMesh>();
+    if (slot.gpu->source != &mesh || slot.gpu->sourceVersion != mesh.version()) slot.gpu->Upload(mesh, !outline, scratch_);
+    if (slot.gpu->empty()) continue;
+    stats_.trianglesShown += slot.gpu->triangleCount();
+    glm::mat4 model = r->transform().localToWorld();
+    if (cullingEnabled) {
+      // The box of the mesh's eight corners in world space.
+      Vec3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+      for (int k = 0; k < 8; ++k) {
+        Vec3 c{k & 1 ? slot.gpu->boundsMax().x : slot.gpu->boundsMin().x,
+               k & 2 ? slot.gpu->boundsMax().y : slot.gpu->boundsMin().y,
+               k & 4 ? slot.gpu->boundsMax().z : slot.gpu->boundsMin().z};
+        Vec3 w = Vec3(model * glm::vec4(c, 1));
+        lo = glm::min(lo, w);
+        hi = glm::max(hi, w);
+      }
+      if (!frustum.Intersects(lo, hi)) {
+        ++stats_.meshesCulled;
+        continue;
+      }
+    }
+    Vec3 centre = Vec3(model * glm::vec4((slot.gpu->boundsMin() + slot.gpu->boundsMax()) * 0.5f, 1));
+    Vec3 d = centre - view.position;
+    items.push_back({slot.gpu.get(), model, outline, glm::dot(d, d)});
+  }
+  // Near to far, so hidden fragments fail the depth test instead of being shaded.
+  std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.distance2 < b.distance2; });
+
+  for (int pass = 0; pass < 2; ++pass) {
+    bool outlinePass = pass == 1;
+    for (const Item& it : items) {
+      if (it.outline != outlinePass) continue;
+      ShaderProgram& p = outlinePass ? outline_ : it.gpu->packed() ? blockPacked_ : blockFloat_;
+      glUseProgram(p.id());
+      SetGlobals(p, view);
+      glUniformMatrix4fv(p.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+      glUniformMatrix4fv(p.Uniform("uModel"), 1, GL_FALSE, glm::value_ptr(it.model));
+      if (outlinePass) {
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(kOutlineOffset, kOutlineOffset);
+      } else if (it.gpu->packed()) {
+        glEnable(GL_CULL_FACE);
+      } else {
+        glDisable(GL_CULL_FACE);
+      }
+      it.gpu->Bind();
+      ++stats_.meshesDrawn;
+      Vec3 camLocal = Vec3(glm::inverse(it.model) * glm::vec4(view.position, 1));
+      for (int g = 0; g < GpuMesh::kGroups; ++g) {
+        const GpuMesh::Group& grp = it.gpu->groups()[size_t(g)];
+        if (grp.indexCount == 0) continue;
+        if (cullingEnabled && !it.gpu->GroupFacesCamera(g, camLocal)) continue;
+        it.gpu->DrawRange(grp.firstIndex, grp.indexCount);
+        ++stats_.drawCalls;
+        stats_.trianglesSubmitted += grp.indexCount / 3;
+      }
+      glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+  }
+  glBindVertexArray(0);
+  glDisable(GL_CULL_FACE);
+}
+
+void GlesGraphics::DrawCrosshair() {
+  // Measured from the top left like every overlay rectangle.
+  float cx = float(width_) / 2, cy = float(height_) / 2;
+  Vec4 white{1, 1, 1, 0.85f};
+  DrawScreenQuad({cx - kCrosshairArm, cy - kCrosshairHalfWidth, 2 * kCrosshairArm, 2 * kCrosshairHalfWidth}, nullptr, {},
+                 white);
+  DrawScreenQuad({cx - kCrosshairHalfWidth, cy - kCrosshairArm, 2 * kCrosshairHalfWidth, kCrosshairArm - kCrosshairHalfWidth},
+                 nullptr, {}, white);
+  DrawScreenQuad({cx - kCrosshairHalfWidth, cy + kCrosshairHalfWidth, 2 * kCrosshairHalfWidth,
+                  kCrosshairArm - kCrosshairHalfWidth},
+                 nullptr, {}, white);
+}
+
+void GlesGraphics::DrawScreenQuad(Vec4 r, const std::shared_ptr<Texture>& texture, Vec4 uv, Vec4 tint) {
+  if (!ready_ || r.z <= 0 || r.w <= 0) return;
+  float x0 = r.x, x1 = r.x + r.z;
+  float y1 = float(height_) - r.y, y0 = y1 - r.w;  // GL rows count from the bottom
+  float u0 = uv.x, u1 = uv.x + uv.z, v0 = uv.y, v1 = uv.y + uv.w;
+  const Vec2 v[12] = {{x0, y0}, {u0, v0}, {x1, y0}, {u1, v0}, {x1, y1}, {u1, v1},
+                      {x1, y1}, {u1, v1}, {x0, y1}, {u0, v1}, {x0, y0}, {u0, v0}};
+  glUseProgram(overlay_.id());
+  glUniform2f(overlay_.Uniform("uScreenSize"), float(width_), float(height_));
+  glUniform4fv(overlay_.Uniform("uColor"), 1, glm::value_ptr(tint));
+  glUniform1f(overlay_.Uniform("uTextured"), texture ? 1.0f : 0.0f);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, TextureHandle(texture));
+  glUniform1i(overlay_.Uniform("uTexture"), 0);
+  glBindVertexArray(overlayVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, overlayVbo_);
+  glBufferData(GL_ARRAY_BUFFER, sizeof v, v, GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, 6);
+  glBindVertexArray(0);
+}
+
+unsigned GlesGraphics::TextureHandle(const std::shared_ptr<Texture>& texture) {
+  if (!texture) return 0;
+  TextureSlot& slot = textures_[texture.get()];
+  // A new texture at the address of a freed one starts over.
+  if (slot.texture.lock() != texture) {
+    slot.texture = texture;
+    slot.version = 0;
+  }
+  if (slot.handle && slot.version == texture->version()) return slot.handle;
+  if (!slot.handle) glGenTextures(1, &slot.handle);
+  glBindTexture(GL_TEXTURE_2D, slot.handle);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               texture->pixels().data());
+  bool mips = texture->mipmaps();
+  bool point = texture->filterMode == FilterMode::Point;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, mips ? texture->mipmapCount() - 1 : 0);
+  if (mips) glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                  mips ? (point ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR) : (point ? GL_NEAREST : GL_LINEAR));
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  slot.version = texture->version();
+  return slot.handle;
+}
+
+void GlesGraphics::ForgetGone(Scene& scene) {
+  // Buffers of renderers that left the scene (inactive pooled chunks stay).
+  std::unordered_set<const MeshRenderer*> present;
+  for (MeshRenderer* r : scene.FindComponents<MeshRenderer>()) present.insert(r);
+  for (auto it = meshes_.begin(); it != meshes_.end();)
+    it = present.count(it->first) ? std::next(it) : meshes_.erase(it);
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    if (it->second.texture.expired()) {
+      if (it->second.handle) glDeleteTextures(1, &it->second.handle);
+      it = textures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+std::shared_ptr<Texture> GlesGraphics::ReadPixels(int w, int h) {
+  if (w <= 0 || h <= 0) return nullptr;
+  auto tex = std::make_shared<Texture>(w, h);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, tex->mutablePixels().data());
+  tex->Apply();
   return tex;
+}
+
+std::shared_ptr<Texture> GlesGraphics::RenderPanorama(Scene& scene, const Vec3& position, int faceSize, int outWidth,
+                                                      int outHeight) {
+  if (!ready_) return nullptr;
+  GLint maxTex = 0, maxRb = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTex);
+  glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxRb);
+  int largest = std::max({faceSize, outWidth, outHeight});
+  if (faceSize <= 0 || outWidth <= 0 || outHeight <= 0 || largest > maxTex || faceSize > maxRb) {
+    LogWarning("Panorama of {} per face into {} x {} is beyond this GPU (largest {})", faceSize, outWidth, outHeight,
+               std::min(maxTex, maxRb));
+    return nullptr;
+  }
+  // Near and far planes of the first enabled camera, so the panorama shows
+  // what the player sees.
+  float nearClip = 0.1f, farClip = 1000;
+  for (Camera* c : scene.FindComponents<Camera>())
+    if (c->isActiveAndEnabled()) {
+      nearClip = c->nearClip;
+      farClip = c->farClip;
+      break;
+    }
+
+  auto makeTarget = [](int w, int h, GLuint& tex, GLuint& fbo) {
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, w, h);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
+  };
+  // One face at a time goes through a single face target into the picture,
+  // so only one face's pixels are held besides the result.
+  GLuint faceTex = 0, faceFbo = 0, outTex = 0, outFbo = 0, depth = 0;
+  makeTarget(faceSize, faceSize, faceTex, faceFbo);
+  glGenRenderbuffers(1, &depth);
+  glBindRenderbuffer(GL_RENDERBUFFER, depth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, faceSize, faceSize);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+  bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  makeTarget(outWidth, outHeight, outTex, outFbo);
+  complete = complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+
+  std::shared_ptr<Texture> result;
+  if (complete) {
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    // Forward, right, back, left, up, down (positive pitch looks down).
+    const Quat faces[6] = {Euler(0, 0, 0), Euler(0, 90, 0), Euler(0, 180, 0),
+                           Euler(0, 270, 0), Euler(-90, 0, 0), Euler(90, 0, 0)};
+    for (const Quat& rotation : faces) {
+      glBindFramebuffer(GL_FRAMEBUFFER, faceFbo);
+      glViewport(0, 0, faceSize, faceSize);
+      glDepthMask(GL_TRUE);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      DrawView(scene, View{position, rotation, 90, nearClip, farClip, 1});
+
+      glBindFramebuffer(GL_FRAMEBUFFER, outFbo);
+      glViewport(0, 0, outWidth, outHeight);
+      glDisable(GL_DEPTH_TEST);
+      glUseProgram(panorama_.id());
+      glm::mat3 worldToFace = glm::transpose(glm::mat3_cast(rotation));
+      glUniformMatrix3fv(panorama_.Uniform("uWorldToFace"), 1, GL_FALSE, glm::value_ptr(worldToFace));
+      glUniform2f(panorama_.Uniform("uOutSize"), float(outWidth), float(outHeight));
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, faceTex);
+      glUniform1i(panorama_.Uniform("uFace"), 0);
+      glBindVertexArray(emptyVao_);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+      glBindVertexArray(0);
+      glEnable(GL_DEPTH_TEST);
+    }
+    result = ReadPixels(outWidth, outHeight);
+  } else {
+    LogWarning("Panorama render targets are incomplete; none was taken");
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, width_, height_);
+  glDeleteFramebuffers(1, &faceFbo);
+  glDeleteFramebuffers(1, &outFbo);
+  glDeleteRenderbuffers(1, &depth);
+  glDeleteTextures(1, &faceTex);
+  glDeleteTextures(1, &outTex);
+  CheckErrors();
+  return result;
 }
 
 }  // namespace engine

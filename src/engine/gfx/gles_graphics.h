@@ -1,32 +1,84 @@
 #pragma once
 // OpenGL ES 3.0 drawing into the app's window (or SDL's offscreen surface).
+//
+// Each frame: every enabled camera in depth order draws the sky gradient and
+// the scene's MeshRenderers (uploaded again when their mesh's version moved,
+// skipped when outside the view frustum, chunk meshes also skipping the face
+// directions that point away); then the crosshair and the overlay; then the
+// frame is kept if a capture was asked for, and presented. Needs the window's
+// GL context current; frame thread only.
 #include <memory>
+#include <unordered_map>
 
+#include "engine/gfx/gpu_mesh.h"
 #include "engine/gfx/graphics.h"
+#include "engine/gfx/shader_program.h"
 
 struct SDL_Window;
 
 namespace engine {
 
 class Runtime;
+class MeshRenderer;
 
 class GlesGraphics final : public Graphics {
  public:
-  GlesGraphics(Runtime& runtime, SDL_Window* window);
+  // `shaderDir` holds the GLSL files; empty means the game's asset folder.
+  GlesGraphics(Runtime& runtime, SDL_Window* window, std::string shaderDir = "");
   ~GlesGraphics() override;
 
   bool isNull() const override { return false; }
+  // False when a shader failed to build (logged); drawing then only clears.
+  bool ready() const { return ready_; }
   void RenderFrame(Scene& scene) override;
-  std::shared_ptr<Texture> ReadBackFrame() override;
-  std::shared_ptr<Texture> RenderPanorama(Scene&, const Vec3&, int, int, int) override { return nullptr; }
+  void RequestCapture() override { captureRequested_ = true; }
+  std::shared_ptr<Texture> ReadBackFrame() override { return captured_; }
+  std::shared_ptr<Texture> RenderPanorama(Scene& scene, const Vec3& position, int faceSize, int outWidth,
+                                          int outHeight) override;
   int width() const override { return width_; }
   int height() const override { return height_; }
+  RenderStats stats() const override { return stats_; }
+  void DrawScreenQuad(Vec4 rectPixels, const std::shared_ptr<Texture>& texture, Vec4 uvRect, Vec4 tint) override;
 
  private:
+  struct View {
+    Vec3 position;
+    Quat rotation;
+    float fieldOfView, nearClip, farClip, aspect;
+  };
+  struct TextureSlot {
+    std::weak_ptr<Texture> texture;
+    unsigned handle = 0;
+    uint64_t version = 0;
+  };
+  struct MeshSlot {
+    std::unique_ptr<GpuMesh> gpu;
+    uint64_t seenFrame = 0;
+  };
+
+  void DrawView(Scene& scene, const View& view);
+  void DrawSky(const View& view, const glm::mat4& proj);
+  void DrawCrosshair();
+  void SetGlobals(ShaderProgram& p, const View& view);
+  unsigned TextureHandle(const std::shared_ptr<Texture>& texture);
+  void ForgetGone(Scene& scene);
+  std::shared_ptr<Texture> ReadPixels(int w, int h);
+  void CheckErrors();
+
   Runtime& runtime_;
   SDL_Window* window_;
+  bool ready_ = false;
   int width_ = 0;
   int height_ = 0;
+  uint64_t frame_ = 0;
+  ShaderProgram blockPacked_, blockFloat_, sky_, outline_, overlay_, panorama_;
+  unsigned emptyVao_ = 0, overlayVao_ = 0, overlayVbo_ = 0;
+  std::unordered_map<const MeshRenderer*, MeshSlot> meshes_;
+  std::unordered_map<const Texture*, TextureSlot> textures_;
+  GpuMesh::Scratch scratch_;
+  RenderStats stats_;
+  bool captureRequested_ = false;
+  std::shared_ptr<Texture> captured_;
 };
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 #pragma once
 // The drawing backend the app uses: OpenGL ES 3.0 with a window or offscreen,
 // or the null backend for --headless runs. Frame thread only.
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -11,21 +13,56 @@ namespace engine {
 class Scene;
 class Texture;
 
+// What the last RenderFrame drew, for the debug line and --bench-frame.
+struct RenderStats {
+  int64_t trianglesSubmitted = 0;  // triangles handed to the GPU this frame
+  int64_t trianglesShown = 0;      // triangles of all meshes that passed no test at all
+  int drawCalls = 0;
+  int meshesDrawn = 0;
+  int meshesCulled = 0;            // outside the view frustum
+  int64_t gpuBufferBytes = 0;      // vertex and index buffers held on the GPU
+  int glErrors = 0;                // GL errors seen since the backend started
+};
+
 class Graphics {
  public:
   virtual ~Graphics() = default;
   virtual bool isNull() const = 0;
-  // Draws every active camera of the scene, then the UI, and presents.
+  // Draws every enabled camera of the scene in depth order (sky, then meshes),
+  // then the crosshair and the overlay, and presents.
   virtual void RenderFrame(Scene& scene) = 0;
-  // The last presented frame, or nullptr when there is none (null backend).
+  // Asks the next RenderFrame to keep a copy of what it draws (before the
+  // buffers are swapped, when their content is still defined).
+  virtual void RequestCapture() {}
+  // The frame kept by the last RenderFrame after RequestCapture, or nullptr
+  // (none requested yet, or the null backend).
   virtual std::shared_ptr<Texture> ReadBackFrame() = 0;
   // Renders the six cube faces (faceSize pixels each) from `position` and
-  // converts them into an equirectangular picture of outWidth x outHeight.
-  // nullptr when this backend cannot draw.
+  // converts them into an equirectangular picture of outWidth x outHeight
+  // (longitude across with +z in the middle, up at the top). nullptr when this
+  // backend cannot draw or the sizes exceed what the GPU takes.
   virtual std::shared_ptr<Texture> RenderPanorama(Scene& scene, const Vec3& position,
                                                   int faceSize, int outWidth, int outHeight) = 0;
   virtual int width() const = 0;
   virtual int height() const = 0;
+  virtual RenderStats stats() const { return {}; }
+
+  // For drawOverlay only (the UI): fills a screen rectangle (pixels, x from
+  // the left, y from the top, width, height) with `tint`, times the texels of
+  // `texture` over `uvRect` (u, v, width, height in texture coordinates, v = 0
+  // at the bottom) when a texture is given. Alpha blends over what is there.
+  virtual void DrawScreenQuad(Vec4 rectPixels, const std::shared_ptr<Texture>& texture, Vec4 uvRect, Vec4 tint) {}
+
+  // Set while an opaque full-screen picture (the loading screen) hides the
+  // world: sky and meshes are then skipped, the overlay is still drawn.
+  bool worldCovered = false;
+  // Draws a small cross at the centre of the screen over the world.
+  bool showCrosshair = false;
+  // Turns off frustum and per-direction culling (tests compare both images).
+  bool cullingEnabled = true;
+  // Called after the world and the crosshair of each frame with the drawable
+  // size in pixels, with depth testing off and alpha blending on (the UI).
+  std::function<void(int width, int height)> drawOverlay;
 };
 
 class NullGraphics final : public Graphics {

@@ -1,5 +1,10 @@
 #pragma once
 // Draws the object's MeshFilter mesh with a material.
+//
+// Materials: "block" (chunk meshes: uv in atlas tile units, colour rgb the
+// tint and alpha the light level 0-15, lit, fogged, see-through texels cut
+// out) and "outline" (plain vertex colours, drawn over the blocks, for the
+// targeted-block box; see OutlineBoxMesh). Unknown names draw as "block".
 #include <string>
 
 #include "engine/scene/component.h"
@@ -8,10 +13,7 @@ namespace engine {
 
 class MeshRenderer : public Behaviour<MeshRenderer> {
  public:
-  // The shader program by name ("block" for chunk meshes).
   std::string material = "block";
-  // Renderer-owned GPU state for the mesh (buffers reused across uploads).
-  uint32_t gpuState = 0;
 };
 
 }  // namespace engine

@@ -23,7 +23,7 @@ int Texture::mipmapCount() const {
     s /= 2;
     ++n;
   }
-  return n;
+  return maxMipmapLevels > 0 ? std::min(n, maxMipmapLevels) : n;
 }
 
 void Texture::SetPixels(const std::vector<Rgba32>& p) {

@@ -24,7 +24,11 @@ class Texture {
   int width() const { return width_; }
   int height() const { return height_; }
   bool mipmaps() const { return mipmaps_; }
+  // Mipmap levels kept on the GPU, the top level included: the full chain, or
+  // at most maxMipmapLevels when that is above 0 (an atlas stops before its
+  // tiles blur into each other).
   int mipmapCount() const;
+  int maxMipmapLevels = 0;
   FilterMode filterMode = FilterMode::Bilinear;
 
   // x from the left, y from the bottom.
@@ -32,6 +36,8 @@ class Texture {
   void SetPixel(int x, int y, Rgba32 c) { pixels_[size_t(y) * width_ + x] = c; }
   const std::vector<Rgba32>& pixels() const { return pixels_; }
   void SetPixels(const std::vector<Rgba32>& p);
+  // Direct access for bulk fills (read-back); call Apply() after changing.
+  std::vector<Rgba32>& mutablePixels() { return pixels_; }
   // Marks the pixels as changed: the GPU copy (and its mipmaps) is rebuilt.
   void Apply() { ++version_; }
   uint64_t version() const { return version_; }
@@ -39,10 +45,6 @@ class Texture {
   // PNG bytes of the whole texture (top row first, as image files have it).
   bool EncodePng(std::vector<uint8_t>& out) const;
   bool SavePng(const std::string& path) const;
-
-  // Renderer-owned GPU handle (0 when not uploaded).
-  uint32_t gpuHandle = 0;
-  uint64_t gpuVersion = 0;
 
  private:
   int width_;

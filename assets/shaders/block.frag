@@ -1,0 +1,35 @@
+#version 300 es
+// Atlas texel times the block tint and a brightness from the light level,
+// faded into the horizon colour with distance so the world has no hard edge.
+precision highp float;
+precision highp int;
+
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vWorld;
+flat in int vDir;
+
+uniform sampler2D _BlockTextures;
+uniform float _MinLightLevel;
+uniform vec4 _SkyColorHorizon;
+uniform float uFogStart;
+uniform float uFogEnd;
+uniform vec3 uCameraPos;
+
+out vec4 fragColor;
+
+void main() {
+  vec4 texel = texture(_BlockTextures, vUv);
+  // See-through atlas pixels (leaves) show what lies behind them.
+  if (texel.a < 0.5) discard;
+  float light = clamp(vColor.a * 255.0, 0.0, 15.0);
+  // Each level below full sunlight takes a fifth of the brightness away, as
+  // the eye reads caves; never darker than the configured floor.
+  float brightness = max(pow(0.8, 15.0 - light), _MinLightLevel);
+  // A little shade per face direction so that edges read without shadows.
+  const float shade[6] = float[6](0.8, 0.8, 1.0, 0.55, 0.9, 0.9);
+  vec3 color = texel.rgb * vColor.rgb * brightness * shade[vDir];
+  float dist = length(vWorld.xz - uCameraPos.xz);
+  float fog = smoothstep(uFogStart, uFogEnd, dist);
+  fragColor = vec4(mix(color, _SkyColorHorizon.rgb, fog), 1.0);
+}

@@ -1,0 +1,90 @@
+#pragma once
+// The GPU copy of one Mesh: a vertex array with its vertex and index buffers,
+// reused across uploads (a pooled chunk keeps its buffers while it is rebuilt).
+//
+// Chunk meshes (integer positions within 0-31 x 0-511 x 0-31, tile corners
+// 0-15, axis-aligned normals) go up in a packed 8-byte vertex: one 32-bit word
+// of position, face direction and tile corner, and the 4-byte colour. Their
+// triangles are grouped by face direction so that a whole direction can be
+// skipped when the camera is behind every face of it. Any other mesh goes up
+// with float positions, colours, uvs and normals (36 bytes a vertex).
+// Needs a current GL context; frame thread only.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "engine/math/vec.h"
+
+namespace engine {
+
+class Mesh;
+
+class GpuMesh {
+ public:
+  // Face directions in the packed word: +x, -x, +y, -y, +z, -z; group 6 holds
+  // triangles of no single direction (never skipped).
+  static constexpr int kDirections = 6;
+  static constexpr int kGroups = 7;
+  static constexpr int kPackedVertexBytes = 8;
+  static constexpr int kFloatVertexBytes = 36;
+
+  struct Group {
+    int64_t firstIndex = 0;
+    int64_t indexCount = 0;
+    // Lowest and highest face plane along the direction's axis (mesh space).
+    float minPlane = 0, maxPlane = 0;
+  };
+
+  GpuMesh() = default;
+  ~GpuMesh();
+  GpuMesh(const GpuMesh&) = delete;
+  GpuMesh& operator=(const GpuMesh&) = delete;
+
+  // Byte buffers an upload fills before sending; one set serves every mesh so
+  // that no CPU copy of the GPU data stays behind per mesh.
+  struct Scratch {
+    std::vector<uint8_t> vertices;
+    std::vector<uint8_t> indices;
+    std::vector<uint8_t> directions;
+  };
+
+  // Uploads `mesh`; `allowPacked` false forces the float layout (materials
+  // whose shader reads floats). Buffers grow only when the data outgrows them.
+  void Upload(const Mesh& mesh, bool allowPacked, Scratch& scratch);
+
+  // Whether the face direction group can hold a face seen from its front by a
+  // camera at `cameraLocal` (mesh space).
+  bool GroupFacesCamera(int group, Vec3 cameraLocal) const;
+
+  // Draws the given index range (from a group) with the vertex array bound.
+  void Bind() const;
+  void DrawRange(int64_t firstIndex, int64_t indexCount) const;
+
+  bool packed() const { return packed_; }
+  bool empty() const { return indexCount_ == 0; }
+  int64_t triangleCount() const { return indexCount_ / 3; }
+  const std::array<Group, kGroups>& groups() const { return groups_; }
+  Vec3 boundsMin() const { return boundsMin_; }
+  Vec3 boundsMax() const { return boundsMax_; }
+  int64_t bufferBytes() const { return int64_t(vboCapacity_ + iboCapacity_); }
+
+  // What was uploaded last, so a renderer knows when to upload again.
+  const Mesh* source = nullptr;
+  uint64_t sourceVersion = 0;
+
+ private:
+  bool Pack(const Mesh& mesh, Scratch& s);
+  void PackFloats(const Mesh& mesh, Scratch& s);
+  void BuildIndices(const Mesh& mesh, Scratch& s);
+  void Send(Scratch& s);
+
+  unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
+  size_t vboCapacity_ = 0, iboCapacity_ = 0;
+  bool packed_ = false;
+  bool shortIndices_ = true;
+  int64_t indexCount_ = 0;
+  std::array<Group, kGroups> groups_{};
+  Vec3 boundsMin_{0, 0, 0}, boundsMax_{0, 0, 0};
+};
+
+}  // namespace engine

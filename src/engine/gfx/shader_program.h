@@ -1,0 +1,30 @@
+#pragma once
+// A linked GLSL ES 3.00 program built from two files of assets/shaders, with
+// its uniform locations looked up once by name. Needs a current GL context;
+// frame thread only.
+#include <string>
+#include <unordered_map>
+
+namespace engine {
+
+class ShaderProgram {
+ public:
+  ShaderProgram() = default;
+  ~ShaderProgram();
+  ShaderProgram(const ShaderProgram&) = delete;
+  ShaderProgram& operator=(const ShaderProgram&) = delete;
+
+  // Reads, compiles and links `vertexFile` and `fragmentFile` (names under the
+  // shader folder). On failure logs the compiler's words and returns false.
+  bool Load(const std::string& shaderDir, const std::string& vertexFile, const std::string& fragmentFile);
+  bool valid() const { return program_ != 0; }
+  unsigned id() const { return program_; }
+  // -1 when the program has no such active uniform (GL ignores -1).
+  int Uniform(const std::string& name);
+
+ private:
+  unsigned program_ = 0;
+  std::unordered_map<std::string, int> uniforms_;
+};
+
+}  // namespace engine
