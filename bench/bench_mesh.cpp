@@ -23,10 +23,7 @@
 #include "storage/chunk_data_manager.h"
 #include "world/block_types.h"
 #include "world/terrain_generator.h"
-#if __has_include("world/structure.h")
 #include "world/structure.h"
-#define BENCH_HAS_STRUCTURES 1
-#endif
 
 namespace {
 
@@ -78,9 +75,7 @@ ChunkDataManager* WorldData() {
   static TerrainGenerator generator(1234);
   static std::unique_ptr<ChunkDataManager> cdm = []() -> std::unique_ptr<ChunkDataManager> {
     BlockTypes::Initialize();
-#ifdef BENCH_HAS_STRUCTURES
     Structure::Initialize();
-#endif
     ChunkData::Context context;
     context.generator = &generator;  // no jobs: every step runs here
     auto m = std::make_unique<ChunkDataManager>(context);

@@ -12,6 +12,7 @@
 #include "engine/scene/transform.h"
 #include "render/texture_mapper.h"
 #include "storage/chunk_data_manager.h"
+#include "world/block_types.h"
 
 namespace {
 
@@ -76,11 +77,16 @@ bool Chunk::Build(ChunkDataManager& chunkDataManager) {
   mesh->SetColors(builder_.colors);
   gameObject().SetActive(true);
   builder_.Clear();
-  if (meshCollider) meshCollider->setSharedMesh(mesh);
+  if (meshCollider) {
+    meshCollider->setSharedMesh(mesh);
+    // Collisions follow the blocks themselves (leaves included), cell for cell.
+    meshCollider->SetVoxels({0, 0, 0}, 16, 256, 16, chunkMap_[1][1]->GetBlocks(), BlockTypes::AIR);
+  }
   return true;
 }
 
 void Chunk::Unload() {
   mesh->Clear();
+  if (meshCollider) meshCollider->Clear();
   gameObject().SetActive(false);
 }

@@ -12,10 +12,7 @@
 #include "world/block_types.h"
 #include "world/chunk_data.h"
 #include "world/terrain_generator.h"
-#if __has_include("world/structure.h")
 #include "world/structure.h"
-#define CHUNK_MESH_DUMP_HAS_STRUCTURES 1
-#endif
 
 namespace {
 
@@ -29,10 +26,8 @@ bool ParseInt(const std::string& s, int32_t& v) {
 
 void ChunkMeshDump::Write(int32_t seed, engine::Int2 chunk, std::ostream& out) {
   if (!BlockTypes::Initialized()) BlockTypes::Initialize();
-#ifdef CHUNK_MESH_DUMP_HAS_STRUCTURES
   // Details place trees, wells and cave entrances from the templates.
   Structure::Initialize();
-#endif
   TerrainGenerator generator(seed);
   ChunkData::Context context;
   context.generator = &generator;  // no store: saved changes stay out; no jobs: steps run here

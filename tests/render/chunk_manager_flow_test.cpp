@@ -1,6 +1,3 @@
-// Needs the game's terrain, details and chunk data manager; compiled once the
-// structure templates exist in the tree.
-#if __has_include("world/structure.h")
 // The chunk manager with real chunk data: startup, the steps of a frame, block
 // changes and their rebuilds.
 #include <gtest/gtest.h>
@@ -187,4 +184,3 @@ TEST(ChunkManagerFlowTest, BenchStartupRunsToTheEndOfStartupAndReports) {
 }
 
 }  // namespace
-#endif

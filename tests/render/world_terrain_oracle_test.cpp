@@ -1,6 +1,3 @@
-// Needs the game's terrain, details and chunk data manager; compiled once the
-// structure templates exist in the tree.
-#if __has_include("world/structure.h")
 // The fast light seeding against the literal rules on the game's own terrain
 // and details: 64 chunks with their caves, trees and chunk borders, and a
 // glowstone pocket placed by a block change.
@@ -98,4 +95,3 @@ TEST(WorldTerrainOracleTest, SameMeshOnSixtyFourChunksOfTheGamesTerrain) {
 }
 
 }  // namespace
-#endif
