@@ -79,8 +79,9 @@ bool Chunk::Build(ChunkDataManager& chunkDataManager) {
   builder_.Clear();
   if (meshCollider) {
     meshCollider->setSharedMesh(mesh);
-    // Collisions follow the blocks themselves (leaves included), cell for cell.
-    meshCollider->SetVoxels({0, 0, 0}, 16, 256, 16, chunkMap_[1][1]->GetBlocks(), BlockTypes::AIR);
+    // Bodies collide with the blocks themselves (leaves included), as drawn.
+    const ChunkData* own = chunkMap_[1][1];
+    meshCollider->SetVoxels({0, 0, 0}, 16, 256, 16, own->GetBlocks(), BlockTypes::AIR);
   }
   return true;
 }

@@ -1,5 +1,7 @@
 #include "render/chunk_mesh_dump.h"
 
+#include "world/structure.h"
+
 #include <charconv>
 #include <map>
 #include <memory>

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "commands.h"
+#include "mesh_command.h"
 #include "engine/log/log.h"
 
 namespace {
@@ -22,6 +23,7 @@ constexpr Command kCommands[] = {
     {"chunk", "chunk SEED CX CZ [--details]", RunChunk},
     {"structures", "structures SEED CX CZ", RunStructures},
     {"map", "map SEED CX0 CZ0 CX1 CZ1 OUT.png", RunMap},
+    {"mesh", "mesh SEED CX CZ", RunMeshCommand},
 };
 
 int PrintHelp(FILE* to) {
