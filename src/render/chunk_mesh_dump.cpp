@@ -1,7 +1,5 @@
 #include "render/chunk_mesh_dump.h"
 
-#include "world/structure.h"
-
 #include <charconv>
 #include <map>
 #include <memory>
