@@ -1,7 +1,5 @@
 #include "render/chunk_mesh_dump.h"
 
-#include "world/structure.h"
-
 #include <charconv>
 #include <map>
 #include <memory>
@@ -14,6 +12,7 @@
 #include "world/block_types.h"
 #include "world/chunk_data.h"
 #include "world/terrain_generator.h"
+#include "world/structure.h"
 
 namespace {
 
@@ -27,6 +26,7 @@ bool ParseInt(const std::string& s, int32_t& v) {
 
 void ChunkMeshDump::Write(int32_t seed, engine::Int2 chunk, std::ostream& out) {
   if (!BlockTypes::Initialized()) BlockTypes::Initialize();
+  // Details place trees, wells and cave entrances from the templates.
   Structure::Initialize();
   TerrainGenerator generator(seed);
   ChunkData::Context context;
