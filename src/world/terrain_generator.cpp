@@ -57,19 +57,15 @@ class ColumnSampler {
   void Run(const ColumnList& list, int64_t offsetX, float scale, float* out) {
     if (list.n == 0) return;
     float x = float(wx_ + offsetX) * scale, z = float(wz_) * scale;
-    for (int i = 0; i < list.n; ++i) {
-      xs_[i] = x;
-      ys_[i] = float(int64_t(list.y[i])) * scale;
-      zs_[i] = z;
-    }
-    noise_.Noise3Batch(xs_, ys_, zs_, out, size_t(list.n));
+    for (int i = 0; i < list.n; ++i) ys_[i] = float(int64_t(list.y[i])) * scale;
+    noise_.Noise3Line(x, ys_, z, out, size_t(list.n));
     for (int i = 0; i < list.n; ++i) out[i] = 0.5f + 0.5f * out[i];
   }
 
  private:
   const engine::SimplexNoise& noise_;
   int64_t wx_, wz_;
-  float xs_[256], ys_[256], zs_[256];
+  float ys_[256];
 };
 
 }  // namespace

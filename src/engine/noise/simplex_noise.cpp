@@ -260,8 +260,18 @@ float SimplexNoise::Noise3(float x, float y, float z) const {
   return 32.0f * (n0 + n1 + n2 + n3);
 }
 
-void SimplexNoise::Noise3Batch(const float* x, const float* y, const float* z, float* out,
-                               size_t n) const {
+// On x86 the batch loops are also built for AVX2 (picked at load time): its
+// blends and wider integer ops make the same lanes faster. Both builds do the
+// same IEEE operations in the same order, and contraction is off, so they
+// give the same bits.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define NOISE_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define NOISE_CLONES
+#endif
+
+NOISE_CLONES void SimplexNoise::Noise3Batch(const float* x, const float* y, const float* z,
+                                            float* out, size_t n) const {
   const uint8_t* perm = perm_.data();
   size_t i = 0;
   for (; i + kLanes <= n; i += kLanes) {
@@ -281,6 +291,26 @@ void SimplexNoise::Noise3Batch(const float* x, const float* y, const float* z, f
       vy[l] = y[i + l];
       vz[l] = z[i + l];
     }
+    VF r = Noise3Lanes(perm, vx, vy, vz);
+    for (size_t l = 0; l < rest; ++l) out[i + l] = r[l];
+  }
+}
+
+NOISE_CLONES void SimplexNoise::Noise3Line(float x, const float* y, float z, float* out,
+                                           size_t n) const {
+  const uint8_t* perm = perm_.data();
+  VF vx = Splat(x), vz = Splat(z);
+  size_t i = 0;
+  for (; i + kLanes <= n; i += kLanes) {
+    VF vy;
+    __builtin_memcpy(&vy, y + i, sizeof vy);
+    VF r = Noise3Lanes(perm, vx, vy, vz);
+    __builtin_memcpy(out + i, &r, sizeof r);
+  }
+  if (i < n) {
+    VF vy{};
+    size_t rest = n - i;
+    for (size_t l = 0; l < rest; ++l) vy[l] = y[i + l];
     VF r = Noise3Lanes(perm, vx, vy, vz);
     for (size_t l = 0; l < rest; ++l) out[i + l] = r[l];
   }
