@@ -137,33 +137,32 @@ void TerrainGenerator::GenerateBlocks(engine::Int2 position, uint8_t* blocks) co
       // Bedrock and air are final; the surface rules come after the cave test,
       // so the cells in between get a provisional block and wait.
       ColumnList open;
-      for (int y = 0; y < 256; ++y) {
-        if (y < bedrockTop) {
-          at(y) = BEDROCK;
-        } else if (y > height) {
-          at(y) = AIR;
-        } else {
-          at(y) = y == height ? GRASS : y >= height - 4 ? DIRT : STONE;
-          open.Add(y);
-        }
+      int top = std::min(height, 255);
+      for (int y = 0; y < bedrockTop; ++y) at(y) = BEDROCK;
+      for (int y = bedrockTop; y <= top; ++y) {
+        at(y) = y == height ? GRASS : y >= height - 4 ? DIRT : STONE;
+        open.Add(y);
       }
+      for (int y = std::max(top + 1, bedrockTop); y < 256; ++y) at(y) = AIR;
 
       ColumnSampler sampler(noise_, wx, wz);
       float v[256];
-      // Cave: each sample only for the cells that passed the ones before.
-      ColumnList cave = open, next;
-      sampler.Run(cave, 0, kC1, v);
-      next.n = 0;
-      for (int i = 0; i < cave.n; ++i)
-        if (DepthFactor(cave.y[i]) + v[i] < 0.5f) next.Add(cave.y[i]);
+      // Cave: each sample only for the cells that passed the ones before
+      // (the test is a conjunction, so skipping the rest changes nothing).
+      ColumnList lists[2];
+      ColumnList* cave = &lists[0];
+      ColumnList* next = &lists[1];
+      sampler.Run(open, 0, kC1, v);
+      for (int i = 0; i < open.n; ++i)
+        if (DepthFactor(open.y[i]) + v[i] < 0.5f) cave->Add(open.y[i]);
       for (float scale : {kC2, kC3, kC4}) {
+        sampler.Run(*cave, 0, scale, v);
+        next->n = 0;
+        for (int i = 0; i < cave->n; ++i)
+          if (v[i] < 0.5f) next->Add(cave->y[i]);
         std::swap(cave, next);
-        sampler.Run(cave, 0, scale, v);
-        next.n = 0;
-        for (int i = 0; i < cave.n; ++i)
-          if (v[i] < 0.5f) next.Add(cave.y[i]);
       }
-      for (int i = 0; i < next.n; ++i) at(next.y[i]) = AIR;
+      for (int i = 0; i < cave->n; ++i) at(cave->y[i]) = AIR;
 
       // Ores, in rule order, over the stone cells; a cell leaves the list at
       // the first rule that claims it. Gold first, only at y <= 63.
