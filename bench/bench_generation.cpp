@@ -7,6 +7,8 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cstdio>
+#include <string>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -117,4 +119,42 @@ BENCHMARK(BM_StructurePlacement)->Unit(benchmark::kMicrosecond)->Repetitions(5)-
 BENCHMARK(BM_Details)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ChunksAllCores)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(true);
 
-BENCHMARK_MAIN();
+namespace {
+
+// The console table, plus one closing line with the two terrain medians side
+// by side.
+class SummaryReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.aggregate_name != "median") continue;
+      std::string name = run.benchmark_name();
+      double ms = run.GetAdjustedCPUTime() / 1000.0;  // reported in microseconds
+      if (name.rfind("BM_TerrainReference", 0) == 0) reference_ = ms;
+      if (name.rfind("BM_TerrainFast", 0) == 0) fast_ = ms;
+    }
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    if (reference_ > 0 && fast_ > 0)
+      std::printf(
+          "terrain per chunk, seed %d, chunks (-4, -4) to (3, 3), one core, median: "
+          "straightforward %.3f ms, fast %.3f ms (%.1fx; target 0.8 ms)\n",
+          kSeed, reference_, fast_, reference_ / fast_);
+  }
+
+ private:
+  double reference_ = 0, fast_ = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  SummaryReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}
