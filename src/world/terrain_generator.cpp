@@ -46,7 +46,28 @@ struct ColumnList {
   int n = 0;
   uint8_t y[256];
   void Add(int v) { y[n++] = uint8_t(v); }
+  // Adds v when `keep` holds, without a branch (the slot is written anyway;
+  // a list never holds more than the column's 256 cells).
+  void AddIf(int v, bool keep) {
+    y[n & 255] = uint8_t(v);
+    n += keep;
+  }
 };
+
+// Sends v to `yes` or `no`, without a branch.
+inline void Split(int v, bool cond, ColumnList& yes, ColumnList& no) {
+  yes.AddIf(v, cond);
+  no.AddIf(v, !cond);
+}
+
+// y as a float, looked up rather than converted cell by cell.
+struct FloatTable {
+  float v[256];
+  constexpr FloatTable() : v() {
+    for (int i = 0; i < 256; ++i) v[i] = float(i);
+  }
+};
+constexpr FloatTable kYFloat;
 
 class ColumnSampler {
  public:
@@ -57,7 +78,7 @@ class ColumnSampler {
   void Run(const ColumnList& list, int64_t offsetX, float scale, float* out) {
     if (list.n == 0) return;
     float x = float(wx_ + offsetX) * scale, z = float(wz_) * scale;
-    for (int i = 0; i < list.n; ++i) ys_[i] = float(int64_t(list.y[i])) * scale;
+    for (int i = 0; i < list.n; ++i) ys_[i] = kYFloat.v[list.y[i]] * scale;
     noise_.Noise3Line(x, ys_, z, out, size_t(list.n));
     for (int i = 0; i < list.n; ++i) out[i] = 0.5f + 0.5f * out[i];
   }
@@ -153,13 +174,11 @@ void TerrainGenerator::GenerateBlocks(engine::Int2 position, uint8_t* blocks) co
       ColumnList* cave = &lists[0];
       ColumnList* next = &lists[1];
       sampler.Run(open, 0, kC1, v);
-      for (int i = 0; i < open.n; ++i)
-        if (DepthFactor(open.y[i]) + v[i] < 0.5f) cave->Add(open.y[i]);
+      for (int i = 0; i < open.n; ++i) cave->AddIf(open.y[i], DepthFactor(open.y[i]) + v[i] < 0.5f);
       for (float scale : {kC2, kC3, kC4}) {
         sampler.Run(*cave, 0, scale, v);
         next->n = 0;
-        for (int i = 0; i < cave->n; ++i)
-          if (v[i] < 0.5f) next->Add(cave->y[i]);
+        for (int i = 0; i < cave->n; ++i) next->AddIf(cave->y[i], v[i] < 0.5f);
         std::swap(cave, next);
       }
       for (int i = 0; i < cave->n; ++i) at(cave->y[i]) = AIR;
@@ -180,7 +199,7 @@ void TerrainGenerator::GenerateBlocks(engine::Int2 position, uint8_t* blocks) co
       ColumnList low, candidates, left;
       for (int i = 0; i < rest.n; ++i) (rest.y[i] <= 15 ? low : left).Add(rest.y[i]);
       sampler.Run(low, kDiamondX, kO2, v);
-      for (int i = 0; i < low.n; ++i) (double(Pow4(v[i])) > 0.7 ? candidates : left).Add(low.y[i]);
+      for (int i = 0; i < low.n; ++i) Split(low.y[i], double(Pow4(v[i])) > 0.7, candidates, left);
       sampler.Run(candidates, kDiamondMaskX, kO3, v);
       for (int i = 0; i < candidates.n; ++i) {
         if (double(v[i]) < 0.1) at(candidates.y[i]) = DIAMOND;
@@ -191,7 +210,7 @@ void TerrainGenerator::GenerateBlocks(engine::Int2 position, uint8_t* blocks) co
       sampler.Run(left, kIronX, kO4, v);
       candidates.n = 0;
       rest.n = 0;
-      for (int i = 0; i < left.n; ++i) (double(v[i]) < 0.1 ? candidates : rest).Add(left.y[i]);
+      for (int i = 0; i < left.n; ++i) Split(left.y[i], double(v[i]) < 0.1, candidates, rest);
       sampler.Run(candidates, kIronMaskX, kO6, v);
       for (int i = 0; i < candidates.n; ++i) {
         if (double(v[i]) > 0.8) at(candidates.y[i]) = IRON;
