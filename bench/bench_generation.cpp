@@ -11,6 +11,7 @@
 #include <string>
 #include <memory>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "engine/jobs/job_pool.h"
@@ -125,6 +126,8 @@ namespace {
 // by side.
 class SummaryReporter : public benchmark::ConsoleReporter {
  public:
+  // Colours only on a terminal, so logs of runs stay plain text.
+  SummaryReporter() : ConsoleReporter(isatty(1) ? OO_Defaults : OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
