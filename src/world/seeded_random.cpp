@@ -6,6 +6,10 @@
 namespace {
 // Knuth's seed constant (from the golden ratio).
 constexpr int32_t kSeedBase = 161803398;
+
+// Subtraction that wraps like the 32-bit arithmetic the generator is defined
+// with (a very negative seed makes the first entries negative).
+inline int32_t Sub(int32_t a, int32_t b) { return int32_t(uint32_t(a) - uint32_t(b)); }
 }  // namespace
 
 SeededRandom::SeededRandom(int32_t seed) {
@@ -16,13 +20,13 @@ SeededRandom::SeededRandom(int32_t seed) {
   for (int i = 1; i < 55; ++i) {
     int k = (21 * i) % 55;
     s_[k] = mk;
-    mk = mj - mk;
+    mk = Sub(mj, mk);
     if (mk < 0) mk += M;
     mj = s_[k];
   }
   for (int pass = 0; pass < 4; ++pass) {
     for (int i = 1; i < 56; ++i) {
-      s_[i] -= s_[1 + (i + 30) % 55];
+      s_[i] = Sub(s_[i], s_[1 + (i + 30) % 55]);
       if (s_[i] < 0) s_[i] += M;
     }
   }
@@ -33,7 +37,7 @@ SeededRandom::SeededRandom(int32_t seed) {
 int32_t SeededRandom::Draw() {
   if (++inext_ >= 56) inext_ = 1;
   if (++inextp_ >= 56) inextp_ = 1;
-  int32_t r = s_[inext_] - s_[inextp_];
+  int32_t r = Sub(s_[inext_], s_[inextp_]);
   if (r == M) r = M - 1;
   if (r < 0) r += M;
   s_[inext_] = r;

@@ -1,7 +1,6 @@
 #include "world/terrain_generator.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "world/block_types.h"
 #include "world/chunk_data.h"
@@ -40,36 +39,54 @@ inline bool IsDiamond(int y, float o2, float o3) {
 inline bool IsIron(float o4, float o6) { return double(o4) < 0.1 && double(o6) > 0.8; }
 inline bool IsCoal(float o1) { return double(o1) < 0.08; }
 
-// One cell that still waits for a rule: where it is and its world point.
-struct Pending {
-  int32_t index;  // into blocks
-  int32_t y;
-  int64_t wx, wz;
-  float f;
+// The cells of one column that still wait for a rule, by y, and a sampler
+// that evaluates N3 at (wx + offset, y, wz) * scale for all of them in vector
+// batches. Everything lives on the stack: a column has at most 256 cells.
+struct ColumnList {
+  int n = 0;
+  uint8_t y[256];
+  void Add(int v) { y[n++] = uint8_t(v); }
+  // Adds v when `keep` holds, without a branch (the slot is written anyway;
+  // a list never holds more than the column's 256 cells).
+  void AddIf(int v, bool keep) {
+    y[n & 255] = uint8_t(v);
+    n += keep;
+  }
 };
 
-// Evaluates N3 at (wx + offset, y, wz) * scale for every pending cell, in
-// vector batches; results land in `out` in cell order.
-class Sampler {
- public:
-  explicit Sampler(const engine::SimplexNoise& noise) : noise_(noise) {}
+// Sends v to `yes` or `no`, without a branch.
+inline void Split(int v, bool cond, ColumnList& yes, ColumnList& no) {
+  yes.AddIf(v, cond);
+  no.AddIf(v, !cond);
+}
 
-  void Run(const std::vector<Pending>& cells, int64_t offsetX, float scale,
-           std::vector<float>& out) {
-    size_t n = cells.size();
-    xs_.resize(n), ys_.resize(n), zs_.resize(n), out.resize(n);
-    for (size_t i = 0; i < n; ++i) {
-      xs_[i] = float(cells[i].wx + offsetX) * scale;
-      ys_[i] = float(int64_t(cells[i].y)) * scale;
-      zs_[i] = float(cells[i].wz) * scale;
-    }
-    noise_.Noise3Batch(xs_.data(), ys_.data(), zs_.data(), out.data(), n);
-    for (size_t i = 0; i < n; ++i) out[i] = 0.5f + 0.5f * out[i];
+// y as a float, looked up rather than converted cell by cell.
+struct FloatTable {
+  float v[256];
+  constexpr FloatTable() : v() {
+    for (int i = 0; i < 256; ++i) v[i] = float(i);
+  }
+};
+constexpr FloatTable kYFloat;
+
+class ColumnSampler {
+ public:
+  ColumnSampler(const engine::SimplexNoise& noise, int64_t wx, int64_t wz)
+      : noise_(noise), wx_(wx), wz_(wz) {}
+
+  // out[i] = N3(wx + offsetX, list.y[i], wz, scale).
+  void Run(const ColumnList& list, int64_t offsetX, float scale, float* out) {
+    if (list.n == 0) return;
+    float x = float(wx_ + offsetX) * scale, z = float(wz_) * scale;
+    for (int i = 0; i < list.n; ++i) ys_[i] = kYFloat.v[list.y[i]] * scale;
+    noise_.Noise3Line(x, ys_, z, out, size_t(list.n));
+    for (int i = 0; i < list.n; ++i) out[i] = 0.5f + 0.5f * out[i];
   }
 
  private:
   const engine::SimplexNoise& noise_;
-  std::vector<float> xs_, ys_, zs_;
+  int64_t wx_, wz_;
+  float ys_[256];
 };
 
 }  // namespace
@@ -131,108 +148,79 @@ void TerrainGenerator::GenerateBlocksReference(engine::Int2 position, uint8_t* b
 
 void TerrainGenerator::GenerateBlocks(engine::Int2 position, uint8_t* blocks) const {
   using namespace BlockTypes;
-  // Pass 1: the columns; bedrock and air are final, every other cell waits.
-  std::vector<Pending> cells, next;
-  cells.reserve(16 * 16 * 80);
-  next.reserve(16 * 16 * 80);
   for (int z = 0; z < 16; ++z) {
     for (int x = 0; x < 16; ++x) {
       int64_t wx = 16 * int64_t(position.x) + x, wz = 16 * int64_t(position.y) + z;
       int height = Height(wx, wz), bedrockTop = BedrockTop(wx, wz);
-      for (int y = 0; y < 256; ++y) {
-        int index = ChunkData::Index(x, y, z);
-        if (y < bedrockTop) blocks[index] = BEDROCK;
-        else if (y > height) blocks[index] = AIR;
-        // The surface rules follow the cave test, so the block is provisional
-        // and the cell still takes part in the cave passes.
-        else {
-          blocks[index] = y == height ? GRASS : y >= height - 4 ? DIRT : STONE;
-          cells.push_back({index, y, wx, wz, DepthFactor(y)});
-        }
+      uint8_t* column = blocks + ChunkData::Index(x, 0, z);  // y stride is 16
+      auto at = [column](int y) -> uint8_t& { return column[y * ChunkData::kSizeZ]; };
+
+      // Bedrock and air are final; the surface rules come after the cave test,
+      // so the cells in between get a provisional block and wait.
+      ColumnList open;
+      int top = std::min(height, 255);
+      for (int y = 0; y < bedrockTop; ++y) at(y) = BEDROCK;
+      for (int y = bedrockTop; y <= top; ++y) {
+        at(y) = y == height ? GRASS : y >= height - 4 ? DIRT : STONE;
+        open.Add(y);
       }
+      for (int y = std::max(top + 1, bedrockTop); y < 256; ++y) at(y) = AIR;
+
+      ColumnSampler sampler(noise_, wx, wz);
+      float v[256];
+      // Cave: each sample only for the cells that passed the ones before
+      // (the test is a conjunction, so skipping the rest changes nothing).
+      ColumnList lists[2];
+      ColumnList* cave = &lists[0];
+      ColumnList* next = &lists[1];
+      sampler.Run(open, 0, kC1, v);
+      for (int i = 0; i < open.n; ++i) cave->AddIf(open.y[i], DepthFactor(open.y[i]) + v[i] < 0.5f);
+      for (float scale : {kC2, kC3, kC4}) {
+        sampler.Run(*cave, 0, scale, v);
+        next->n = 0;
+        for (int i = 0; i < cave->n; ++i) next->AddIf(cave->y[i], v[i] < 0.5f);
+        std::swap(cave, next);
+      }
+      for (int i = 0; i < cave->n; ++i) at(cave->y[i]) = AIR;
+
+      // Ores, in rule order, over the stone cells; a cell leaves the list at
+      // the first rule that claims it. Gold first, only at y <= 63.
+      ColumnList stone, rest;
+      for (int i = 0; i < open.n; ++i)
+        if (at(open.y[i]) == STONE) (open.y[i] <= 63 ? stone : rest).Add(open.y[i]);
+      sampler.Run(stone, kGoldX, kO5, v);
+      for (int i = 0; i < stone.n; ++i) {
+        int y = stone.y[i];
+        if (IsGold(y, DepthFactor(y), v[i])) at(y) = GOLD;
+        else rest.Add(y);
+      }
+
+      // Diamond: o2 only at y <= 15, o3 only where o2 passed.
+      ColumnList low, candidates, left;
+      for (int i = 0; i < rest.n; ++i) (rest.y[i] <= 15 ? low : left).Add(rest.y[i]);
+      sampler.Run(low, kDiamondX, kO2, v);
+      for (int i = 0; i < low.n; ++i) Split(low.y[i], double(Pow4(v[i])) > 0.7, candidates, left);
+      sampler.Run(candidates, kDiamondMaskX, kO3, v);
+      for (int i = 0; i < candidates.n; ++i) {
+        if (double(v[i]) < 0.1) at(candidates.y[i]) = DIAMOND;
+        else left.Add(candidates.y[i]);
+      }
+
+      // Iron: o6 only where o4 passed.
+      sampler.Run(left, kIronX, kO4, v);
+      candidates.n = 0;
+      rest.n = 0;
+      for (int i = 0; i < left.n; ++i) Split(left.y[i], double(v[i]) < 0.1, candidates, rest);
+      sampler.Run(candidates, kIronMaskX, kO6, v);
+      for (int i = 0; i < candidates.n; ++i) {
+        if (double(v[i]) > 0.8) at(candidates.y[i]) = IRON;
+        else rest.Add(candidates.y[i]);
+      }
+
+      // Coal; what is left stays stone.
+      sampler.Run(rest, kCoalX, kO1, v);
+      for (int i = 0; i < rest.n; ++i)
+        if (IsCoal(v[i])) at(rest.y[i]) = COAL;
     }
   }
-
-  Sampler sampler(noise_);
-  std::vector<float> s, t;
-  // Keeps, in order, the cells for which `keep(i)` holds.
-  auto filter = [&](auto keep) {
-    next.clear();
-    for (size_t i = 0; i < cells.size(); ++i)
-      if (keep(i)) next.push_back(cells[i]);
-    cells.swap(next);
-  };
-
-  // Cave passes: each sample only for the cells that passed the ones before.
-  // Cells that fail a test are decided by the surface and ore rules below, so
-  // they go to the solid list.
-  std::vector<Pending> solid;
-  solid.reserve(16 * 16 * 80);
-  auto cavePass = [&](float scale, auto passes) {
-    sampler.Run(cells, 0, scale, s);
-    filter([&](size_t i) {
-      if (passes(cells[i], s[i])) return true;
-      solid.push_back(cells[i]);
-      return false;
-    });
-  };
-  cavePass(kC1, [](const Pending& c, float v) { return c.f + v < 0.5f; });
-  cavePass(kC2, [](const Pending&, float v) { return v < 0.5f; });
-  cavePass(kC3, [](const Pending&, float v) { return v < 0.5f; });
-  cavePass(kC4, [](const Pending&, float v) { return v < 0.5f; });
-  for (const Pending& c : cells) blocks[c.index] = AIR;
-
-  // Ore passes over the stone cells (below the four dirt cells), in rule
-  // order; a cell leaves the list at the first rule that claims it.
-  cells.clear();
-  for (const Pending& c : solid)
-    if (blocks[c.index] == STONE) cells.push_back(c);
-
-  // Gold: only at y <= 63.
-  next.clear();
-  std::vector<Pending> deep;
-  for (const Pending& c : cells) (c.y <= 63 ? deep : next).push_back(c);
-  sampler.Run(deep, kGoldX, kO5, s);
-  for (size_t i = 0; i < deep.size(); ++i) {
-    if (IsGold(deep[i].y, deep[i].f, s[i])) blocks[deep[i].index] = GOLD;
-    else next.push_back(deep[i]);
-  }
-  cells.swap(next);
-
-  // Diamond: only at y <= 15, and o3 only where o2 passed.
-  {
-    std::vector<Pending> low, rest;
-    for (const Pending& c : cells) (c.y <= 15 ? low : rest).push_back(c);
-    sampler.Run(low, kDiamondX, kO2, s);
-    std::vector<Pending> candidates;
-    for (size_t i = 0; i < low.size(); ++i) {
-      if (double(Pow4(s[i])) > 0.7) candidates.push_back(low[i]);
-      else rest.push_back(low[i]);
-    }
-    sampler.Run(candidates, kDiamondMaskX, kO3, t);
-    for (size_t i = 0; i < candidates.size(); ++i) {
-      if (double(t[i]) < 0.1) blocks[candidates[i].index] = DIAMOND;
-      else rest.push_back(candidates[i]);
-    }
-    cells.swap(rest);
-  }
-
-  // Iron: o6 only where o4 passed.
-  {
-    sampler.Run(cells, kIronX, kO4, s);
-    std::vector<Pending> candidates, rest;
-    for (size_t i = 0; i < cells.size(); ++i)
-      (double(s[i]) < 0.1 ? candidates : rest).push_back(cells[i]);
-    sampler.Run(candidates, kIronMaskX, kO6, t);
-    for (size_t i = 0; i < candidates.size(); ++i) {
-      if (double(t[i]) > 0.8) blocks[candidates[i].index] = IRON;
-      else rest.push_back(candidates[i]);
-    }
-    cells.swap(rest);
-  }
-
-  // Coal; what is left stays stone.
-  sampler.Run(cells, kCoalX, kO1, s);
-  for (size_t i = 0; i < cells.size(); ++i)
-    if (IsCoal(s[i])) blocks[cells[i].index] = COAL;
 }

@@ -117,4 +117,26 @@ TEST(SimplexNoiseTest, BatchMatchesScalarBitForBit) {
   }
 }
 
+// Vertical lines, as terrain columns sample them: every y of a column at the
+// scales the terrain uses.
+TEST(SimplexNoiseTest, LineMatchesScalarBitForBit) {
+  for (int32_t seed : {0, 777}) {
+    SimplexNoise noise(seed);
+    for (float scale : {0.1f, 0.04f, 0.02f, 0.01f, 0.03f}) {
+      for (int wx : {-70001, -16, 0, 15, 49999, 80000}) {
+        for (int wz : {-33, 0, 1024}) {
+          float y[256], out[256];
+          for (int i = 0; i < 256; ++i) y[i] = float(i) * scale;
+          for (size_t n : {size_t(256), size_t(75), size_t(3)}) {
+            noise.Noise3Line(float(wx) * scale, y, float(wz) * scale, out, n);
+            for (size_t i = 0; i < n; ++i)
+              ASSERT_TRUE(SameBits(out[i], noise.Noise3(float(wx) * scale, y[i], float(wz) * scale)))
+                  << wx << " " << i << " " << wz << " scale " << scale;
+          }
+        }
+      }
+    }
+  }
+}
+
 }  // namespace

@@ -21,5 +21,7 @@ int RunMap(const Args& args);
 std::optional<int32_t> ParseInt32(const std::string& text, const char* what);
 // Prints "usage: worldtool <usage>" and returns 2.
 int Usage(const char* usage);
+// Largest chunk coordinate the chunk commands accept.
+extern const int32_t kMaxChunkCoordinate;
 // Block tables and structure templates, as the game builds them at start.
 void InitializeWorldTables();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -63,6 +64,12 @@ int RunMap(const Args& args) {
   auto cx1 = ParseInt32(args[3], "CX1");
   auto cz1 = ParseInt32(args[4], "CZ1");
   if (!seed || !cx0 || !cz0 || !cx1 || !cz1) return 2;
+  for (int32_t c : {*cx0, *cz0, *cx1, *cz1}) {
+    if (std::abs(int64_t(c)) > kMaxChunkCoordinate) {
+      std::fprintf(stderr, "worldtool: chunk coordinates must lie within +-%d\n", kMaxChunkCoordinate);
+      return 2;
+    }
+  }
   // Both corners are included, in either order.
   int32_t minX = std::min(*cx0, *cx1), maxX = std::max(*cx0, *cx1);
   int32_t minZ = std::min(*cz0, *cz1), maxZ = std::max(*cz0, *cz1);

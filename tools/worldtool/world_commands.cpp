@@ -17,6 +17,10 @@ namespace {
 constexpr int64_t kMaxDraws = 100000000;
 }  // namespace
 
+// Beyond 2^27 chunks (2^31 blocks) the noise inputs leave the range where
+// single-precision coordinates still tell neighbouring blocks apart.
+const int32_t kMaxChunkCoordinate = 134217728;
+
 std::optional<int32_t> ParseInt32(const std::string& text, const char* what) {
   if (!text.empty()) {
     errno = 0;
@@ -93,6 +97,10 @@ std::optional<ChunkArgs> ParseChunkArgs(const Args& args) {
   auto cx = ParseInt32(args[1], "CX");
   auto cz = ParseInt32(args[2], "CZ");
   if (!seed || !cx || !cz) return std::nullopt;
+  if (std::abs(int64_t(*cx)) > kMaxChunkCoordinate || std::abs(int64_t(*cz)) > kMaxChunkCoordinate) {
+    std::fprintf(stderr, "worldtool: chunk coordinates must lie within +-%d\n", kMaxChunkCoordinate);
+    return std::nullopt;
+  }
   return ChunkArgs{*seed, {*cx, *cz}};
 }
 

@@ -83,22 +83,23 @@ constexpr std::array<uint8_t, 256> kClassic = {
     215, 61,  156, 180};
 
 // ---- Vector path -----------------------------------------------------------
-// GCC/Clang vector extensions: 128-bit registers on SSE2 and NEON, so the same
-// source runs on every target. Each lane repeats the scalar operations exactly.
-constexpr int kLanes = 8;
+// GCC/Clang vector extensions of 128 bits: native registers on SSE2 and NEON,
+// so the same source runs on every target. Each lane repeats the scalar
+// operations exactly, in the same order.
+constexpr int kLanes = 4;
 typedef float VF __attribute__((vector_size(kLanes * 4)));
 typedef int32_t VI __attribute__((vector_size(kLanes * 4)));
+#define NOISE_INLINE inline __attribute__((always_inline))
 
-inline VF Splat(float v) { return VF{} + v; }
-inline VI SplatI(int32_t v) { return VI{} + v; }
-inline VF ToFloat(VI v) { return __builtin_convertvector(v, VF); }
+NOISE_INLINE VF Splat(float v) { return VF{} + v; }
+NOISE_INLINE VF ToFloat(VI v) { return __builtin_convertvector(v, VF); }
 
-inline VI Floor(VF v) {
+NOISE_INLINE VI Floor(VF v) {
   VI i = __builtin_convertvector(v, VI);  // truncation toward zero
   return i + (v < ToFloat(i));            // comparison lanes are -1 where true
 }
 
-inline VF Grad3(VI hash, VF x, VF y, VF z) {
+NOISE_INLINE VF Grad3(VI hash, VF x, VF y, VF z) {
   VI h = hash & 15;
   VF u = h < 8 ? x : y;
   VF v = h < 4 ? y : ((h == 12) | (h == 14) ? x : z);
@@ -107,13 +108,13 @@ inline VF Grad3(VI hash, VF x, VF y, VF z) {
   return u + v;
 }
 
-inline VF Corner3(VF t, VI hash, VF x, VF y, VF z) {
+NOISE_INLINE VF Corner3(VF t, VI hash, VF x, VF y, VF z) {
   VF tt = t * t;
   VF n = tt * tt * Grad3(hash, x, y, z);
   return t < 0.0f ? Splat(0.0f) : n;
 }
 
-VF Noise3Lanes(const uint8_t* perm, VF x, VF y, VF z) {
+NOISE_INLINE VF Noise3Lanes(const uint8_t* perm, VF x, VF y, VF z) {
   VF s = (x + y + z) * F3;
   VI i = Floor(x + s);
   VI j = Floor(y + s);
@@ -137,15 +138,33 @@ VF Noise3Lanes(const uint8_t* perm, VF x, VF y, VF z) {
   VF x2 = x0 - ToFloat(i2) + G3x2, y2 = y0 - ToFloat(j2) + G3x2, z2 = z0 - ToFloat(k2) + G3x2;
   VF x3 = x0 - 1.0f + G3x3, y3 = y0 - 1.0f + G3x3, z3 = z0 - 1.0f + G3x3;
 
+  // The table lookups are scalar: spill the indices once and gather by lane.
+  alignas(16) int32_t a[kLanes], b[kLanes], c[kLanes];
+  alignas(16) int32_t ai1[kLanes], bj1[kLanes], ck1[kLanes], ai2[kLanes], bj2[kLanes],
+      ck2[kLanes];
   VI ii = i & 255, jj = j & 255, kk = k & 255;
-  VI h0, h1, h2, h3;
+  __builtin_memcpy(a, &ii, sizeof ii);
+  __builtin_memcpy(b, &jj, sizeof jj);
+  __builtin_memcpy(c, &kk, sizeof kk);
+  VI t1 = ii + i1, u1 = jj + j1, v1 = kk + k1, t2 = ii + i2, u2 = jj + j2, v2 = kk + k2;
+  __builtin_memcpy(ai1, &t1, sizeof t1);
+  __builtin_memcpy(bj1, &u1, sizeof u1);
+  __builtin_memcpy(ck1, &v1, sizeof v1);
+  __builtin_memcpy(ai2, &t2, sizeof t2);
+  __builtin_memcpy(bj2, &u2, sizeof u2);
+  __builtin_memcpy(ck2, &v2, sizeof v2);
+  alignas(16) int32_t g0[kLanes], g1[kLanes], g2[kLanes], g3[kLanes];
   for (int l = 0; l < kLanes; ++l) {
-    int a = ii[l], b = jj[l], c = kk[l];
-    h0[l] = perm[a + perm[b + perm[c]]];
-    h1[l] = perm[a + i1[l] + perm[b + j1[l] + perm[c + k1[l]]]];
-    h2[l] = perm[a + i2[l] + perm[b + j2[l] + perm[c + k2[l]]]];
-    h3[l] = perm[a + 1 + perm[b + 1 + perm[c + 1]]];
+    g0[l] = perm[a[l] + perm[b[l] + perm[c[l]]]];
+    g1[l] = perm[ai1[l] + perm[bj1[l] + perm[ck1[l]]]];
+    g2[l] = perm[ai2[l] + perm[bj2[l] + perm[ck2[l]]]];
+    g3[l] = perm[a[l] + 1 + perm[b[l] + 1 + perm[c[l] + 1]]];
   }
+  VI h0, h1, h2, h3;
+  __builtin_memcpy(&h0, g0, sizeof h0);
+  __builtin_memcpy(&h1, g1, sizeof h1);
+  __builtin_memcpy(&h2, g2, sizeof h2);
+  __builtin_memcpy(&h3, g3, sizeof h3);
 
   VF n0 = Corner3(0.6f - x0 * x0 - y0 * y0 - z0 * z0, h0, x0, y0, z0);
   VF n1 = Corner3(0.6f - x1 * x1 - y1 * y1 - z1 * z1, h1, x1, y1, z1);
@@ -241,8 +260,18 @@ float SimplexNoise::Noise3(float x, float y, float z) const {
   return 32.0f * (n0 + n1 + n2 + n3);
 }
 
-void SimplexNoise::Noise3Batch(const float* x, const float* y, const float* z, float* out,
-                               size_t n) const {
+// On x86 the batch loops are also built for AVX2 (picked at load time): its
+// blends and wider integer ops make the same lanes faster. Both builds do the
+// same IEEE operations in the same order, and contraction is off, so they
+// give the same bits.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define NOISE_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define NOISE_CLONES
+#endif
+
+NOISE_CLONES void SimplexNoise::Noise3Batch(const float* x, const float* y, const float* z,
+                                            float* out, size_t n) const {
   const uint8_t* perm = perm_.data();
   size_t i = 0;
   for (; i + kLanes <= n; i += kLanes) {
@@ -262,6 +291,26 @@ void SimplexNoise::Noise3Batch(const float* x, const float* y, const float* z, f
       vy[l] = y[i + l];
       vz[l] = z[i + l];
     }
+    VF r = Noise3Lanes(perm, vx, vy, vz);
+    for (size_t l = 0; l < rest; ++l) out[i + l] = r[l];
+  }
+}
+
+NOISE_CLONES void SimplexNoise::Noise3Line(float x, const float* y, float z, float* out,
+                                           size_t n) const {
+  const uint8_t* perm = perm_.data();
+  VF vx = Splat(x), vz = Splat(z);
+  size_t i = 0;
+  for (; i + kLanes <= n; i += kLanes) {
+    VF vy;
+    __builtin_memcpy(&vy, y + i, sizeof vy);
+    VF r = Noise3Lanes(perm, vx, vy, vz);
+    __builtin_memcpy(out + i, &r, sizeof r);
+  }
+  if (i < n) {
+    VF vy{};
+    size_t rest = n - i;
+    for (size_t l = 0; l < rest; ++l) vy[l] = y[i + l];
     VF r = Noise3Lanes(perm, vx, vy, vz);
     for (size_t l = 0; l < rest; ++l) out[i + l] = r[l];
   }

@@ -36,6 +36,9 @@ class SimplexNoise {
   // out[i] = Noise3(x[i], y[i], z[i]) for i < n, bit for bit, using vector
   // arithmetic. The arrays may not overlap `out`.
   void Noise3Batch(const float* x, const float* y, const float* z, float* out, size_t n) const;
+  // out[i] = Noise3(x, y[i], z) for i < n, bit for bit: points along one
+  // vertical line, as a terrain column samples them.
+  void Noise3Line(float x, const float* y, float z, float* out, size_t n) const;
 
   // The classic 256-entry permutation used for seed 0.
   static const std::array<uint8_t, 256>& ClassicPermutation();
