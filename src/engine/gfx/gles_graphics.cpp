@@ -211,12 +211,17 @@ void GlesGraphics::DrawView(Scene& scene, const View& view) {
 
   for (int pass = 0; pass < 2; ++pass) {
     bool outlinePass = pass == 1;
+    ShaderProgram* current = nullptr;
     for (const Item& it : items) {
       if (it.outline != outlinePass) continue;
       ShaderProgram& p = outlinePass ? outline_ : it.gpu->packed() ? blockPacked_ : blockFloat_;
-      glUseProgram(p.id());
-      SetGlobals(p, view);
-      glUniformMatrix4fv(p.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+      if (current != &p) {
+        // Globals and the view go in once per run of meshes with one program.
+        current = &p;
+        glUseProgram(p.id());
+        SetGlobals(p, view);
+        glUniformMatrix4fv(p.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+      }
       glUniformMatrix4fv(p.Uniform("uModel"), 1, GL_FALSE, glm::value_ptr(it.model));
       if (outlinePass) {
         glDisable(GL_CULL_FACE);

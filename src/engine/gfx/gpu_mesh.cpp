@@ -34,11 +34,11 @@ void Put(std::vector<uint8_t>& out, size_t at, const T& v) {
   std::memcpy(out.data() + at, &v, sizeof v);
 }
 
-void SendBuffer(GLenum target, unsigned buffer, size_t& capacity, const std::vector<uint8_t>& bytes) {
+void SendBuffer(GLenum target, unsigned buffer, size_t& capacity, const std::vector<uint8_t>& bytes, bool dynamic) {
   glBindBuffer(target, buffer);
   if (bytes.size() > capacity) {
-    capacity = size_t(double(bytes.size()) * kGrowth);
-    glBufferData(target, GLsizeiptr(capacity), nullptr, GL_DYNAMIC_DRAW);
+    capacity = dynamic ? size_t(double(bytes.size()) * kGrowth) : bytes.size();
+    glBufferData(target, GLsizeiptr(capacity), nullptr, dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
   }
   if (!bytes.empty()) glBufferSubData(target, 0, GLsizeiptr(bytes.size()), bytes.data());
 }
@@ -54,6 +54,7 @@ GpuMesh::~GpuMesh() {
 void GpuMesh::Upload(const Mesh& mesh, bool allowPacked, Scratch& s) {
   source = &mesh;
   sourceVersion = mesh.version();
+  dynamic_ = mesh.dynamic;
   packed_ = allowPacked && Pack(mesh, s);
   if (!packed_) PackFloats(mesh, s);
   BuildIndices(mesh, s);
@@ -169,8 +170,8 @@ void GpuMesh::Send(Scratch& s) {
     glGenBuffers(1, &ibo_);
   }
   glBindVertexArray(vao_);
-  SendBuffer(GL_ARRAY_BUFFER, vbo_, vboCapacity_, s.vertices);
-  SendBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_, iboCapacity_, s.indices);
+  SendBuffer(GL_ARRAY_BUFFER, vbo_, vboCapacity_, s.vertices, dynamic_);
+  SendBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_, iboCapacity_, s.indices, dynamic_);
   if (packed_) {
     glEnableVertexAttribArray(0);
     glVertexAttribIPointer(0, 1, GL_UNSIGNED_INT, kPackedVertexBytes, nullptr);

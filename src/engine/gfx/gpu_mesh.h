@@ -49,7 +49,8 @@ class GpuMesh {
   };
 
   // Uploads `mesh`; `allowPacked` false forces the float layout (materials
-  // whose shader reads floats). Buffers grow only when the data outgrows them.
+  // whose shader reads floats). Buffers grow only when the data outgrows them;
+  // those of a mesh marked dynamic grow with a quarter of headroom.
   void Upload(const Mesh& mesh, bool allowPacked, Scratch& scratch);
 
   // Whether the face direction group can hold a face seen from its front by a
@@ -82,6 +83,7 @@ class GpuMesh {
   size_t vboCapacity_ = 0, iboCapacity_ = 0;
   bool packed_ = false;
   bool shortIndices_ = true;
+  bool dynamic_ = false;  // the mesh's hint: buffers keep headroom to grow into
   int64_t indexCount_ = 0;
   std::array<Group, kGroups> groups_{};
   Vec3 boundsMin_{0, 0, 0}, boundsMax_{0, 0, 0};

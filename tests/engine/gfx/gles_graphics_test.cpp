@@ -1,6 +1,7 @@
 // Offscreen drawing (SDL's offscreen driver, Mesa's llvmpipe through EGL) of
 // hand-built meshes in the chunk mesh layout: sky, block material, culling,
 // panorama, outline and crosshair. Pixel checks carry tolerances.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -345,10 +346,20 @@ TEST_F(GlesGraphicsTest, ChunkMeshesUseTheCompactVertexFormat) {
   size_t vertices = m.v.size(), indices = m.t.size();
   Start({{8, 70, 8}, 90, 0}, [&](engine::Scene& s) { AddMesh(s, m.Build()); });
   Draw();
-  // 8 bytes a vertex, 16-bit indices, with the buffers' growth headroom.
-  int64_t bytes = app->runtime().graphics().stats().gpuBufferBytes;
-  EXPECT_LE(bytes, int64_t(double(vertices * 8 + indices * 2) * 1.25) + 2);
-  EXPECT_GE(bytes, int64_t(vertices * 8 + indices * 2));
+  // 8 bytes a vertex and 16-bit indices, exactly, for a mesh not marked dynamic.
+  EXPECT_EQ(app->runtime().graphics().stats().gpuBufferBytes, int64_t(vertices * 8 + indices * 2));
+}
+
+TEST_F(GlesGraphicsTest, DrawingFollowsTheWindowSize) {
+  Start({{0, 0, 0}}, [](engine::Scene&) {});
+  // Shrinking: SDL's offscreen surfaces keep their first size, so a larger
+  // window could not be read back there (a desktop window can).
+  SDL_SetWindowSize(app->window(), 120, 60);
+  auto f = Draw();
+  EXPECT_EQ(f->width(), 120);
+  EXPECT_EQ(f->height(), 60);
+  EXPECT_LE(Diff(At(*f, 119, 0), kTop), 3) << "the sky's top reaches the new top row";
+  EXPECT_LE(Diff(At(*f, 0, 59), kBottom), 3) << "the sky's bottom reaches the new bottom row";
 }
 
 TEST_F(GlesGraphicsTest, CoveredWorldIsNotDrawn) {
