@@ -255,6 +255,39 @@ TEST_F(GlesGraphicsTest, MissingShadersLeaveAPlainSkyInsteadOfACrash) {
   EXPECT_EQ(app->runtime().graphics().stats().trianglesSubmitted, 0);
 }
 
+// Back faces are culled by the GPU: each face of the table must be the one
+// that faces outward, or its block would show a hole from that side.
+TEST_F(GlesGraphicsTest, EveryFaceOfABlockIsSeenFromItsOwnSide) {
+  struct Side {
+    const char* name;
+    Pose pose;
+  };
+  const Side sides[] = {
+      {"right", {{3.5f, 0.5f, 0.5f}, 0, -90}}, {"left", {{-2.5f, 0.5f, 0.5f}, 0, 90}},
+      {"top", {{0.5f, 3.5f, 0.5f}, 90, 0}},    {"bottom", {{0.5f, -2.5f, 0.5f}, -90, 0}},
+      {"front", {{0.5f, 0.5f, 3.5f}, 0, 180}}, {"back", {{0.5f, 0.5f, -2.5f}, 0, 0}},
+  };
+  for (const Side& side : sides) {
+    SCOPED_TRACE(side.name);
+    Start(side.pose, [](engine::Scene& s) {
+      ChunkMesh m;
+      m.Block(0, 0, 0, kStone);
+      AddMesh(s, m.Build());
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    auto f = Draw();
+    ASSERT_TRUE(f);
+    Rgba32 p = At(*f, kWidth / 2, kHeight / 2);
+    // Grey stone, not one of the sky's colours (the bottom one is bluish).
+    EXPECT_LE(std::abs(p.r - p.g), 10);
+    EXPECT_LE(std::abs(p.b - p.r), 10);
+    EXPECT_GT(Diff(p, kHorizon), 40);
+    EXPECT_GT(Diff(p, kTop), 40);
+    EXPECT_EQ(app->runtime().graphics().stats().trianglesSubmitted, 2) << "only the face towards the camera";
+    app.reset();
+  }
+}
+
 TEST_F(GlesGraphicsTest, DarkFacesAreDarkerThanSunlitOnesButKeepTheMinimumLight) {
   // Two stone tops side by side: light 15 on the left, 0 on the right.
   Start({{1, 3.2f, 0.5f}, 90, 0}, [](engine::Scene& s) {
