@@ -182,7 +182,10 @@ void GlesGraphics::DrawView(Scene& scene, const View& view) {
     bool outline = r->material == "outline";
     MeshSlot& slot = meshes_[r];
     if (!slot.gpu) slot.gpu = std::make_unique<GpuMesh>();
-    if (slot.gpu->source != &mesh || slot.gpu->sourceVersion != mesh.version()) slot.gpu->Upload(mesh, !outline, scratch_);
+    if (slot.gpu->source != &mesh || slot.gpu->sourceVersion != mesh.version()) {
+      slot.gpu->Upload(mesh, !outline, scratch_);
+      if (mesh.releaseDrawDataAfterUpload) filter->mesh->ReleaseDrawOnlyData();
+    }
     if (slot.gpu->empty()) continue;
     stats_.trianglesShown += slot.gpu->triangleCount();
     glm::mat4 model = r->transform().localToWorld();

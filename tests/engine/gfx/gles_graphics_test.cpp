@@ -383,6 +383,25 @@ TEST_F(GlesGraphicsTest, ChunkMeshesUseTheCompactVertexFormat) {
   EXPECT_EQ(app->runtime().graphics().stats().gpuBufferBytes, int64_t(vertices * 8 + indices * 2));
 }
 
+TEST_F(GlesGraphicsTest, DrawOnlyDataIsFreedAfterUploadWhenAsked) {
+  std::shared_ptr<engine::Mesh> mesh;
+  Start({{0.5f, 3, 0.5f}, 90, 0}, [&](engine::Scene& s) {
+    ChunkMesh m;
+    m.Top(0, 0, 0, kGrassTop);
+    mesh = m.Build();
+    mesh->releaseDrawDataAfterUpload = true;
+    AddMesh(s, mesh);
+  });
+  auto first = Draw();
+  EXPECT_TRUE(mesh->uv().empty());
+  EXPECT_TRUE(mesh->colors().empty());
+  EXPECT_TRUE(mesh->normals().empty());
+  EXPECT_EQ(mesh->vertices().size(), 4u) << "colliders still read the positions";
+  EXPECT_EQ(mesh->triangles().size(), 6u);
+  auto second = Draw();
+  EXPECT_EQ(first->pixels(), second->pixels()) << "the GPU copy is still drawn";
+}
+
 TEST_F(GlesGraphicsTest, DrawingFollowsTheWindowSize) {
   Start({{0, 0, 0}}, [](engine::Scene&) {});
   // Shrinking: SDL's offscreen surfaces keep their first size, so a larger
