@@ -1,17 +1,302 @@
-// Stand-in until the chunk manager is built: nothing is ever shown.
 #include "render/chunk_manager.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <stdexcept>
+#include <unordered_set>
 
+#include "core/game_manager.h"
+#include "core/world.h"
+#include "engine/app/runtime.h"
+#include "engine/gfx/camera.h"
+#include "engine/log/log.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/transform.h"
+#include "render/chunk.h"
 #include "storage/chunk_data_manager.h"
+#include "storage/save_data_manager.h"
 
-ChunkManager::ChunkManager(const ChunkManager& o) : engine::Behaviour<ChunkManager>(o), chunkTemplate(o.chunkTemplate) {}
+namespace {
+
+// The thread re-checks the hand-over flag this often while the frame thread
+// has not yet taken the last publication.
+constexpr int kHandOverSleepMs = 8;
+// Horizontal forward vectors shorter than this count as none (camera looking
+// straight up or down): every position is then in view.
+constexpr float kMinForwardLength = 0.00001f;
+// Positions within this many units of the camera are loaded even behind it, so
+// the ground under the player is always there.
+constexpr float kNearbyDistance = 48.0f;
+constexpr float kViewAngle = 70.0f;
+constexpr float kDegreesPerRadian = 57.29578f;
+constexpr int kRunningSteps = 1;
+constexpr int kStartupSteps = 8;
+
+bool Contains(const std::vector<engine::Int2>& list, engine::Int2 p) { return std::find(list.begin(), list.end(), p) != list.end(); }
+
+}  // namespace
+
 ChunkManager::ChunkManager() = default;
-ChunkManager::~ChunkManager() = default;
-void ChunkManager::Initialize() {}
-void ChunkManager::UpdateChunks(const engine::Camera&) {}
-bool ChunkManager::StartupFinished() { return false; }
-std::vector<engine::Int2> ChunkManager::GetActiveChunkPositions() { return {}; }
-uint8_t ChunkManager::GetBlock(engine::Int2, int, int, int) { throw std::runtime_error("Chunk is not available"); }
-bool ChunkManager::Modify(engine::Int2, int, int, int, uint8_t) { throw std::runtime_error("Chunk is not available"); }
-void ChunkManager::OnDestroy() {}
+ChunkManager::ChunkManager(const ChunkManager& o) : engine::Behaviour<ChunkManager>(o), chunkTemplate(o.chunkTemplate) {
+  isInStartup.store(o.isInStartup.load());
+}
+ChunkManager::~ChunkManager() { StopShouldRenderThread(); }
+
+void ChunkManager::OnDestroy() { StopShouldRenderThread(); }
+
+void ChunkManager::StopShouldRenderThread() {
+  stopping_.store(true);
+  // Joining (rather than leaving it to run out) means the thread never outlives
+  // the lists it reads; a pass notices the flag within one hand-over sleep.
+  if (shouldRenderThread_.joinable()) shouldRenderThread_.join();
+}
+
+void ChunkManager::Initialize() {
+  GameSettings settings;
+  if (GameManager::instance) settings = GameManager::instance->gameSettings;
+  else engine::LogWarning("ChunkManager: no game manager; using the default settings");
+  renderDistance_ = std::max(0, settings.RenderDistance);
+  maximumLoadQueueSize_ = std::max(1, settings.maximumLoadQueueSize);
+
+  ChunkData::Context context;
+  context.generator = World::activeWorld ? World::activeWorld->generator() : nullptr;
+  context.store = SaveDataManager::instance;
+  context.jobs = &runtime().jobs();
+  chunkDataManager_ = std::make_unique<ChunkDataManager>(context);
+  chunkMap_.clear();
+  chunkPool_.clear();
+  activeChunks.clear();
+  loadQueue.clear();
+  unloadQueue.clear();
+  modifiedRebuildQueue_.clear();
+  modifyNeighborOrder_.clear();
+
+  const int n = renderDistance_ * renderDistance_ * 4;
+  engine::LogInfo("Chunk pool size: {}", n);
+  if (n > 0 && !chunkTemplate) {
+    engine::LogWarning("ChunkManager has no chunk template: no chunk will be shown");
+  } else {
+    for (int i = 0; i < n; ++i) {
+      engine::GameObject& copy = scene().Instantiate(chunkTemplate->gameObject());
+      copy.SetActive(false);
+      copy.setName("Chunk " + std::to_string(i));
+      Chunk* chunk = copy.GetComponent<Chunk>();
+      if (chunk) chunkPool_.push_back(chunk);
+    }
+  }
+  stopping_.store(false);
+  shouldRenderThread_ = std::thread([this] { ShouldRenderLoop(); });
+}
+
+void ChunkManager::UpdateChunks(const engine::Camera& camera) {
+  if (!chunkDataManager_) return;
+  chunkDataManager_->Update();
+  const engine::Vec3 p = camera.transform().position();
+  const engine::Vec3 f = camera.transform().forward();
+  for (int i = 0; i < 3; ++i) {
+    cameraPosition_[i].store(p[i], std::memory_order_relaxed);
+    cameraForward_[i].store(f[i], std::memory_order_relaxed);
+  }
+  for (int step = 0; step < (isInStartup.load() ? kStartupSteps : kRunningSteps); ++step) Step();
+  shouldRenderWaitForUpdate.store(false);
+
+  if (World::activeWorld) {
+    size_t active;
+    {
+      std::lock_guard<std::mutex> lock(shouldRenderLock);
+      active = activeChunks.size();
+    }
+    World::activeWorld->AppendDebug(fmt::format(" / Chunks (Q:{} R:{} A:{} M:{})", noteLoadQueueSize_, modifiedRebuildQueue_.size(),
+                                                active, chunkDataManager_->GetChunksInMemoryCount()));
+  }
+}
+
+void ChunkManager::Step() {
+  std::lock_guard<std::mutex> lock(shouldRenderLock);
+  noteLoadQueueSize_ = int(loadQueue.size());
+
+  if (!modifiedRebuildQueue_.empty()) {
+    engine::Int2 p = modifiedRebuildQueue_.front();
+    modifiedRebuildQueue_.pop_front();
+    if (Chunk* chunk = ChunkAt(p)) chunk->Build(*chunkDataManager_);
+    return;
+  }
+
+  while (!unloadQueue.empty()) {
+    engine::Int2 p = unloadQueue.front();
+    unloadQueue.pop_front();
+    auto it = chunkMap_.find(p);
+    if (it == chunkMap_.end()) continue;
+    it->second->Unload();
+    chunkPool_.push_back(it->second);
+    activeChunks.erase(std::find(activeChunks.begin(), activeChunks.end(), p));
+    chunkMap_.erase(it);
+    chunkDataManager_->UnloadChunk(p);
+  }
+
+  // Every queued position is asked, so their data loads side by side.
+  int selected = -1;
+  for (size_t i = 0; i < loadQueue.size(); ++i)
+    if (chunkDataManager_->Load(loadQueue[i]) && selected < 0) selected = int(i);
+  if (selected < 0) return;
+  engine::Int2 p = loadQueue[size_t(selected)];
+  if (chunkMap_.count(p) == 0) {
+    if (chunkPool_.empty()) {
+      // The pool never grows: the position stays queued until a chunk returns.
+      if (!warnedEmptyPool_) engine::LogWarning("Chunk pool is empty; chunk {} waits", p);
+      warnedEmptyPool_ = true;
+      return;
+    }
+    Chunk* chunk = chunkPool_.front();
+    chunkPool_.pop_front();
+    chunk->position = p;
+    chunkMap_[p] = chunk;
+    chunk->Build(*chunkDataManager_);
+    activeChunks.push_back(p);
+  }
+  loadQueue.erase(loadQueue.begin() + selected);
+}
+
+bool ChunkManager::StartupFinished() {
+  std::lock_guard<std::mutex> lock(shouldRenderLock);
+  return int64_t(activeChunks.size()) >= int64_t(renderDistance_) * renderDistance_;
+}
+
+std::vector<engine::Int2> ChunkManager::GetActiveChunkPositions() {
+  std::lock_guard<std::mutex> lock(shouldRenderLock);
+  return activeChunks;
+}
+
+Chunk* ChunkManager::ChunkAt(engine::Int2 position) const {
+  auto it = chunkMap_.find(position);
+  return it == chunkMap_.end() ? nullptr : it->second;
+}
+
+uint8_t ChunkManager::GetBlock(engine::Int2 chunk, int x, int y, int z) {
+  if (!ChunkAt(chunk)) throw std::runtime_error("Chunk is not available");
+  return chunkDataManager_->GetBlock(chunk, x, y, z);
+}
+
+bool ChunkManager::Modify(engine::Int2 chunk, int x, int y, int z, uint8_t blockType) {
+  if (!modifiedRebuildQueue_.empty()) return false;
+  if (!ChunkAt(chunk)) throw std::runtime_error("Chunk is not available");
+  engine::LogInfo("Chunk {} Modifying {} {} {} {}", chunk, x, y, z, int(blockType));
+  chunkDataManager_->Modify(chunk, x, y, z, blockType);
+  RebuildOrder(chunk, x, z, blockType, modifyNeighborOrder_);
+  for (engine::Int2 p : modifyNeighborOrder_) modifiedRebuildQueue_.push_back(p);
+  return true;
+}
+
+void ChunkManager::RebuildOrder(engine::Int2 chunk, int x, int z, uint8_t blockType, std::vector<engine::Int2>& order) {
+  order.clear();
+  order.push_back(chunk);
+  // A removal at a border opens the neighbour's side first: it is rebuilt
+  // ahead of the chunk so no hole shows for a frame.
+  const bool removal = blockType == 255;
+  const struct {
+    engine::Int2 offset;
+    bool onBorder;
+  } sides[4] = {{nFront, z == 15}, {nBack, z == 0}, {nLeft, x == 0}, {nRight, x == 15}};
+  for (const auto& side : sides) {
+    if (removal && side.onBorder) order.insert(order.begin(), chunk + side.offset);
+    else order.push_back(chunk + side.offset);
+  }
+  order.push_back(chunk + nFront + nLeft);
+  order.push_back(chunk + nFront + nRight);
+  order.push_back(chunk + nBack + nLeft);
+  order.push_back(chunk + nBack + nRight);
+}
+
+engine::Int2 ChunkManager::CameraChunk(engine::Vec3 cameraPosition) {
+  // Truncation toward zero at both steps (not the floor of world cells).
+  return {int32_t(std::trunc(cameraPosition.x)) / 16, int32_t(std::trunc(cameraPosition.z)) / 16};
+}
+
+void ChunkManager::CollectPositions(engine::Vec3 cameraPosition, engine::Vec3 cameraForward, int rd,
+                                    const std::atomic<bool>& startup, std::vector<engine::Int2>& candidates,
+                                    std::vector<engine::Int2>& inRange) {
+  candidates.clear();
+  inRange.clear();
+  const engine::Int2 cameraChunk = CameraChunk(cameraPosition);
+  engine::Vec3 f(cameraForward.x, 0.0f, cameraForward.z);
+  const float fLength = std::sqrt(f.x * f.x + f.z * f.z);
+  f = fLength > kMinForwardLength ? f / fLength : engine::Vec3(0.0f);
+  const int half = rd / 2;
+  for (int i = 0; i < 2 * rd; ++i)
+    for (int j = 0; j < 2 * rd; ++j) {
+      engine::Int2 p{cameraChunk.x - rd + j, cameraChunk.y - rd + i};
+      engine::Vec3 d(16.0f * float(p.x) - cameraPosition.x, 0.0f, 16.0f * float(p.y) - cameraPosition.z);
+      const float dd = d.x * d.x + d.z * d.z;
+      const float dist = std::sqrt(dd);
+      const float denominator = std::sqrt((f.x * f.x + f.z * f.z) * dd);
+      float angle = 0.0f;
+      if (denominator >= 1e-15f) angle = std::acos(std::clamp((f.x * d.x + f.z * d.z) / denominator, -1.0f, 1.0f)) * kDegreesPerRadian;
+      bool range, view;
+      if (startup.load(std::memory_order_relaxed)) {
+        range = half < i && i <= rd + half && half < j && j <= rd + half;
+        view = true;
+      } else {
+        range = dist < 16.0f * float(rd);
+        view = angle < kViewAngle;
+      }
+      if (range) inRange.push_back(p);
+      if (dist < kNearbyDistance || (range && view)) candidates.push_back(p);
+    }
+  auto key = [cameraChunk](engine::Int2 p) {
+    float dx = float(cameraChunk.x - p.x), dz = float(cameraChunk.y - p.y);
+    return std::sqrt(dx * dx + dz * dz);
+  };
+  std::stable_sort(candidates.begin(), candidates.end(), [&](engine::Int2 a, engine::Int2 b) { return key(a) < key(b); });
+}
+
+bool ChunkManager::Pause(int milliseconds) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+  return !stopping_.load();
+}
+
+void ChunkManager::ShouldRenderLoop() {
+  std::vector<engine::Int2> candidates, inRange, snapshot;
+  std::deque<engine::Int2> pendingUnloads, pendingLoads;
+  std::unordered_set<engine::Int2> inRangeSet, snapshotSet;
+  while (!stopping_.load()) {
+    snapshot.clear();
+    engine::Vec3 position(cameraPosition_[0].load(std::memory_order_relaxed), cameraPosition_[1].load(std::memory_order_relaxed),
+                          cameraPosition_[2].load(std::memory_order_relaxed));
+    engine::Vec3 forward(cameraForward_[0].load(std::memory_order_relaxed), cameraForward_[1].load(std::memory_order_relaxed),
+                         cameraForward_[2].load(std::memory_order_relaxed));
+    CollectPositions(position, forward, renderDistance_, isInStartup, candidates, inRange);
+
+    while (shouldRenderWaitForUpdate.load())
+      if (!Pause(kHandOverSleepMs)) return;
+    shouldRenderWaitForUpdate.store(true);
+
+    {
+      std::lock_guard<std::mutex> lock(shouldRenderLock);
+      snapshot = activeChunks;
+    }
+    inRangeSet.clear();
+    inRangeSet.insert(inRange.begin(), inRange.end());
+    snapshotSet.clear();
+    snapshotSet.insert(snapshot.begin(), snapshot.end());
+    for (auto it = snapshot.rbegin(); it != snapshot.rend(); ++it)
+      if (!inRangeSet.count(*it)) pendingUnloads.push_back(*it);
+    for (engine::Int2 c : candidates) {
+      if (int(pendingLoads.size()) == maximumLoadQueueSize_) break;
+      if (!snapshotSet.count(c)) pendingLoads.push_back(c);
+    }
+    {
+      std::lock_guard<std::mutex> lock(shouldRenderLock);
+      while (!pendingUnloads.empty()) {
+        unloadQueue.push_back(pendingUnloads.front());
+        pendingUnloads.pop_front();
+      }
+      while (!pendingLoads.empty() && int(loadQueue.size()) != maximumLoadQueueSize_) {
+        engine::Int2 p = pendingLoads.front();
+        pendingLoads.pop_front();
+        if (!Contains(loadQueue, p)) loadQueue.push_back(p);
+      }
+    }
+  }
+}

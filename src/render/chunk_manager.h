@@ -3,10 +3,16 @@
 //
 // A background should-render thread picks the positions to show (by distance
 // and view direction), sorts them and publishes loads and unloads under
-// shouldRenderLock; the frame thread does a bounded amount of that work after
-// all frame updates: 8 steps per frame during startup, 1 afterwards, each either
-// one rebuild of a changed chunk or all queued unloads plus at most one newly
-// shown chunk.
+// shouldRenderLock, at most once per frame (hand-over on
+// shouldRenderWaitForUpdate); the frame thread does a bounded amount of that
+// work after all frame updates: 8 steps per frame during startup, 1 afterwards,
+// each either one rebuild of a changed chunk or all queued unloads plus at most
+// one newly shown chunk.
+//
+// Threads: every public method is for the frame thread. The should-render
+// thread reads the camera (atomics), isInStartup and the render distance, and
+// touches loadQueue, unloadQueue and activeChunks only under shouldRenderLock.
+// Destroying the manager stops and joins the thread; the lock is never left held.
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -42,19 +48,72 @@ class ChunkManager : public engine::Behaviour<ChunkManager> {
   // Set and cleared by the game manager; read by both threads.
   std::atomic<bool> isInStartup{false};
 
-  // Frame thread, once (from World::Initialize): pool and background thread.
+  // Frame thread, once (from World::Initialize), with GameManager::instance
+  // set: reads the render distance and load queue size, creates the chunk data
+  // manager, fills the pool with (2 rd)^2 copies of chunkTemplate and starts
+  // the should-render thread.
   void Initialize();
-  // Frame thread, once per frame after all updates.
+  // Frame thread, once per frame after all updates, after Initialize.
   void UpdateChunks(const engine::Camera& camera);
+  // True once at least rd^2 chunks are shown.
   bool StartupFinished();
+  // A copy of the shown positions, in the order they were shown.
   std::vector<engine::Int2> GetActiveChunkPositions();
   // Throws std::runtime_error("Chunk is not available") for a chunk not shown.
   uint8_t GetBlock(engine::Int2 chunk, int x, int y, int z);
+  // False while earlier rebuilds are pending (nothing happens then); throws
+  // "Chunk is not available" for a chunk not shown; otherwise applies the
+  // change, queues nine rebuilds and answers true.
   bool Modify(engine::Int2 chunk, int x, int y, int z, uint8_t blockType);
 
   ChunkDataManager* chunkDataManager() const { return chunkDataManager_.get(); }
   void OnDestroy() override;
 
+  // The pass's pure parts, for the thread and for tests.
+  // The camera chunk: both coordinates truncated toward zero, twice.
+  static engine::Int2 CameraChunk(engine::Vec3 cameraPosition);
+  // Fills `inRange` and `candidates` (candidates sorted by distance to the
+  // camera chunk, stably) for one pass; `startup` is read for every position.
+  static void CollectPositions(engine::Vec3 cameraPosition, engine::Vec3 cameraForward, int renderDistance,
+                               const std::atomic<bool>& startup, std::vector<engine::Int2>& candidates,
+                               std::vector<engine::Int2>& inRange);
+  // The nine rebuilds an accepted change queues, in order.
+  static void RebuildOrder(engine::Int2 chunk, int x, int z, uint8_t blockType, std::vector<engine::Int2>& order);
+
+  // For tests and the debug line.
+  int renderDistance() const { return renderDistance_; }
+  size_t poolSize() const { return chunkPool_.size(); }
+  const std::deque<engine::Int2>& modifiedRebuildQueue() const { return modifiedRebuildQueue_; }
+  Chunk* ChunkAt(engine::Int2 position) const;
+  // Stops the should-render thread (also done on destruction); idempotent.
+  void StopShouldRenderThread();
+
  private:
+  void Step();
+  void ShouldRenderLoop();
+  // Sleeps in short slices; false when the thread is asked to stop.
+  bool Pause(int milliseconds);
+
   std::unique_ptr<ChunkDataManager> chunkDataManager_;
+  int renderDistance_ = 0;
+  int maximumLoadQueueSize_ = 0;
+  std::deque<Chunk*> chunkPool_;
+  std::deque<engine::Int2> modifiedRebuildQueue_;
+  std::vector<engine::Int2> modifyNeighborOrder_;
+  std::unordered_map<engine::Int2, Chunk*> chunkMap_;
+  // Written by the frame thread, read by the should-render thread.
+  std::atomic<float> cameraPosition_[3] = {0.0f, 0.0f, 0.0f};
+  std::atomic<float> cameraForward_[3] = {0.0f, 0.0f, 0.0f};
+
+  std::thread shouldRenderThread_;
+  std::atomic<bool> stopping_{false};
+  std::mutex shouldRenderLock;
+  std::atomic<bool> shouldRenderWaitForUpdate{false};
+  // Guarded by shouldRenderLock.
+  std::vector<engine::Int2> loadQueue;
+  std::deque<engine::Int2> unloadQueue;
+  std::vector<engine::Int2> activeChunks;
+
+  int noteLoadQueueSize_ = 0;
+  bool warnedEmptyPool_ = false;
 };

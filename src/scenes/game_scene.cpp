@@ -4,11 +4,22 @@
 #include "core/world.h"
 #include "engine/app/runtime.h"
 #include "engine/gfx/camera.h"
+#include "engine/gfx/mesh_filter.h"
+#include "engine/gfx/mesh_renderer.h"
+#include "engine/physics/mesh_collider.h"
 #include "engine/gfx/texture.h"
 #include "engine/gui/text.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/scene/scene.h"
+#include "player/block_highlight.h"
+#include "player/desktop_controls.h"
 #include "player/hotbar.h"
+#include "player/joystick_input.h"
+#include "player/player.h"
+#include "render/chunk.h"
 #include "render/chunk_manager.h"
+#include "render/startup_benchmark.h"
 #include "scenes/scene_list.h"
 #include "ui/loading_screen.h"
 #include "ui/ui.h"
@@ -52,10 +63,69 @@ void BuildGame(engine::Scene& scene) {
 
   auto& worldObject = scene.CreateObject("World");
   auto& chunkManager = worldObject.AddComponent<ChunkManager>();
+  // The object the chunk pool copies; it stays hidden itself.
+  auto& chunksObject = scene.CreateObject("Chunks");
+  auto& chunkObject = scene.CreateObject("Chunk", &chunksObject);
+  chunkObject.AddComponent<engine::MeshFilter>();
+  chunkObject.AddComponent<engine::MeshRenderer>().material = "block";
+  chunkObject.AddComponent<engine::MeshCollider>();
+  chunkManager.chunkTemplate = &chunkObject.AddComponent<Chunk>();
+  chunkObject.SetActive(false);
   auto& world = worldObject.AddComponent<World>();
   world.mainCamera = &camera;
   world.chunkManager = &chunkManager;
   world.debugText = &debugText;
+
+  // The player. Feel, at 60 frames per second (the speed limits are per frame,
+  // so they scale with the frame duration):
+  // - walking: limit 200 * t = 3.3 units/s plus what the stored force (3000,
+  //   0.02 * 3000 * t / mass per step) adds before each move: about 4.3 units/s;
+  // - running: limit 280 * t = 4.7 plus 7000's share, about 7 units/s;
+  // - the body has no engine gravity: the fall force 1500 alone pulls it down
+  //   at 0.02 * 1500 / mass = 30 units/s^2, so flying hovers exactly;
+  // - a jump at 9 units/s rises 9^2 / 60 = 1.35 blocks: over a one-block step,
+  //   not over two;
+  // - falls stop at 40 units/s (0.8 blocks per physics step; the box sweep
+  //   never passes through a block at any speed).
+  // Body: 0.6 x 1.8 x 0.6 with the eye (position + 0.5) 1.6 above the feet, so
+  // it walks through one-wide, two-high gaps; mass 1, no drag (the player damps
+  // its own horizontal speed).
+  auto& desktopObject = scene.CreateObject("Desktop Controls");  // before the player: it feeds its sticks
+  auto& desktop = desktopObject.AddComponent<DesktopControls>();
+  auto& moveStick = scene.CreateObject("Movement Joystick", &playingUI).AddComponent<JoystickInput>();
+  auto& lookStick = scene.CreateObject("Camera Joystick", &playingUI).AddComponent<JoystickInput>();
+  auto& highlightObject = scene.CreateObject("Block Highlight");
+  BlockHighlight::Attach(highlightObject);
+  highlightObject.SetActive(false);
+
+  auto& playerObject = scene.CreateObject("Player");
+  playerObject.setLayer(Player::playerLayer);
+  playerObject.transform().localPosition = {0.5f, 90.0f, 0.5f};  // above the highest terrain (80) and its trees
+  auto& playerBox = playerObject.AddComponent<engine::BoxCollider>();
+  playerBox.size = {0.6f, 1.8f, 0.6f};
+  playerBox.center = {0, -0.2f, 0};
+  auto& playerBody = playerObject.AddComponent<engine::Rigidbody>();
+  playerBody.setMass(1);
+  playerBody.useGravity = false;
+  playerBody.drag = 0;
+  auto& player = playerObject.AddComponent<Player>();
+  player.state = Player::State::Creative_Walking;
+  player.setup.world = &world;
+  player.setup.mainCamera = &camera;
+  player.setup.walkSpeed = 200;
+  player.setup.runSpeed = 280;
+  player.setup.fallSpeed = 40;
+  player.setup.fallForce = 1500;
+  player.setup.jumpVelocity = 9;
+  player.setup.fieldOfView = 60;
+  player.setup.myBody = &playerBody;
+  player.setup.highlightObject = &highlightObject;
+  player.Movmentsjoystick = &moveStick;
+  player.CameraJoystick = &lookStick;
+  desktop.player = &player;
+  desktop.moveStick = &moveStick;
+  desktop.lookStick = &lookStick;
+  desktop.hotbar = &hotbar;
 
   auto& managerObject = scene.CreateObject("GameManager");
   auto& manager = managerObject.AddComponent<GameManager>();
@@ -68,6 +138,12 @@ void BuildGame(engine::Scene& scene) {
   manager.testWorld = {options.world.value_or("world"), options.seed.value_or(0)};
   if (options.renderDistance) manager.gameSettings.RenderDistance = *options.renderDistance;
   manager.textures = engine::Texture::LoadPng(std::string(GAME_ASSET_DIR) + "/textures/blocks.png");
+
+  if (options.benchStartup) {
+    auto& bench = scene.CreateObject("Startup Benchmark").AddComponent<StartupBenchmark>();
+    bench.gameManager = &manager;
+    bench.chunkManager = &chunkManager;
+  }
 }
 
 }  // namespace scenes

@@ -1,11 +1,164 @@
-// Placeholder so the tree builds; the chunk data manager is built with storage.
 #include "storage/chunk_data_manager.h"
 
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+#include <thread>
+
+#include "engine/log/log.h"
+#include "world/block_types.h"
+
+namespace {
+
+using engine::Int2;
+using CDM = ChunkDataManager;
+
+// The 3 x 3 square around a chunk, in the order every walk uses.
+constexpr std::array<Int2, 9> kNeighbourhood = {
+    Int2{0, 0},           CDM::nFront,          CDM::nBack,
+    CDM::nLeft,           CDM::nRight,          CDM::nFront + CDM::nLeft,
+    CDM::nFront + CDM::nRight, CDM::nBack + CDM::nLeft, CDM::nBack + CDM::nRight};
+// A position and its four direct neighbours.
+constexpr std::array<Int2, 5> kCross = {Int2{0, 0}, CDM::nFront, CDM::nBack, CDM::nLeft, CDM::nRight};
+
+}  // namespace
+
 ChunkDataManager::ChunkDataManager(ChunkData::Context context) : context_(context) {}
-ChunkDataManager::~ChunkDataManager() = default;
-void ChunkDataManager::Update() {}
-bool ChunkDataManager::Load(engine::Int2) { return false; }
-void ChunkDataManager::UnloadChunk(engine::Int2) {}
-uint8_t ChunkDataManager::GetBlock(engine::Int2, int, int, int) { return 255; }
-void ChunkDataManager::Modify(engine::Int2, int, int, int, uint8_t) {}
-int ChunkDataManager::SaveAllDirty() { return 0; }
+
+ChunkDataManager::~ChunkDataManager() {
+  // A worker still writing a chunk's arrays must finish before they are freed.
+  for (auto& [position, chunk] : data) {
+    while (chunk->busy()) std::this_thread::yield();
+  }
+}
+
+void ChunkDataManager::Update() {
+  for (size_t i = loadQueue.size(); i-- > 0;) {
+    Int2 q = loadQueue[i];
+    ChunkData& d = *data.at(q);
+    if (d.startedLoadingDetails()) {
+      if (d.chunkReady()) loadQueue.erase(loadQueue.begin() + ptrdiff_t(i));
+      continue;
+    }
+    if (d.terrainReady() && data.at(q + nFront)->terrainReady() && data.at(q + nBack)->terrainReady() &&
+        data.at(q + nLeft)->terrainReady() && data.at(q + nRight)->terrainReady()) {
+      d.StartDetailsLoading();
+    }
+  }
+}
+
+bool ChunkDataManager::Load(Int2 position) {
+  bool ready = true;
+  for (Int2 offset : kNeighbourhood) {
+    ready = LoadCompletely(position + offset, position).chunkReady() && ready;
+  }
+  return ready;
+}
+
+ChunkData& ChunkDataManager::LoadCompletely(Int2 position, Int2 reference) {
+  for (Int2 offset : kCross) OpenOrCreateChunkData(position + offset).references.insert(reference);
+  if (std::find(loadQueue.begin(), loadQueue.end(), position) == loadQueue.end()) {
+    loadQueue.push_back(position);
+  }
+  return *data.at(position);
+}
+
+ChunkData& ChunkDataManager::OpenOrCreateChunkData(Int2 position) {
+  if (auto it = data.find(position); it != data.end()) return *it->second;
+  auto chunk = std::make_unique<ChunkData>(position, context_);
+  chunk->StartTerrainLoading();
+  return *data.emplace(position, std::move(chunk)).first->second;
+}
+
+void ChunkDataManager::UnloadChunk(Int2 position) {
+  for (Int2 offset : kNeighbourhood) RemoveReferenceInNeighbors(position + offset, position);
+}
+
+void ChunkDataManager::RemoveReferenceInNeighbors(Int2 position, Int2 reference) {
+  for (Int2 offset : kCross) RemoveReference(position + offset, reference);
+}
+
+void ChunkDataManager::RemoveReference(Int2 position, Int2 reference) {
+  auto it = data.find(position);
+  if (it == data.end()) return;
+  ChunkData& chunk = *it->second;
+  chunk.references.erase(reference);
+  if (!chunk.references.empty()) return;
+  // The store has logged why a list could not be taken; the chunk leaves
+  // memory either way, as the callers' bookkeeping expects.
+  if (!chunk.Unload()) engine::LogWarning("Changes to chunk {} were not saved", position);
+  data.erase(it);
+}
+
+uint8_t ChunkDataManager::GetBlock(Int2 chunk, int x, int y, int z) {
+  ChunkData& d = *data.at(chunk);
+  if (!d.chunkReady()) throw std::runtime_error(fmt::format("Chunk {} is not ready", chunk));
+  if (y < 0 || y > 255) return BlockTypes::AIR;
+  if (x > 15) {
+    x -= 16;
+    chunk.x += 1;
+  }
+  if (x < 0) {
+    x += 16;
+    chunk.x -= 1;
+  }
+  if (z > 15) {
+    z -= 16;
+    chunk.y += 1;
+  }
+  if (z < 0) {
+    z += 16;
+    chunk.y -= 1;
+  }
+  return data.at(chunk)->GetBlock(x, y, z);
+}
+
+void ChunkDataManager::Modify(Int2 chunk, int x, int y, int z, uint8_t blockType) {
+  ChunkData& d = *data.at(chunk);
+  d.Modify(x, y, z, blockType);  // throws before anything changes when not ready
+  if (!d.isDirty) dirtyOrder_.push_back(chunk);
+  d.isDirty = true;
+  engine::Int3 cell{x, y, z};
+  if (uint8_t level = BlockTypes::lightLevel(blockType); level != 0) {
+    d.lightSources[cell] = level;
+    engine::LogInfo("LightSource added ({})", int(blockType));
+  } else if (d.lightSources.erase(cell) != 0) {
+    engine::LogInfo("LightSource removed");
+  }
+}
+
+bool ChunkDataManager::SaveChunk(ChunkData& chunk) {
+  if (!context_.store) return false;
+  if (!context_.store->Save(chunk.saveData)) return false;
+  chunk.isDirty = false;
+  return true;
+}
+
+int ChunkDataManager::SaveDirtyStep(int maxFiles) {
+  int saved = 0;
+  size_t used = 0;
+  for (; used < dirtyOrder_.size() && saved < maxFiles; ++used) {
+    auto it = data.find(dirtyOrder_[used]);
+    if (it == data.end() || !it->second->isDirty) continue;
+    // The store refuses for now (no world open): this one and the rest stay queued.
+    if (!SaveChunk(*it->second)) break;
+    ++saved;
+  }
+  dirtyOrder_.erase(dirtyOrder_.begin(), dirtyOrder_.begin() + ptrdiff_t(used));
+  return saved;
+}
+
+int ChunkDataManager::SaveAllDirty() { return SaveDirtyStep(int(dirtyOrder_.size())); }
+
+int ChunkDataManager::PeriodicSave(float deltaSeconds) {
+  sinceLastSave_ += deltaSeconds;
+  if (sinceLastSave_ < kPeriodicSaveSeconds) return 0;
+  sinceLastSave_ = 0;
+  return SaveAllDirty();
+}
+
+int ChunkDataManager::DirtyCount() const {
+  int n = 0;
+  for (const auto& [position, chunk] : data) n += chunk->isDirty;
+  return n;
+}

@@ -40,9 +40,30 @@ class ChunkDataManager {
   void Modify(engine::Int2 chunk, int x, int y, int z, uint8_t blockType);
   int GetChunksInMemoryCount() const { return int(data.size()); }
 
-  // Writes every dirty chunk data still in memory (quit, scene end, background,
-  // periodic saves); returns how many were written.
+  // Saving what is still in memory, so no change waits for its chunk to be
+  // unloaded. Each hands the dirty chunks' whole change lists to the store and
+  // clears their dirty flag once the store has taken them (a later Modify sets
+  // it again), so nothing is written twice. With the SaveDataManager a hand-over
+  // is a copy of the list; its writer thread does the disk work, and
+  // SaveDataManager::Flush waits for that.
+  //
+  // Every dirty chunk, at once: scene end, quit, the app going to the
+  // background. Returns how many lists were handed over.
   int SaveAllDirty();
+  // At most `maxFiles` dirty chunks, oldest change first; cheap enough for any
+  // frame. Returns how many were handed over.
+  int SaveDirtyStep(int maxFiles);
+  // Per-frame clock for periodic saves: once `kPeriodicSaveSeconds` of
+  // (unscaled) time have passed since the last periodic save, saves every dirty
+  // chunk. A process killed at any moment loses at most that interval.
+  int PeriodicSave(float deltaSeconds);
+  // Dirty chunks waiting to be saved.
+  int DirtyCount() const;
+
+  // A killed process loses at most this many seconds of changes; short enough
+  // not to matter to a player, long enough that digging a tunnel rewrites each
+  // chunk file a few times a minute, not every frame.
+  static constexpr float kPeriodicSaveSeconds = 3.0f;
 
   std::unordered_map<engine::Int2, std::unique_ptr<ChunkData>> data;
   std::vector<engine::Int2> loadQueue;
@@ -52,6 +73,12 @@ class ChunkDataManager {
   ChunkData& OpenOrCreateChunkData(engine::Int2 position);
   void RemoveReferenceInNeighbors(engine::Int2 position, engine::Int2 reference);
   void RemoveReference(engine::Int2 position, engine::Int2 reference);
+  // Hands one chunk's list to the store; clears isDirty when it was taken.
+  bool SaveChunk(ChunkData& chunk);
 
   ChunkData::Context context_;
+  // Positions in the order they became dirty; entries whose chunk has left
+  // memory or was saved since are skipped when met.
+  std::vector<engine::Int2> dirtyOrder_;
+  float sinceLastSave_ = 0;
 };

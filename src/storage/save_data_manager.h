@@ -2,7 +2,30 @@
 // The world's files: the "/Worlds" folder under the persistent data path, one
 // folder per world holding "/Info.json" and a change file "R.{x}.{z}.bin" per
 // changed chunk. Terrain is never stored; change lists are replayed over it.
+//
+// Every file is replaced whole through engine::Files::WriteAtomic, so a crash
+// or power cut at any moment leaves the old file or the new one, never a torn
+// one. Change files are written by one writer thread so the frame never waits
+// for a disk: Save copies the list and returns; the newest list of each chunk
+// waits in a pending map until it is on disk, and Load answers from that map
+// first, so a chunk reloaded quickly sees its latest changes and a file never
+// goes back to older content. A write that fails stays pending and is retried
+// (and Load keeps answering from it), so nothing is dropped while the game
+// runs; Flush and the destructor report what could not be written.
+//
+// Damaged files are never thrown away: a change file with a torn or invalid
+// record gives every whole valid record, and before it is first replaced the
+// original is kept beside it ("...damaged-<time>"); an unreadable or invalid
+// info file is kept aside the same way and the caller's record is written.
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "core/world_info.h"
 #include "world/chunk_save_data.h"
@@ -11,27 +34,94 @@ class SaveDataManager : public ChangeStore {
  public:
   static SaveDataManager* instance;
 
-  // Frame thread. Sets instance; makes sure "/Worlds" exists.
+  // Frame thread. Sets instance; makes sure "/Worlds" exists (throws
+  // std::runtime_error when it cannot be created); starts the writer thread.
   SaveDataManager();
+  // Writes everything still pending (Flush), logs what could not be written,
+  // stops the writer.
   ~SaveDataManager() override;
+  SaveDataManager(const SaveDataManager&) = delete;
+  SaveDataManager& operator=(const SaveDataManager&) = delete;
 
-  // Frame thread, once: opens or creates the world's folder. Returns the world
-  // record to play (the stored one for an existing world). Throws
-  // std::invalid_argument for a world name that is not a plain name.
+  // Frame thread, once, before any chunk exists: opens or creates the world's
+  // folder and returns the world record to play (the stored one for an
+  // existing world; the caller's one for a new world or one whose info file
+  // was missing or damaged, which is then written). Throws
+  // std::invalid_argument for a world name that is not a plain name (see
+  // SaveFileFormat::CheckWorldName) and std::runtime_error when the folder or
+  // the info file cannot be made.
   WorldInfo Initialize(const WorldInfo& world);
-  // Writes the world record to the info file again (a drawn seed is kept).
+  // Frame thread. Writes the world record to the info file again (so a seed
+  // drawn for a world stored with seed 0 is kept). Synchronous; false (and a
+  // warning) when it could not be written or the name is not valid.
   bool WriteWorldInfo(const WorldInfo& world);
 
+  // Any thread (the terrain steps call it). The chunk's change list: the
+  // pending one if a write is waiting, else the file's whole valid records,
+  // else empty. Damaged or unreadable files are logged and kept aside before
+  // they are first replaced.
   ChunkSaveData Load(engine::Int2 position) override;
+  // Frame thread. Logs "Saving changes to chunk (x, y)", copies the list and
+  // hands it to the writer; returns at once. True: the store has taken the
+  // list over and will write it (retrying after a failure), and Load sees it
+  // from now on. False (and a warning) only before Initialize.
   bool Save(const ChunkSaveData& data) override;
+  // Frame thread. Waits until every pending write has been attempted (failed
+  // ones once more); true when all of them are on disk. Used at quit and when
+  // the app goes to the background.
+  bool Flush();
+  // Lists that still wait for the disk (being written, queued or failed).
+  size_t PendingWrites() const;
+
   static std::string GetFileName(engine::Int2 position);
+
+  enum class ReadResult { Ok, Damaged, Unreadable };
+  // Appends the whole valid records of `file` to data.changes. Damaged: some
+  // bytes were skipped (logged with the file's name). Unreadable: the file
+  // exists but could not be read (logged); nothing appended.
+  static ReadResult ReadChunk(const std::string& file, ChunkSaveData& data);
+  // Replaces `file` with the whole change list, atomically; then logs
+  // "SaveManager saved changes to chunk (x, y)". False (and a warning) on
+  // failure; the old file is then untouched. Synchronous, any thread.
+  static bool WriteChunk(const std::string& file, const ChunkSaveData& data);
 
   const std::string& saveDirectory() const { return saveDirectory_; }
   const std::string& worldDirectory() const { return worldDirectory_; }
   const std::string& worldInfoFile() const { return worldInfoFile_; }
 
+  // First wait before a failed write is tried again; it doubles up to a minute.
+  static constexpr std::chrono::milliseconds kFirstRetryDelay{2000};
+
  private:
+  using Clock = std::chrono::steady_clock;
+  struct Pending {
+    std::string file;
+    ChunkSaveData data;
+    uint64_t version = 0;  // bumped by every Save, so the writer knows if it wrote the newest
+    bool queued = false;
+    bool failed = false;
+    Clock::duration retryDelay{};
+    Clock::time_point retryAt{};
+  };
+
+  void WriterLoop();
+  // Writer thread, mutex not held: keeps a damaged or unreadable original
+  // beside the file before its first replacement. False: keep it pending.
+  bool KeepOriginalAside(const std::string& file);
+  void RemoveStaleTempFiles() const;
+  std::string ChunkFile(engine::Int2 position) const;
+
   std::string saveDirectory_;
   std::string worldDirectory_;
   std::string worldInfoFile_;
+
+  mutable std::mutex mutex_;
+  std::condition_variable wake_;     // the writer: work queued or stopping
+  std::condition_variable settled_;  // Flush: a write finished
+  std::unordered_map<engine::Int2, Pending> pending_;
+  std::deque<engine::Int2> queue_;              // positions to write, each at most once
+  std::unordered_set<std::string> keepAside_;   // files to keep before replacing them
+  bool writing_ = false;
+  bool stopping_ = false;
+  std::thread writer_;
 };

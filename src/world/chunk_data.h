@@ -53,6 +53,16 @@ class ChunkData {
     engine::JobPool* jobs = nullptr;              // null: steps run inline
   };
 
+  // Where the structures of the chunk at `position` stand, over its freshly
+  // generated `blocks`: the cave entrance, then oak trees (z, then x), then the
+  // well, with the draws of the chunk's SeededRandom in that exact order. Pure
+  // apart from the log line "spawning well structure"; any thread.
+  static std::vector<StructureInfo> PlaceStructures(int32_t worldSeed, engine::Int2 position,
+                                                    const uint8_t* blocks);
+  // True when no flag of spotsTaken ([x * 16 + z]) is set in the square of
+  // columns p +- size, clipped to 0-14.
+  static bool IsSpotFree(const std::array<bool, 256>& spotsTaken, engine::Int2 p, int size);
+
   ChunkData(engine::Int2 position, Context context);
   ~ChunkData();
   ChunkData(const ChunkData&) = delete;
@@ -102,9 +112,6 @@ class ChunkData {
   uint8_t HighestNonAir(int x, int z) const { return highestNonAirBlock[x * 16 + z]; }
 
  private:
-  // Places structures over freshly generated blocks (terrain step).
-  void PlaceStructures();
-
   Context context_;
   std::unique_ptr<uint8_t[]> blocks_;
   std::atomic<bool> terrainReady_{false};

@@ -82,6 +82,12 @@ bool App::Start() {
     LogWarning("The scene list is empty");
     return false;
   }
+  if (!runtime_->options().script.empty()) {
+    // A script that cannot be read is a failed run, not a silent one without input.
+    script_ = std::make_unique<InputScript>();
+    if (!script_->Load(runtime_->options().script)) return false;
+    AddInputSource([this](Runtime& rt) { script_->Feed(rt); });
+  }
   runtime_->scenes().LoadScene(0);
   runtime_->scenes().ApplyPendingLoad();
   return true;

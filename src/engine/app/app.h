@@ -21,6 +21,7 @@
 
 #include "engine/app/frame_bench.h"
 #include "engine/app/runtime.h"
+#include "engine/input/input_script.h"
 #include "engine/scene/scene_manager.h"
 
 struct SDL_Window;
@@ -51,6 +52,10 @@ class App {
   // Called after drawing of every frame, before a scene load (screenshots).
   void AddEndOfFrame(std::function<void(Runtime&)> fn) { endOfFrame_.push_back(std::move(fn)); }
 
+  // The --script player (null without --script), so the game can bind taps on
+  // its named controls.
+  InputScript* script() const { return script_.get(); }
+
   int exitCode = 0;
 
  private:
@@ -70,6 +75,7 @@ class App {
   bool benchPrinted_ = false;
   std::vector<std::function<void(Runtime&)>> inputSources_;
   std::vector<std::function<void(Runtime&)>> endOfFrame_;
+  std::unique_ptr<InputScript> script_;
 };
 
 }  // namespace engine

@@ -1,0 +1,187 @@
+#include "engine/input/input_script.h"
+
+#include <optional>
+#include <charconv>
+#include <cmath>
+#include <sstream>
+
+#include "engine/app/runtime.h"
+#include "engine/files/files.h"
+#include "engine/log/log.h"
+
+namespace engine {
+namespace {
+
+std::vector<std::string> Words(std::string_view line) {
+  std::vector<std::string> out;
+  std::istringstream in{std::string(line)};
+  std::string w;
+  while (in >> w) {
+    if (w[0] == '#') break;
+    out.push_back(w);
+  }
+  return out;
+}
+
+bool Number(const std::string& s, double& out) {
+  const char* b = s.data();
+  const char* e = b + s.size();
+  auto r = std::from_chars(b, e, out);
+  return r.ec == std::errc() && r.ptr == e && std::isfinite(out);
+}
+
+bool ButtonFromName(const std::string& s, MouseButton& b) {
+  if (s == "left") b = MouseButton::Left;
+  else if (s == "right") b = MouseButton::Right;
+  else if (s == "middle") b = MouseButton::Middle;
+  else return false;
+  return true;
+}
+
+// Parses "T command args..." into ev; returns an empty string or what is wrong.
+std::string ParseLine(const std::vector<std::string>& w, InputScript::Event& ev) {
+  using Op = InputScript::Op;
+  const std::string& when = w[0];
+  double t = 0;
+  if (when.size() > 1 && when[0] == 'f') {
+    if (!Number(when.substr(1), t) || t < 0 || t != std::floor(t)) return "bad frame number '" + when + "'";
+    ev.byFrame = true;
+  } else if (!Number(when, t) || t < 0) {
+    return "bad time '" + when + "' (seconds, or fN for frame N)";
+  }
+  ev.at = t;
+  if (w.size() < 2) return "a command must follow the time";
+  const std::string& cmd = w[1];
+  auto need = [&](size_t n) { return w.size() == n; };
+  if (cmd == "key") {
+    if (!need(4)) return "key takes down|up|tap and a key name";
+    if (w[2] == "down") ev.op = Op::KeyDown;
+    else if (w[2] == "up") ev.op = Op::KeyUp;
+    else if (w[2] == "tap") ev.op = Op::KeyTap;
+    else return "key takes down, up or tap, not '" + w[2] + "'";
+    if (!KeyFromName(w[3], ev.key)) return "unknown key '" + w[3] + "'";
+  } else if (cmd == "mouse") {
+    if (w.size() < 3) return "mouse takes move, down, up or tap";
+    if (w[2] == "move") {
+      double dx, dy;
+      if (!need(5) || !Number(w[3], dx) || !Number(w[4], dy)) return "mouse move takes two pixel amounts";
+      ev.op = Op::MouseMove;
+      ev.x = float(dx);
+      ev.y = float(dy);
+    } else {
+      if (w[2] == "down") ev.op = Op::MouseDown;
+      else if (w[2] == "up") ev.op = Op::MouseUp;
+      else if (w[2] == "tap") ev.op = Op::MouseTap;
+      else return "mouse takes move, down, up or tap, not '" + w[2] + "'";
+      if (!need(4) || !ButtonFromName(w[3], ev.button)) return "mouse " + w[2] + " takes left, right or middle";
+    }
+  } else if (cmd == "wheel") {
+    double amount;
+    if (!need(3) || !Number(w[2], amount)) return "wheel takes one amount (positive scrolls up)";
+    ev.op = Op::Wheel;
+    ev.x = float(amount);
+  } else if (cmd == "tap") {
+    if (!need(3)) return "tap takes one control name";
+    ev.op = Op::Tap;
+    ev.control = w[2];
+  } else if (cmd == "quit") {
+    if (!need(2)) return "quit takes nothing";
+    ev.op = Op::Quit;
+  } else {
+    return "unknown command '" + cmd + "'";
+  }
+  return {};
+}
+
+}  // namespace
+
+bool InputScript::Parse(std::string_view text, std::string& error) {
+  std::vector<Event> parsed;
+  int lineNo = 0;
+  size_t pos = 0;
+  while (pos <= text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(pos, end - pos);
+    pos = end + 1;
+    ++lineNo;
+    auto w = Words(line);
+    if (w.empty()) continue;
+    Event ev;
+    ev.line = lineNo;
+    std::string what = ParseLine(w, ev);
+    if (!what.empty()) {
+      error = "line " + std::to_string(lineNo) + ": " + what;
+      return false;
+    }
+    parsed.push_back(std::move(ev));
+  }
+  events_ = std::move(parsed);
+  played_.assign(events_.size(), false);
+  remaining_ = events_.size();
+  return true;
+}
+
+bool InputScript::Load(const std::string& path) {
+  std::optional<std::string> text = Files::ReadAll(path);
+  if (!text) {
+    LogWarning("Input script {} could not be read", path);
+    return false;
+  }
+  std::string error;
+  if (!Parse(*text, error)) {
+    LogWarning("Input script {} {}", path, error);
+    return false;
+  }
+  LogInfo("Input script {}: {} events", path, events_.size());
+  return true;
+}
+
+void InputScript::Feed(Runtime& rt) {
+  Input& input = rt.input();
+  for (const Release& r : pendingRelease_) {
+    if (r.mouse) input.ReleaseMouse(r.button);
+    else input.ReleaseKey(r.key);
+  }
+  pendingRelease_.clear();
+
+  const Time& time = rt.time();
+  if (firstFrame_ < 0) {
+    firstFrame_ = time.frameCount();
+    startTime_ = time.unscaledTime();
+  }
+  const double now = time.unscaledTime() - startTime_;
+  const double frame = double(time.frameCount() - firstFrame_);
+  // Scripts are short: every frame looks at all events not yet played, so
+  // moments may be written in any order; due events run in file order.
+  for (size_t i = 0; i < events_.size() && remaining_ > 0; ++i) {
+    if (played_[i]) continue;
+    const Event& ev = events_[i];
+    bool due = ev.byFrame ? ev.at <= frame + 1e-9 : ev.at <= now + 1e-9;
+    if (!due) continue;
+    switch (ev.op) {
+      case Op::KeyDown: input.PressKey(ev.key); break;
+      case Op::KeyUp: input.ReleaseKey(ev.key); break;
+      case Op::KeyTap:
+        input.PressKey(ev.key);
+        pendingRelease_.push_back({false, ev.key, MouseButton::Left});
+        break;
+      case Op::MouseMove: input.MoveMouse(ev.x, ev.y); break;
+      case Op::MouseDown: input.PressMouse(ev.button); break;
+      case Op::MouseUp: input.ReleaseMouse(ev.button); break;
+      case Op::MouseTap:
+        input.PressMouse(ev.button);
+        pendingRelease_.push_back({true, Key::Space, ev.button});
+        break;
+      case Op::Wheel: input.Scroll(ev.x); break;
+      case Op::Tap:
+        if (!tapControl || !tapControl(ev.control)) LogWarning("Input script: no control named {}", ev.control);
+        break;
+      case Op::Quit: rt.quitRequested = true; break;
+    }
+    played_[i] = true;
+    --remaining_;
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,68 @@
+#pragma once
+// Timed input read from a text file (--script FILE), played into Input as if a
+// person did it, so tests and demos can play the game.
+//
+// The format is documented in docs/input-scripts.md. Each line is a moment
+// (seconds of real frame time since the first frame, or "fN" for frame N) and
+// a command; each command runs in the first frame that reaches its moment
+// (moments in any order; commands due together run in file order), at the start of the frame (after window events, before the
+// fixed steps). Frame thread only.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/input/input.h"
+
+namespace engine {
+
+class Runtime;
+
+class InputScript {
+ public:
+  enum class Op { KeyDown, KeyUp, KeyTap, MouseMove, MouseDown, MouseUp, MouseTap, Wheel, Tap, Quit };
+
+  struct Event {
+    bool byFrame = false;  // `at` is a frame number, not seconds
+    double at = 0;
+    Op op = Op::Quit;
+    Key key = Key::Space;
+    MouseButton button = MouseButton::Left;
+    float x = 0, y = 0;   // mouse motion in pixels (y down) or wheel amount in x
+    std::string control;  // named control of a tap
+    int line = 0;
+  };
+
+  // Parses a whole script. On the first bad line returns false and sets
+  // `error` to "line N: what is wrong"; nothing of the script is kept then.
+  bool Parse(std::string_view text, std::string& error);
+  // Reads and parses a file; logs a clear line and returns false on failure.
+  bool Load(const std::string& path);
+
+  // Plays the events due in this frame. Call once per frame.
+  void Feed(Runtime& rt);
+  bool finished() const { return remaining_ == 0 && pendingRelease_.empty(); }
+  const std::vector<Event>& events() const { return events_; }
+
+  // Performs a tap on a named on-screen control; answers false when no control
+  // has that name. Unset: every tap is reported as unknown.
+  std::function<bool(const std::string&)> tapControl;
+
+ private:
+  // Releases of taps, done one frame after the press so both count.
+  struct Release {
+    bool mouse;
+    Key key;
+    MouseButton button;
+  };
+
+  std::vector<Event> events_;
+  std::vector<bool> played_;
+  size_t remaining_ = 0;
+  int64_t firstFrame_ = -1;
+  double startTime_ = 0;
+  std::vector<Release> pendingRelease_;
+};
+
+}  // namespace engine

@@ -1,0 +1,64 @@
+#include "player/free_cam.h"
+
+#include <algorithm>
+
+#include "core/game_manager.h"
+#include "core/world.h"
+#include "engine/app/runtime.h"
+#include "engine/log/log.h"
+#include "engine/physics/physics.h"
+#include "engine/scene/game_object.h"
+#include "player/hotbar.h"
+#include "player/player.h"
+#include "ui/ui.h"
+#include "world/block_types.h"
+
+void FreeCam::Start() { runtime().input().setCursorLockState(engine::CursorLockMode::Locked); }
+
+void FreeCam::Update() {
+  if (GameManager::instance && GameManager::instance->isInStartup) return;
+  engine::Input& input = runtime().input();
+  using engine::Key;
+  using engine::MouseButton;
+
+  if (input.GetKeyDown(Key::F1)) {
+    bool locked = input.cursorLockState() == engine::CursorLockMode::Locked;
+    input.setCursorLockState(locked ? engine::CursorLockMode::None : engine::CursorLockMode::Locked);
+  }
+
+  euler.x -= kLookScale * input.GetAxis("Mouse Y");
+  euler.y += kLookScale * input.GetAxis("Mouse X");
+  euler.x = std::clamp(euler.x, -kPitchLimit, kPitchLimit);
+  transform().setRotation(engine::Euler(euler));
+
+  const float m = input.GetKey(Key::LeftShift) ? 4.0f : 1.0f;
+  const float fwd = float(input.GetKey(Key::W)) - float(input.GetKey(Key::S));
+  const float side = float(input.GetKey(Key::D)) - float(input.GetKey(Key::A));
+  transform().Translate(transform().forward() * fwd * m);
+  transform().Translate(transform().right() * side * m);
+
+  engine::RaycastHit hit;
+  if (!engine::Physics::Raycast(scene(), transform().position(), transform().forward(), hit,
+                                std::numeric_limits<float>::infinity(), kRayMask)) {
+    if (highlightObject) highlightObject->SetActive(false);
+    return;
+  }
+  const engine::Int3 r = Player::RemovalCell(hit.point, hit.normal);
+  const engine::Int3 q = Player::PlacementCell(hit.point, hit.normal);
+  World* w = world ? world : World::activeWorld;
+  const bool ctrl = input.GetKey(Key::LeftControl);
+  try {
+    if (w && (input.GetMouseButtonDown(MouseButton::Left) || (ctrl && input.GetMouseButton(MouseButton::Left))))
+      w->Modify(r.x, r.y, r.z, BlockTypes::AIR);
+    if (w && (input.GetMouseButtonDown(MouseButton::Right) || (ctrl && input.GetMouseButton(MouseButton::Right)))) {
+      Hotbar* hotbar = UI::instance && UI::instance->hotbar ? UI::instance->hotbar : Hotbar::init;
+      w->Modify(q.x, q.y, q.z, hotbar ? hotbar->GetCurrentHighlighted() : BlockTypes::AIR);
+    }
+  } catch (const std::exception& e) {
+    engine::LogWarning("Block change dropped: {}", e.what());
+  }
+  if (highlightObject) {
+    highlightObject->transform().setPosition(engine::Vec3(float(r.x), float(r.y), float(r.z)) + engine::Vec3(0.5f));
+    highlightObject->SetActive(true);
+  }
+}

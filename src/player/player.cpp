@@ -1,0 +1,280 @@
+#include "player/player.h"
+
+#include <chrono>
+#include <cmath>
+#include <stdexcept>
+
+#include "audio/audio_manager.h"
+#include "core/game_manager.h"
+#include "core/world.h"
+#include "engine/app/runtime.h"
+#include "engine/gfx/camera.h"
+#include "engine/log/log.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
+#include "player/hotbar.h"
+#include "player/joystick_input.h"
+#include "ui/ui.h"
+#include "world/block_types.h"
+
+using engine::Vec2;
+using engine::Vec3;
+
+Player* Player::init = nullptr;
+
+namespace {
+
+constexpr const char* kWalkKey = "WalkingSpeed";
+constexpr const char* kRunKey = "RunningSpeed";
+constexpr const char* kCameraKey = "CameraSpeed";
+// First-start values of the stored settings.
+constexpr float kDefaultWalkForce = 3000;
+constexpr float kDefaultRunForce = 7000;
+constexpr float kDefaultCameraSpeed = 5;
+// Below this squared length the stick counts as untouched.
+constexpr float kStickDeadZoneSq = 1e-10f;
+
+Vec3 Flatten(Vec3 v) {
+  v.y = 0;
+  float len = glm::length(v);
+  return len > 1e-5f ? v / len : Vec3(0);
+}
+
+float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+
+}  // namespace
+
+Player::Player() = default;
+
+Player::Player(const Player& o)
+    : engine::Behaviour<Player>(o), euler(o.euler), cameraRotation(o.cameraRotation), cameraPosition(o.cameraPosition),
+      state(o.state), setup(o.setup), Movmentsjoystick(o.Movmentsjoystick), CameraJoystick(o.CameraJoystick),
+      CameraRotationSpeed(o.CameraRotationSpeed), timeSource(o.timeSource) {}
+
+Player::~Player() {
+  if (init == this) init = nullptr;
+}
+
+void Player::Awake() { init = this; }
+
+void Player::OnDestroy() {
+  if (init == this) init = nullptr;
+}
+
+int64_t Player::TimeStamp() const {
+  if (timeSource) return timeSource();
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+void Player::Start() {
+  engine::Prefs& prefs = runtime().prefs();
+  // Only the first key's presence is tested: a store holding it is taken as it is.
+  if (!prefs.HasKey(kWalkKey)) {
+    prefs.SetFloat(kWalkKey, kDefaultWalkForce);
+    prefs.SetFloat(kRunKey, kDefaultRunForce);
+    prefs.SetFloat(kCameraKey, kDefaultCameraSpeed);
+  }
+  setup.walkForce = prefs.GetFloat(kWalkKey);
+  setup.runForce = prefs.GetFloat(kRunKey);
+  CameraRotationSpeed = prefs.GetFloat(kCameraKey);
+  cameraRotation = engine::Euler(euler);
+  cameraPosition = transform().position() + Vec3(0, kEyeHeight, 0);
+}
+
+void Player::OnApplicationQuit() {
+  engine::Prefs& prefs = runtime().prefs();
+  prefs.SetFloat(kWalkKey, setup.walkForce);
+  prefs.SetFloat(kRunKey, setup.runForce);
+  prefs.SetFloat(kCameraKey, CameraRotationSpeed);
+}
+
+bool Player::InStartup() const { return GameManager::instance && GameManager::instance->isInStartup; }
+
+Vec2 Player::MoveInput() const { return Movmentsjoystick ? Movmentsjoystick->direction : Vec2(0); }
+
+void Player::Update() {
+  engine::Input& input = runtime().input();
+  const float t = runtime().time().deltaTime();
+
+  // The chunks around the player are still being built during startup: hold still.
+  if (setup.myBody) setup.myBody->isKinematic = InStartup() || state == State::Spectator;
+
+  if (input.GetKeyDown(engine::Key::Escape)) {
+    bool lock = input.cursorLockState() != engine::CursorLockMode::Locked;
+    input.setCursorLockState(lock ? engine::CursorLockMode::Locked : engine::CursorLockMode::None);
+    input.setCursorVisible(!lock);
+  }
+
+  Vec2 d = MoveInput();
+  const bool still = glm::dot(d, d) < kStickDeadZoneSq;
+  if (input.GetKeyDown(engine::Key::LeftControl) && !still) running = true;
+  if (still) running = false;
+
+  float bobTarget = still ? 0.0f : (running ? 2.0f : 1.0f);
+  if (state == State::Creative_Flying || state == State::Spectator) bobTarget = 0;
+  wobbleIntensity += (bobTarget - wobbleIntensity) * Clamp01(16 * t);
+
+  if (state == State::Spectator) SpectatorMovement(d, running);
+  else Movement(d, running);
+  CameraUpdate();
+  BlockPlacement();
+}
+
+void Player::FlatAxes(Vec3& f, Vec3& r) const {
+  if (!setup.mainCamera) {
+    f = r = Vec3(0);
+    return;
+  }
+  f = Flatten(setup.mainCamera->transform().forward());
+  r = Flatten(setup.mainCamera->transform().right());
+}
+
+void Player::Movement(Vec2 d, bool isRunning) {
+  engine::Rigidbody* body = setup.myBody;
+  if (!body) {
+    engine::LogWarning("Player has no body to move");
+    return;
+  }
+  const float t = runtime().time().deltaTime();
+  const float F = isRunning ? setup.runForce : setup.walkForce;
+  const float S = isRunning ? setup.runSpeed : setup.walkSpeed;
+  Vec3 f, r;
+  FlatAxes(f, r);
+
+  Vec3 v = body->velocity;
+  const float k = Clamp01(8 * t);
+  body->velocity = Vec3(v.x - k * v.x, v.y, v.z - k * v.z);
+
+  body->AddForce(f * d.y * F * t, engine::ForceMode::Force);
+  body->AddForce(r * d.x * F * t, engine::ForceMode::Force);
+  if (state < State::Creative_Flying) body->AddForce(Vec3(0, -setup.fallForce * t, 0), engine::ForceMode::Force);
+
+  v = body->velocity;
+  Vec3 h(v.x, 0, v.z);
+  const float limit = S * t;
+  const float hl = glm::length(h);
+  if (hl > limit) h = hl > 0 ? h * (limit / hl) : Vec3(0);
+  float y = v.y;
+  if (std::fabs(y) > setup.fallSpeed) y = std::copysign(setup.fallSpeed, v.y);
+
+  if (JumpNow) {
+    const int64_t now = TimeStamp();
+    if (now < lastPressedSpace + kDoubleTapMs) {
+      if (state == State::Creative_Walking) state = State::Creative_Flying;
+      else if (state == State::Creative_Flying) state = State::Creative_Walking;
+      lastPressedSpace = 0;
+    } else {
+      lastPressedSpace = now;
+      y = setup.jumpVelocity;
+    }
+    JumpNow = false;
+  }
+
+  if (state >= State::Creative_Flying) {
+    engine::Input& input = runtime().input();
+    y = (JumpButtonIsStillPressed ? kFlyUpSpeed : 0.0f) + (input.GetKey(engine::Key::LeftShift) ? kFlyDownSpeed : 0.0f);
+  }
+  body->velocity = Vec3(h.x, y, h.z);
+}
+
+void Player::SpectatorMovement(Vec2 d, bool isRunning) {
+  const float t = runtime().time().deltaTime();
+  Vec3 f, r;
+  FlatAxes(f, r);
+  const float k = isRunning ? 16.0f : 8.0f;
+  transform().Translate(f * d.y * t * k);
+  transform().Translate(r * d.x * t * k);
+  engine::Input& input = runtime().input();
+  float u = (input.GetKey(engine::Key::Space) ? 8.0f : 0.0f) - (input.GetKey(engine::Key::LeftShift) ? 8.0f : 0.0f);
+  transform().Translate(Vec3(0, u * t, 0));
+}
+
+void Player::CameraUpdate() {
+  const float t = runtime().time().deltaTime();
+  Vec2 l = CameraJoystick ? CameraJoystick->direction : Vec2(0);
+  // Degrees per frame at full deflection, as the look stick has always turned.
+  euler.x -= l.y * CameraRotationSpeed;
+  euler.y += l.x * CameraRotationSpeed;
+  euler.x = std::clamp(euler.x, -kLookClamp, kLookClamp);
+  cameraRotation = engine::Euler(euler);
+
+  Vec3 target = transform().position() + Vec3(0, kEyeHeight, 0);
+  cameraPosition += (target - cameraPosition) * Clamp01(20 * t);
+  wobble += t * 8 * (running ? 1.3f : 1.0f);
+
+  if (!setup.mainCamera) return;
+  engine::Transform& cam = setup.mainCamera->transform();
+  // Start from the unshaken pose every frame, so the bob never accumulates.
+  cam.localRotation = cameraRotation;
+  cam.setPosition(cameraPosition);
+  const float a = wobbleIntensity, w = wobble;
+  cam.Rotate(engine::kForward, a * 0.2f * std::sin(w));
+  cam.Rotate(engine::kRight, a * 0.3f * std::sin(2 * w));
+  cam.Rotate(engine::kUp, a * -0.2f * std::sin(w));
+  cam.Translate(cam.up() * (a * 0.05f * std::sin(2 * w)));
+  cam.Translate(cam.right() * (a * 0.05f * std::sin(w)));
+
+  ApplyFieldOfView(t);
+}
+
+void Player::ApplyFieldOfView(float t) {
+  engine::Camera& camera = *setup.mainCamera;
+  engine::Input& input = runtime().input();
+  const float target = setup.fieldOfView + (running ? 10.0f : 0.0f);
+  camera.fieldOfView += (target - camera.fieldOfView) * Clamp01(8 * t);
+  if (input.GetKey(engine::Key::Tab)) camera.fieldOfView = 20;  // zoom
+  if (input.GetKeyUp(engine::Key::Tab)) camera.fieldOfView = target;
+}
+
+engine::Int3 Player::RemovalCell(Vec3 p, Vec3 n) {
+  return {int32_t(std::floor(p.x - 0.5f * n.x)), int32_t(std::floor(p.y - 0.5f * n.y)),
+          int32_t(std::floor(p.z - 0.5f * n.z))};
+}
+
+engine::Int3 Player::PlacementCell(Vec3 p, Vec3 n) {
+  return {int32_t(std::floor(p.x + 0.5f * n.x)), int32_t(std::floor(p.y + 0.5f * n.y)),
+          int32_t(std::floor(p.z + 0.5f * n.z))};
+}
+
+void Player::BlockPlacement() {
+  World* world = setup.world ? setup.world : World::activeWorld;
+  engine::RaycastHit hit;
+  bool got = setup.mainCamera &&
+             engine::Physics::Raycast(scene(), setup.mainCamera->transform().position(),
+                                      setup.mainCamera->transform().forward(), hit, kReach, kPlacementMask);
+  if (!got) {
+    if (setup.highlightObject) setup.highlightObject->SetActive(false);
+    remove = place = false;
+    return;
+  }
+  const engine::Int3 r = RemovalCell(hit.point, hit.normal);
+  const engine::Int3 q = PlacementCell(hit.point, hit.normal);
+  const Vec3 corner(float(r.x), float(r.y), float(r.z));
+  AudioManager* audio = AudioManager::instance;
+  try {
+    if (remove && world) {
+      uint8_t removed = world->GetBlock(r.x, r.y, r.z);
+      if (world->Modify(r.x, r.y, r.z, BlockTypes::AIR)) {
+        if (audio) audio->dig.Play(BlockTypes::digSound(removed), corner);
+        place = false;  // a removal wins over a placement asked in the same frame
+      }
+    }
+    if (place && world) {
+      Hotbar* hotbar = UI::instance && UI::instance->hotbar ? UI::instance->hotbar : Hotbar::init;
+      uint8_t b = hotbar ? hotbar->GetCurrentHighlighted() : BlockTypes::AIR;
+      // The sound is placed at the block that was hit, as it always has been.
+      if (world->Modify(q.x, q.y, q.z, b) && audio) audio->dig.Play(BlockTypes::digSound(b), corner);
+    }
+  } catch (const std::exception& e) {
+    // The target lies in a chunk that is not shown yet: drop the request, go on.
+    engine::LogWarning("Block change at {} dropped: {}", (place ? q : r).ToString(), e.what());
+  }
+  if (setup.highlightObject) {
+    setup.highlightObject->transform().setPosition(corner + Vec3(0.5f));
+    setup.highlightObject->SetActive(true);
+  }
+  remove = place = false;
+}

@@ -1,0 +1,105 @@
+#pragma once
+// The first-person body the user steers: states, movement by forces and speed
+// limits (or direct moves as a spectator), the jump double tap, the camera step
+// and the block placement step. Frame thread only.
+//
+// Per frame (Update): body kinematic switch, Escape cursor lock, running flag,
+// head-bob strength, Movement or SpectatorMovement, CameraUpdate, then
+// BlockPlacement. Start reads the stored speed settings; quitting writes them.
+#include <cstdint>
+#include <functional>
+
+#include "engine/math/int3.h"
+#include "engine/math/vec.h"
+#include "engine/scene/component.h"
+
+namespace engine {
+class Camera;
+class GameObject;
+class Rigidbody;
+}  // namespace engine
+class World;
+class JoystickInput;
+
+class Player : public engine::Behaviour<Player> {
+ public:
+  static Player* init;
+  static constexpr int32_t playerLayer = 8;
+  // Mask of the aiming ray: every layer but the player's own body.
+  static constexpr int32_t kPlacementMask = ~(1 << playerLayer);  // -257
+  static constexpr float kReach = 5;                  // aiming ray length, blocks
+  static constexpr int64_t kDoubleTapMs = 500;        // two jump presses closer than this
+  static constexpr float kFlyUpSpeed = 8;             // jump button held while flying
+  static constexpr float kFlyDownSpeed = -30;         // left Shift while flying
+  static constexpr float kEyeHeight = 0.5f;           // camera above the body's position
+  static constexpr float kLookClamp = 89.99f;         // never quite straight up or down
+
+  enum class State : int32_t { Survival = 0, Creative_Walking = 1, Creative_Flying = 2, Spectator = 3 };
+
+  struct Setup {
+    World* world = nullptr;
+    engine::Camera* mainCamera = nullptr;
+    float walkSpeed = 0;
+    float walkForce = 0;
+    float fallSpeed = 0;
+    float fallForce = 0;
+    float jumpVelocity = 0;
+    float runSpeed = 0;
+    float runForce = 0;
+    float fieldOfView = 60;
+    engine::Rigidbody* myBody = nullptr;
+    engine::GameObject* highlightObject = nullptr;
+  };
+
+  Player();
+  Player(const Player& o);
+  ~Player() override;
+
+  engine::Vec3 euler{0, 0, 0};
+  engine::Quat cameraRotation{1, 0, 0, 0};
+  engine::Vec3 cameraPosition{0, 0, 0};
+  int64_t lastPressedSpace = 0;
+  State state = State::Creative_Walking;
+  bool running = false;
+  float wobble = 0;
+  float wobbleIntensity = 0;
+  Setup setup;
+  JoystickInput* Movmentsjoystick = nullptr;
+  JoystickInput* CameraJoystick = nullptr;
+  bool JumpButtonIsStillPressed = false;
+  float CameraRotationSpeed = 2;
+  bool remove = false;
+  bool place = false;
+  bool JumpNow = false;
+
+  // Where TimeStamp reads the time; tests give a hand clock. Null: UTC wall time.
+  std::function<int64_t()> timeSource;
+
+  void Jump() { JumpNow = true; }
+  void JumpbtnStillPressed() { JumpButtonIsStillPressed = true; }
+  void PlaceCubes() { place = true; }
+  void RemoveCubes() { remove = true; }
+  int64_t TimeStamp() const;
+
+  void Movement(engine::Vec2 d, bool isRunning);
+  void SpectatorMovement(engine::Vec2 d, bool isRunning);
+  void CameraUpdate();
+  void BlockPlacement();
+
+  // The block that a hit at p with face normal n targets, and the cell in front of that face.
+  static engine::Int3 RemovalCell(engine::Vec3 p, engine::Vec3 n);
+  static engine::Int3 PlacementCell(engine::Vec3 p, engine::Vec3 n);
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+  void OnApplicationQuit() override;
+
+ private:
+  engine::Vec2 MoveInput() const;
+  bool InStartup() const;
+  // Flattened camera forward and right (y dropped, normalised; tiny gives zero).
+  void FlatAxes(engine::Vec3& f, engine::Vec3& r) const;
+  void ApplyFieldOfView(float t);
+};

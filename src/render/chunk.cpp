@@ -1,0 +1,86 @@
+#include "render/chunk.h"
+
+#include <exception>
+#include <string>
+
+#include "core/game_manager.h"
+#include "engine/gfx/mesh_filter.h"
+#include "engine/gfx/mesh_renderer.h"
+#include "engine/log/log.h"
+#include "engine/physics/mesh_collider.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/transform.h"
+#include "render/texture_mapper.h"
+#include "storage/chunk_data_manager.h"
+
+namespace {
+
+std::shared_ptr<engine::Mesh> NewChunkMesh() {
+  auto mesh = std::make_shared<engine::Mesh>();
+  mesh->name = "ChunkMesh";
+  mesh->dynamic = true;  // rebuilt after every block change nearby
+  return mesh;
+}
+
+}  // namespace
+
+Chunk::Chunk() : mesh(NewChunkMesh()) {}
+
+Chunk::Chunk(const Chunk& o) : engine::Behaviour<Chunk>(o), position(o.position), mesh(NewChunkMesh()), lightMode(o.lightMode) {}
+
+void Chunk::Awake() { BindComponents(); }
+
+void Chunk::BindComponents() {
+  // Copies carry the template's pointers; always take this object's own.
+  meshFilter = gameObject().GetComponent<engine::MeshFilter>();
+  meshRenderer = gameObject().GetComponent<engine::MeshRenderer>();
+  meshCollider = gameObject().GetComponent<engine::MeshCollider>();
+  if (meshFilter) meshFilter->mesh = mesh;
+  if (meshCollider && meshCollider->sharedMesh() != mesh) meshCollider->setSharedMesh(mesh);
+}
+
+bool Chunk::Build(ChunkDataManager& chunkDataManager) {
+  if (!meshFilter || meshFilter->mesh != mesh) BindComponents();
+  transform().setPosition({16.0f * float(position.x), 0.0f, 16.0f * float(position.y)});
+  mesh->Clear();
+
+  const TextureMapper* textures = GameManager::instance ? GameManager::instance->textureMapper.get() : nullptr;
+  if (!textures) {
+    engine::LogWarning("Chunk {} was not built: there is no texture map", position);
+    return false;
+  }
+  const engine::Int2 offsets[9] = {{0, 0}, nFront, nBack, nLeft, nRight, nFront + nLeft, nFront + nRight, nBack + nLeft, nBack + nRight};
+  ChunkNeighborhood around;
+  for (engine::Int2 offset : offsets) {
+    engine::Int2 p = position + offset;
+    auto it = chunkDataManager.data.find(p);
+    ChunkData* data = it == chunkDataManager.data.end() ? nullptr : it->second.get();
+    if (!data || !data->chunkReady() || !data->GetBlocks()) {
+      engine::LogWarning("Chunk {} was not built: chunk {} is not ready", position, p);
+      return false;
+    }
+    chunkMap_[offset.x + 1][offset.y + 1] = data;
+    around.views[offset.x + 1][offset.y + 1] = {data->GetBlocks(), data->highestNonAirBlock.data(), &data->lightSources};
+  }
+  try {
+    builder_.Build(around, *textures, lightMode);
+  } catch (const std::exception& e) {
+    builder_.Clear();
+    engine::LogWarning("Chunk {} was not built: {}", position, e.what());
+    return false;
+  }
+  mesh->SetVertices(builder_.vertices);
+  mesh->SetTriangles(builder_.triangles, 0);
+  mesh->SetUVs(0, builder_.uvs);
+  mesh->SetNormals(builder_.normals);
+  mesh->SetColors(builder_.colors);
+  gameObject().SetActive(true);
+  builder_.Clear();
+  if (meshCollider) meshCollider->setSharedMesh(mesh);
+  return true;
+}
+
+void Chunk::Unload() {
+  mesh->Clear();
+  gameObject().SetActive(false);
+}

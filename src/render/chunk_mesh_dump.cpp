@@ -1,0 +1,73 @@
+#include "render/chunk_mesh_dump.h"
+
+#include <charconv>
+#include <map>
+#include <memory>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "render/chunk_mesh_builder.h"
+#include "render/texture_mapper.h"
+#include "world/block_types.h"
+#include "world/chunk_data.h"
+#include "world/terrain_generator.h"
+
+namespace {
+
+bool ParseInt(const std::string& s, int32_t& v) {
+  const char* end = s.data() + s.size();
+  auto [p, ec] = std::from_chars(s.data(), end, v);
+  return ec == std::errc() && p == end;
+}
+
+}  // namespace
+
+void ChunkMeshDump::Write(int32_t seed, engine::Int2 chunk, std::ostream& out) {
+  if (!BlockTypes::Initialized()) BlockTypes::Initialize();
+  TerrainGenerator generator(seed);
+  ChunkData::Context context;
+  context.generator = &generator;  // no store: saved changes stay out; no jobs: steps run here
+  // Details of the 3 x 3 need the terrain of their direct neighbours too: the
+  // 5 x 5 square without its corners.
+  std::map<std::pair<int, int>, std::unique_ptr<ChunkData>> data;
+  for (int dx = -2; dx <= 2; ++dx)
+    for (int dz = -2; dz <= 2; ++dz) {
+      if (std::abs(dx) == 2 && std::abs(dz) == 2) continue;
+      auto d = std::make_unique<ChunkData>(engine::Int2{chunk.x + dx, chunk.y + dz}, context);
+      d->StartTerrainLoading();
+      data[{dx, dz}] = std::move(d);
+    }
+  ChunkNeighborhood around;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      ChunkData& d = *data[{i - 1, j - 1}];
+      d.StartDetailsLoading();
+      around.views[i][j] = {d.GetBlocks(), d.highestNonAirBlock.data(), &d.lightSources};
+    }
+  TextureMapper textures;
+  ChunkMeshBuilder builder;
+  builder.Build(around, textures);
+
+  out << builder.vertices.size() << '\n';
+  for (size_t i = 0; i < builder.vertices.size(); ++i) {
+    const auto& p = builder.vertices[i];
+    const auto& uv = builder.uvs[i];
+    const auto& n = builder.normals[i];
+    const auto& c = builder.colors[i];
+    out << fmt::format("{} {} {} {} {} {} {} {} {} {} {} {}\n", p.x, p.y, p.z, uv.x, uv.y, n.x, n.y, n.z, int(c.r), int(c.g),
+                       int(c.b), int(c.a));
+  }
+  for (size_t t = 0; t + 2 < builder.triangles.size(); t += 3)
+    out << fmt::format("{} {} {}\n", builder.triangles[t], builder.triangles[t + 1], builder.triangles[t + 2]);
+}
+
+int ChunkMeshDump::Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  int32_t seed = 0, cx = 0, cz = 0;
+  if (args.size() != 3 || !ParseInt(args[0], seed) || !ParseInt(args[1], cx) || !ParseInt(args[2], cz)) {
+    err << "usage: worldtool mesh SEED CX CZ (three integers)\n";
+    return 2;
+  }
+  Write(seed, {cx, cz}, out);
+  return 0;
+}

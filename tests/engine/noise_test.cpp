@@ -1,0 +1,120 @@
+#include "engine/noise/simplex_noise.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
+
+namespace {
+
+using engine::SimplexNoise;
+
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+TEST(SimplexNoiseTest, SeedZeroUsesTheBuiltInPermutationTwice) {
+  SimplexNoise noise(0);
+  const auto& classic = SimplexNoise::ClassicPermutation();
+  for (int i = 0; i < 512; ++i) ASSERT_EQ(noise.permutation()[i], classic[i & 255]) << i;
+  EXPECT_EQ(classic[0], 151);
+  EXPECT_EQ(classic[255], 180);
+}
+
+TEST(SimplexNoiseTest, SeededTableIsAPermutationRepeatedAndDependsOnTheSeed) {
+  for (int32_t seed : {1, -1, 12345, INT32_MIN, INT32_MAX}) {
+    SimplexNoise noise(seed);
+    std::vector<uint8_t> first(noise.permutation().begin(), noise.permutation().begin() + 256);
+    for (int i = 0; i < 256; ++i) ASSERT_EQ(noise.permutation()[i + 256], first[i]);
+    std::vector<uint8_t> sorted = first;
+    std::sort(sorted.begin(), sorted.end());
+    for (int i = 0; i < 256; ++i) ASSERT_EQ(sorted[i], i) << "seed " << seed;
+    EXPECT_EQ(SimplexNoise(seed).permutation(), noise.permutation());
+  }
+  EXPECT_NE(SimplexNoise(1).permutation(), SimplexNoise(2).permutation());
+  EXPECT_NE(SimplexNoise(1).permutation(), SimplexNoise(0).permutation());
+}
+
+TEST(SimplexNoiseTest, LatticeOriginIsZero) {
+  // Every corner of the origin's simplex is either the point itself (offset 0)
+  // or beyond the falloff radius.
+  SimplexNoise noise(0);
+  EXPECT_EQ(noise.Noise2(0, 0), 0.0f);
+  EXPECT_EQ(noise.Noise3(0, 0, 0), 0.0f);
+}
+
+TEST(SimplexNoiseTest, ValuesStayInRangeAndVary) {
+  SimplexNoise noise(777);
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<float> coord(-3000.0f, 3000.0f);
+  float min2 = 1, max2 = -1, min3 = 1, max3 = -1;
+  for (int i = 0; i < 200000; ++i) {
+    float a = noise.Noise2(coord(rng), coord(rng));
+    float b = noise.Noise3(coord(rng), coord(rng), coord(rng));
+    min2 = std::min(min2, a), max2 = std::max(max2, a);
+    min3 = std::min(min3, b), max3 = std::max(max3, b);
+  }
+  EXPECT_GE(min2, -1.0f);
+  EXPECT_LE(max2, 1.0f);
+  EXPECT_GE(min3, -1.0f);
+  EXPECT_LE(max3, 1.0f);
+  // Scaled sums reach most of the range.
+  EXPECT_LT(min2, -0.7f);
+  EXPECT_GT(max2, 0.7f);
+  EXPECT_LT(min3, -0.7f);
+  EXPECT_GT(max3, 0.7f);
+}
+
+TEST(SimplexNoiseTest, IsContinuous) {
+  SimplexNoise noise(42);
+  for (float x = -20.0f; x < 20.0f; x += 0.37f) {
+    float step = 1e-3f;
+    EXPECT_NEAR(noise.Noise2(x, 0.5f * x), noise.Noise2(x + step, 0.5f * x), 0.05f);
+    EXPECT_NEAR(noise.Noise3(x, -x, 0.3f * x), noise.Noise3(x + step, -x, 0.3f * x), 0.05f);
+  }
+}
+
+TEST(SimplexNoiseTest, DifferentSeedsGiveDifferentFields) {
+  SimplexNoise a(1), b(2);
+  int differ = 0;
+  for (int i = 0; i < 100; ++i) {
+    float x = 0.37f * float(i), y = 1.3f - 0.11f * float(i), z = 0.05f * float(i);
+    if (!SameBits(a.Noise3(x, y, z), b.Noise3(x, y, z))) ++differ;
+  }
+  EXPECT_GT(differ, 90);
+}
+
+// The batch must match the scalar function bit for bit, including at lattice
+// points and simplex boundaries (ties in the corner ranking) and negative
+// coordinates, for lengths that are not a multiple of the vector width.
+TEST(SimplexNoiseTest, BatchMatchesScalarBitForBit) {
+  for (int32_t seed : {0, 12345, -987654}) {
+    SimplexNoise noise(seed);
+    std::vector<float> x, y, z;
+    std::mt19937 rng(uint32_t(seed) ^ 0x5eedu);
+    std::uniform_int_distribution<int> cell(-70000, 90000);
+    const float scales[] = {0.1f, 0.04f, 0.02f, 0.01f, 0.03f, 1.0f};
+    for (int i = 0; i < 20003; ++i) {
+      float s = scales[i % 6];
+      x.push_back(float(cell(rng)) * s);
+      y.push_back(float(cell(rng) % 256) * s);
+      z.push_back(float(cell(rng)) * s);
+    }
+    // Exact ties: points on the diagonals of the skewed grid.
+    for (int i = -20; i <= 20; ++i) {
+      x.push_back(float(i)), y.push_back(float(i)), z.push_back(float(i));
+      x.push_back(float(i)), y.push_back(float(i)), z.push_back(0.5f * float(i));
+      x.push_back(0.25f * float(i)), y.push_back(float(-i)), z.push_back(float(-i));
+    }
+    for (size_t n : {x.size(), size_t(1), size_t(7), size_t(9)}) {
+      std::vector<float> out(n);
+      noise.Noise3Batch(x.data(), y.data(), z.data(), out.data(), n);
+      for (size_t i = 0; i < n; ++i)
+        ASSERT_TRUE(SameBits(out[i], noise.Noise3(x[i], y[i], z[i])))
+            << "seed " << seed << " point " << x[i] << "," << y[i] << "," << z[i];
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,64 @@
+#pragma once
+// A change store for tests: keeps lists in memory, counts reads and writes,
+// and can hold the terrain step of chosen chunks (their read of the change
+// list waits until released), so a test decides whose terrain is late.
+#include <condition_variable>
+#include <mutex>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "world/chunk_save_data.h"
+
+class FakeChangeStore : public ChangeStore {
+ public:
+  ChunkSaveData Load(engine::Int2 position) override {
+    std::unique_lock lock(mutex_);
+    ++loads_;
+    released_.wait(lock, [&] { return held_.count(position) == 0; });
+    ChunkSaveData data;
+    data.position = position;
+    if (auto it = stored_.find(position); it != stored_.end()) data = it->second;
+    return data;
+  }
+  bool Save(const ChunkSaveData& data) override {
+    std::lock_guard lock(mutex_);
+    if (!accept_) return false;
+    saves_.push_back(data);
+    stored_[data.position] = data;
+    return true;
+  }
+
+  void Hold(engine::Int2 position) {
+    std::lock_guard lock(mutex_);
+    held_.insert(position);
+  }
+  void ReleaseAll() {
+    {
+      std::lock_guard lock(mutex_);
+      held_.clear();
+    }
+    released_.notify_all();
+  }
+  void SetAccept(bool accept) {
+    std::lock_guard lock(mutex_);
+    accept_ = accept;
+  }
+  int loads() const {
+    std::lock_guard lock(mutex_);
+    return loads_;
+  }
+  std::vector<ChunkSaveData> saves() const {
+    std::lock_guard lock(mutex_);
+    return saves_;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::condition_variable released_;
+  std::unordered_set<engine::Int2> held_;
+  std::unordered_map<engine::Int2, ChunkSaveData> stored_;
+  std::vector<ChunkSaveData> saves_;
+  int loads_ = 0;
+  bool accept_ = true;
+};
