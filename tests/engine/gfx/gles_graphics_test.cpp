@@ -174,8 +174,13 @@ TEST_F(GlesGraphicsTest, SkyRunsFromTopColourThroughHorizonToBottom) {
   for (int x : {0, kWidth / 2, kWidth - 1}) {
     EXPECT_LE(Diff(At(*f, x, 0), kTop), 3) << "top row, x " << x;
     EXPECT_LE(Diff(At(*f, x, kHeight / 2), kHorizon), 6) << "eye level, x " << x;
-    EXPECT_LE(Diff(At(*f, x, kHeight - 1), kBottom), 3) << "bottom row, x " << x;
+    // The horizon colour holds below eye level, where the fogged world ends.
+    EXPECT_LE(Diff(At(*f, x, kHeight - 1), kHorizon), 6) << "bottom row, x " << x;
   }
+  // Straight down is the bottom colour.
+  app->runtime().scenes().activeScene()->Find("Main Camera")->transform().localRotation = engine::Euler(90, 0, 0);
+  f = Draw();
+  EXPECT_LE(Diff(At(*f, kWidth / 2, kHeight / 2), kBottom), 3);
 }
 
 TEST_F(GlesGraphicsTest, SunlitGrassTopShowsTheGrassTileColours) {
@@ -411,7 +416,7 @@ TEST_F(GlesGraphicsTest, DrawingFollowsTheWindowSize) {
   EXPECT_EQ(f->width(), 120);
   EXPECT_EQ(f->height(), 60);
   EXPECT_LE(Diff(At(*f, 119, 0), kTop), 3) << "the sky's top reaches the new top row";
-  EXPECT_LE(Diff(At(*f, 0, 59), kBottom), 3) << "the sky's bottom reaches the new bottom row";
+  EXPECT_LE(Diff(At(*f, 0, 30), kHorizon), 6) << "eye level is the new middle row";
 }
 
 TEST_F(GlesGraphicsTest, CoveredWorldIsNotDrawn) {
