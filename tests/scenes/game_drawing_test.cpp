@@ -35,7 +35,9 @@ int Diff(Rgba32 a, Rgba32 b) { return std::max({std::abs(a.r - b.r), std::abs(a.
 
 class GameDrawingTest : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { StartGame(3); }
+
+  void StartGame(int renderDistance) {
     ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
     ::setenv("ALSOFT_DRIVERS", "null", 0);
     engine::AppOptions o;
@@ -44,7 +46,7 @@ class GameDrawingTest : public ::testing::Test {
     o.height = kHeight;
     o.seed = kSeed;
     o.world = "drawing";
-    o.renderDistance = 3;
+    o.renderDistance = renderDistance;
     auto c = std::make_unique<engine::ManualClock>();
     clock = c.get();
     app = std::make_unique<engine::App>(o, scenes::SceneList(), std::move(c));
@@ -65,6 +67,8 @@ class GameDrawingTest : public ::testing::Test {
     world = World::activeWorld;
     ASSERT_NE(world, nullptr);
   }
+
+  void TearDown() override { app.reset(); }
 
   void Frame() {
     clock->Advance(1.0 / 60);
@@ -198,6 +202,27 @@ TEST_F(GameDrawingTest, KnownSeedReadsAsSkyGrassCaveAndLeaves) {
   EXPECT_GT(skyPixels, 40);
   EXPECT_GT(leafPixels, 400);
   EXPECT_EQ(graphics().stats().glErrors, 0);
+}
+
+// At the spawn, looking at the horizon, with the default render distance:
+// culling hands the GPU at most a third of the shown chunks' triangles and the
+// picture stays exactly the one of drawing everything.
+class GameDrawingFarTest : public GameDrawingTest {
+ protected:
+  void SetUp() override { StartGame(16); }
+};
+
+TEST_F(GameDrawingFarTest, CullingSubmitsAThirdAtMostAndChangesNoPixel) {
+  engine::Vec3 eye{0.5f, TopOf(0, 0) + 2.6f, 0.5f};
+  auto culled = Look(eye, 0, 0);
+  engine::RenderStats st = graphics().stats();
+  EXPECT_GE(st.meshesDrawn + st.meshesCulled, 256);
+  EXPECT_LE(st.trianglesSubmitted * 3, st.trianglesShown);
+  graphics().cullingEnabled = false;
+  auto all = Look(eye, 0, 0);
+  EXPECT_EQ(graphics().stats().trianglesSubmitted, graphics().stats().trianglesShown);
+  ASSERT_TRUE(culled && all);
+  EXPECT_EQ(culled->pixels(), all->pixels());
 }
 
 }  // namespace
