@@ -20,8 +20,11 @@ out vec4 fragColor;
 
 void main() {
   vec4 texel = texture(_BlockTextures, vUv);
-  // See-through atlas pixels (leaves) show what lies behind them.
+#ifdef CUTOUT
+  // See-through atlas pixels (leaves) show what lies behind them. Only tiles
+  // that have such pixels come here: discard turns early depth tests off.
   if (texel.a < 0.5) discard;
+#endif
   float light = clamp(vColor.a * 255.0, 0.0, 15.0);
   // Brightness rises a little faster than linearly with the light level, so
   // shaded corners stay readable while caves fall to the configured floor.

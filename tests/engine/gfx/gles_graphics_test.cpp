@@ -336,6 +336,24 @@ TEST_F(GlesGraphicsTest, LeavesShowTheSkyThroughTheirHoles) {
   EXPECT_GT(leaf, 200) << "the leaves are not green";
 }
 
+// Opaque tiles are drawn without the see-through test; a tile that gains
+// clear texels (a changed atlas) must be drawn with it from then on.
+TEST_F(GlesGraphicsTest, TilesThatBecomeSeeThroughAreCutOut) {
+  Start({{0.5f, 3, 0.5f}, 90, 0}, [](engine::Scene& s) {
+    ChunkMesh m;
+    m.Top(0, 0, 0, kStone);
+    AddMesh(s, m.Build());
+  });
+  auto before = Draw();
+  EXPECT_GT(Diff(At(*before, kWidth / 2, kHeight / 2), kBottom), 30) << "stone, not sky";
+  // Clear the whole stone tile (column 1, row 0).
+  for (int y = 112; y < 128; ++y)
+    for (int x = 16; x < 32; ++x) atlas->SetPixel(x, y, Rgba32{0, 0, 0, 0});
+  atlas->Apply();
+  auto after = Draw();
+  EXPECT_LE(Diff(At(*after, kWidth / 2, kHeight / 2), kBottom), 3) << "the sky below shows through";
+}
+
 TEST_F(GlesGraphicsTest, MeshesBehindTheCameraAndFacesTurnedAwayAreNotSubmitted) {
   // Camera looks along +z: one chunk-like mesh ahead (up and to the right,
   // as most chunks lie off the camera's axes), one behind.
