@@ -1,16 +1,29 @@
-// Mesh build cost (light field and faces) per chunk on the frame thread.
+// Mesh build cost (light field and faces) per chunk on the frame thread, and
+// the chunk manager's other per-frame costs.
 //
-// Work: synthetic rolling terrain, seed 1234, chunks (-4, -4) to (3, 3) built
-// in turn (caves, trees across borders, glowstone pockets), each build a full
-// ChunkMeshBuilder::Build. Target for the fast seeding: 0.4 ms median per build.
+// BuildChunks: synthetic rolling terrain, seed 1234, chunks (-4, -4) to (3, 3)
+// built in turn (caves, trees across borders, glowstone pockets).
+// BuildWorldChunks: the game's own terrain and details, seed 1234, the same 64
+// chunks. Each is a full ChunkMeshBuilder::Build; target for the fast seeding:
+// 0.4 ms median per build.
+// ShouldRenderPass: one pass's collection and sort at render distance 16.
+// LoadSteadyState: ChunkDataManager::Load on a position whose data is complete
+// (what every step pays per load queue entry).
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <memory>
 #include <vector>
 
 #include "../tests/render/synthetic_chunks.h"
 #include "render/chunk_mesh_builder.h"
 #include "render/light_grid.h"
+#include "render/chunk_manager.h"
 #include "render/texture_mapper.h"
+#include "storage/chunk_data_manager.h"
+#include "world/block_types.h"
+#include "world/terrain_generator.h"
+#include "world/structure.h"
 
 namespace {
 
@@ -56,8 +69,88 @@ void LightOnly(benchmark::State& state, Mode mode) {
   state.counters["queued/build"] = benchmark::Counter(double(processed) / double(state.iterations()));
 }
 
+// The game's chunk data for chunks (-5, -5) to (4, 4), complete; null when the
+// chunk data manager never reports them ready.
+ChunkDataManager* WorldData() {
+  static TerrainGenerator generator(1234);
+  static std::unique_ptr<ChunkDataManager> cdm = []() -> std::unique_ptr<ChunkDataManager> {
+    BlockTypes::Initialize();
+    Structure::Initialize();
+    ChunkData::Context context;
+    context.generator = &generator;  // no jobs: every step runs here
+    auto m = std::make_unique<ChunkDataManager>(context);
+    for (int x = -4; x <= 3; ++x)
+      for (int z = -4; z <= 3; ++z) {
+        int tries = 0;
+        while (!m->Load({x, z})) {
+          m->Update();
+          if (++tries > 1000) return nullptr;
+        }
+      }
+    return m;
+  }();
+  return cdm.get();
+}
+
+ChunkNeighborhood AroundInData(ChunkDataManager& cdm, engine::Int2 p) {
+  ChunkNeighborhood n;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      ChunkData& d = *cdm.data.at({p.x + i - 1, p.y + j - 1});
+      n.views[i][j] = {d.GetBlocks(), d.highestNonAirBlock.data(), &d.lightSources};
+    }
+  return n;
+}
+
+void BuildWorldChunks(benchmark::State& state, Mode mode) {
+  static TextureMapper textures;
+  ChunkDataManager* cdm = WorldData();
+  if (!cdm) {
+    state.SkipWithError("the chunk data manager did not load the chunks");
+    return;
+  }
+  std::vector<ChunkNeighborhood> around;
+  for (int x = -4; x <= 3; ++x)
+    for (int z = -4; z <= 3; ++z) around.push_back(AroundInData(*cdm, {x, z}));
+  ChunkMeshBuilder builder;
+  size_t next = 0, quads = 0;
+  for (auto _ : state) {
+    builder.Build(around[next], textures, mode);
+    quads += builder.vertices.size() / 4;
+    builder.Clear();
+    next = (next + 1) % around.size();
+  }
+  state.counters["quads/build"] = benchmark::Counter(double(quads) / double(state.iterations()));
+}
+
+void ShouldRenderPass(benchmark::State& state, bool startup) {
+  std::atomic<bool> inStartup{startup};
+  std::vector<engine::Int2> candidates, inRange;
+  candidates.reserve(1024);
+  inRange.reserve(1024);
+  for (auto _ : state) {
+    ChunkManager::CollectPositions({1000.5f, 80, -300.25f}, {0.6f, -0.2f, 0.77f}, 16, inStartup, candidates, inRange);
+    benchmark::DoNotOptimize(candidates.data());
+  }
+  state.counters["candidates"] = double(candidates.size());
+}
+
+void LoadSteadyState(benchmark::State& state) {
+  ChunkDataManager* cdm = WorldData();
+  if (!cdm) {
+    state.SkipWithError("the chunk data manager did not load the chunks");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(cdm->Load({0, 0}));
+}
+
 }  // namespace
 
+BENCHMARK_CAPTURE(BuildWorldChunks, fast_seed1234_64chunks, Mode::Fast)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BuildWorldChunks, straightforward_seed1234_64chunks, Mode::Straightforward)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(ShouldRenderPass, running_rd16, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(ShouldRenderPass, startup_rd16, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK(LoadSteadyState)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BuildChunks, fast_seed1234_64chunks, Mode::Fast)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BuildChunks, straightforward_seed1234_64chunks, Mode::Straightforward)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(LightOnly, fast_seed1234_chunk0_0, Mode::Fast)->Unit(benchmark::kMicrosecond);

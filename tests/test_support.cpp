@@ -24,7 +24,8 @@ TestApp::TestApp(std::vector<engine::SceneEntry> scenes, engine::AppOptions opti
   ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
   ::setenv("ALSOFT_DRIVERS", "null", 0);
   options.headless = true;
-  options.dataDir = dir.path();
+  // A test that restarts the game on the same data passes its folder in.
+  if (options.dataDir.empty()) options.dataDir = dir.path();
   auto c = std::make_unique<engine::ManualClock>();
   clock = c.get();
   app = std::make_unique<engine::App>(options, std::move(scenes), std::move(c));

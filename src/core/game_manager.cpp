@@ -18,6 +18,7 @@
 #include "ui/loading_screen.h"
 #include "ui/ui.h"
 #include "world/block_types.h"
+#include "world/structure.h"
 
 GameManager* GameManager::instance = nullptr;
 
@@ -53,6 +54,7 @@ void GameManager::Start() {
   if (!AudioManager::instance && audioManager) audioManager->Initialize();
   audioManager = AudioManager::instance;
   CreateTextures();
+  Structure::Initialize();
   InitializeWorld(testWorld);
   if (ui) ui->Initialize();
 

@@ -12,6 +12,7 @@
 #include "engine/scene/transform.h"
 #include "render/texture_mapper.h"
 #include "storage/chunk_data_manager.h"
+#include "world/block_types.h"
 
 namespace {
 
@@ -76,11 +77,17 @@ bool Chunk::Build(ChunkDataManager& chunkDataManager) {
   mesh->SetColors(builder_.colors);
   gameObject().SetActive(true);
   builder_.Clear();
-  if (meshCollider) meshCollider->setSharedMesh(mesh);
+  if (meshCollider) {
+    meshCollider->setSharedMesh(mesh);
+    // Bodies collide with the blocks themselves (leaves included), as drawn.
+    const ChunkData* own = chunkMap_[1][1];
+    meshCollider->SetVoxels({0, 0, 0}, 16, 256, 16, own->GetBlocks(), BlockTypes::AIR);
+  }
   return true;
 }
 
 void Chunk::Unload() {
   mesh->Clear();
+  if (meshCollider) meshCollider->Clear();
   gameObject().SetActive(false);
 }

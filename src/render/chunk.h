@@ -5,7 +5,8 @@
 // collision mesh.
 //
 // Made by the chunk manager as copies of the chunk template (which carries a
-// mesh filter, a mesh renderer and a mesh collider); Build and Unload run on
+// mesh filter, a mesh renderer and a mesh collider, which gets the chunk's
+// blocks as its grid on every build); Build and Unload run on
 // the frame thread only and take no locks.
 #include <memory>
 
@@ -48,7 +49,7 @@ class Chunk : public engine::Behaviour<Chunk> {
   // holds a block type without a texture map: the chunk then shows nothing
   // until it is built again. Needs GameManager::instance's texture map.
   bool Build(ChunkDataManager& chunkDataManager);
-  // Clears the mesh and deactivates the object.
+  // Clears the mesh and the collider's grid and deactivates the object.
   void Unload();
 
   void Awake() override;

@@ -44,7 +44,27 @@ ChunkManager::ChunkManager(const ChunkManager& o) : engine::Behaviour<ChunkManag
 }
 ChunkManager::~ChunkManager() { StopShouldRenderThread(); }
 
-void ChunkManager::OnDestroy() { StopShouldRenderThread(); }
+void ChunkManager::OnDestroy() {
+  // The scene is ending (a scene change, a reload or quitting): what the player
+  // changed in chunks still in memory must reach the disk first.
+  SaveWorld();
+  StopShouldRenderThread();
+}
+
+void ChunkManager::OnApplicationQuit() { SaveWorld(); }
+
+void ChunkManager::OnApplicationPause(bool paused) {
+  // A phone may kill an app in the background without another word.
+  if (paused) SaveWorld();
+}
+
+void ChunkManager::SaveWorld() {
+  if (!chunkDataManager_) return;
+  int handedOver = chunkDataManager_->SaveAllDirty();
+  if (SaveDataManager::instance && !SaveDataManager::instance->Flush())
+    engine::LogWarning("Some chunk changes could not be written yet");
+  if (handedOver > 0) engine::LogInfo("Saved {} changed chunks", handedOver);
+}
 
 void ChunkManager::StopShouldRenderThread() {
   stopping_.store(true);
@@ -93,6 +113,9 @@ void ChunkManager::Initialize() {
 void ChunkManager::UpdateChunks(const engine::Camera& camera) {
   if (!chunkDataManager_) return;
   chunkDataManager_->Update();
+  // Dirty chunk data is saved every few seconds too, so a killed process loses
+  // at most that much; the store's writer thread does the disk work.
+  chunkDataManager_->PeriodicSave(runtime().time().unscaledDeltaTime());
   const engine::Vec3 p = camera.transform().position();
   const engine::Vec3 f = camera.transform().forward();
   for (int i = 0; i < 3; ++i) {

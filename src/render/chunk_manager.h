@@ -68,6 +68,11 @@ class ChunkManager : public engine::Behaviour<ChunkManager> {
 
   ChunkDataManager* chunkDataManager() const { return chunkDataManager_.get(); }
   void OnDestroy() override;
+  void OnApplicationQuit() override;
+  void OnApplicationPause(bool paused) override;
+  // Hands every changed chunk still in memory to the save files and waits for
+  // them to be written. Frame thread.
+  void SaveWorld();
 
   // The pass's pure parts, for the thread and for tests.
   // The camera chunk: both coordinates truncated toward zero, twice.

@@ -15,8 +15,7 @@ constexpr int kGridOffset = 16;  // the chunk's own cells start at grid X, Z = 1
 
 // One row of the face table. Axes: 0 = x, 1 = y, 2 = z.
 struct FaceSpec {
-  int step[3];          // towards the neighbour and the light layer
-  engine::Vec3 normal;
+  engine::Vec3 normal;  // also the step towards the neighbour and the light layer
   int corner[4][3];     // a (bl), b (tl), c (tr), d (br) as offsets from the block's minimum
   int u, w;             // the two axes of the light layer
   const Face TextureMap::*face;
@@ -24,12 +23,12 @@ struct FaceSpec {
 
 // In emission order: right, left, top, bottom, front, back.
 const FaceSpec kFaces[6] = {
-    {{1, 0, 0}, {1, 0, 0}, {{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 0, 1}}, 1, 2, &TextureMap::right},
-    {{-1, 0, 0}, {-1, 0, 0}, {{0, 0, 1}, {0, 1, 1}, {0, 1, 0}, {0, 0, 0}}, 1, 2, &TextureMap::left},
-    {{0, 1, 0}, {0, 1, 0}, {{0, 1, 0}, {0, 1, 1}, {1, 1, 1}, {1, 1, 0}}, 0, 2, &TextureMap::top},
-    {{0, -1, 0}, {0, -1, 0}, {{0, 0, 1}, {0, 0, 0}, {1, 0, 0}, {1, 0, 1}}, 0, 2, &TextureMap::bottom},
-    {{0, 0, 1}, {0, 0, 1}, {{1, 0, 1}, {1, 1, 1}, {0, 1, 1}, {0, 0, 1}}, 0, 1, &TextureMap::front},
-    {{0, 0, -1}, {0, 0, -1}, {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}}, 0, 1, &TextureMap::back},
+    {{1, 0, 0}, {{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 0, 1}}, 1, 2, &TextureMap::right},
+    {{-1, 0, 0}, {{0, 0, 1}, {0, 1, 1}, {0, 1, 0}, {0, 0, 0}}, 1, 2, &TextureMap::left},
+    {{0, 1, 0}, {{0, 1, 0}, {0, 1, 1}, {1, 1, 1}, {1, 1, 0}}, 0, 2, &TextureMap::top},
+    {{0, -1, 0}, {{0, 0, 1}, {0, 0, 0}, {1, 0, 0}, {1, 0, 1}}, 0, 2, &TextureMap::bottom},
+    {{0, 0, 1}, {{1, 0, 1}, {1, 1, 1}, {0, 1, 1}, {0, 0, 1}}, 0, 1, &TextureMap::front},
+    {{0, 0, -1}, {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}}, 0, 1, &TextureMap::back},
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "world/block_types.h"
 #include "world/chunk_data.h"
 #include "world/terrain_generator.h"
+#include "world/structure.h"
 
 namespace {
 
@@ -25,6 +26,8 @@ bool ParseInt(const std::string& s, int32_t& v) {
 
 void ChunkMeshDump::Write(int32_t seed, engine::Int2 chunk, std::ostream& out) {
   if (!BlockTypes::Initialized()) BlockTypes::Initialize();
+  // Details place trees, wells and cave entrances from the templates.
+  Structure::Initialize();
   TerrainGenerator generator(seed);
   ChunkData::Context context;
   context.generator = &generator;  // no store: saved changes stay out; no jobs: steps run here

@@ -197,6 +197,7 @@ TEST_P(LightGridTest, LightCrossesChunkBorders) {
   EXPECT_EQ(g.At(16 + 3, 50, 16 + 8), 5);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothWays, LightGridTest, ::testing::Values(Mode::Fast, Mode::Straightforward));
+INSTANTIATE_TEST_SUITE_P(BothWays, LightGridTest, ::testing::Values(Mode::Fast, Mode::Straightforward),
+                         [](const ::testing::TestParamInfo<Mode>& info) { return info.param == Mode::Fast ? "Fast" : "Straightforward"; });
 
 }  // namespace

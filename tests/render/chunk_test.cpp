@@ -16,6 +16,7 @@
 #include "storage/chunk_data_manager.h"
 #include "test_support.h"
 #include "world/block_types.h"
+#include "world/structure.h"
 #include "world/terrain_generator.h"
 
 namespace {
@@ -48,6 +49,7 @@ struct ChunkTest : ::testing::Test {
                 o.SetActive(false);
               }}}) {
     BlockTypes::Initialize();
+    Structure::Initialize();
     owner.textureMapper = std::make_unique<TextureMapper>();
     GameManager::instance = &owner;
     source.GenerateTerrain(99, {1, 1}, {3, 3});
@@ -81,6 +83,11 @@ TEST_F(ChunkTest, BuildPlacesActivatesAndFillsTheMesh) {
   EXPECT_EQ(chunk->gameObject().GetComponent<engine::MeshFilter>()->mesh, chunk->mesh);
   EXPECT_EQ(collider->sharedMesh(), chunk->mesh);
   EXPECT_GT(collider->assignments(), assignments) << "the collider follows the new geometry";
+  EXPECT_EQ(collider->size(), engine::Int3(16, 256, 16));
+  const auto& own = source.At({2, 2}).blocks;
+  for (int y : {0, 40, 64, 70, 90, 255})
+    for (int x : {0, 7, 15})
+      EXPECT_EQ(collider->IsSolid(x, y, 3), own[ChunkNeighborhood::LocalIndex(x, y, 3)] != BlockTypes::AIR) << x << " " << y;
   EXPECT_TRUE(chunk->builder().vertices.empty()) << "buffers are emptied after the hand-over";
 
   ChunkMeshBuilder expected;
@@ -98,6 +105,7 @@ TEST_F(ChunkTest, BuildPlacesActivatesAndFillsTheMesh) {
   EXPECT_EQ(chunk->mesh->vertexCount(), count);
 
   chunk->Unload();
+  EXPECT_FALSE(collider->IsSolid(0, 0, 3)) << "a hidden chunk collides with nothing";
   EXPECT_FALSE(chunk->gameObject().activeSelf());
   EXPECT_EQ(chunk->mesh->vertexCount(), 0u);
 }

@@ -168,6 +168,21 @@ TEST_F(ChunkDataManagerTest, AdjacentLoadsShareDataAndUnloadingOneSavesAndDropsO
   EXPECT_EQ(store.saves()[1].position, (Int2{0, 0}));
 }
 
+TEST_F(ChunkDataManagerTest, ANeighbourLoadQueuesReadyChunksAgainAndTheNextUpdateDropsThem) {
+  Int2 a{0, 0}, b{0, 1};
+  LoadUntilReady(a);
+  ASSERT_TRUE(manager.loadQueue.empty());
+  manager.Load(b);
+  EXPECT_EQ(manager.loadQueue.size(), 9u);
+  jobs.WaitIdle();
+  manager.Update();
+  // The six shared with a's square were complete: gone at once. The three new
+  // ones (one row further in +z) have only started their details.
+  std::set<std::pair<int, int>> left;
+  for (Int2 q : manager.loadQueue) left.insert({q.x, q.y});
+  EXPECT_EQ(left, (std::set<std::pair<int, int>>{{-1, 2}, {0, 2}, {1, 2}}));
+}
+
 TEST_F(ChunkDataManagerTest, GetBlockReadsNeighboursOneCellOutsideAndAirOutsideTheHeight) {
   Int2 p{2, 2};
   LoadUntilReady(p);

@@ -186,3 +186,21 @@ TEST_F(SaveDataManagerTest, TempFilesOfAnInterruptedWriteAreRemovedOnOpen) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SaveDataManagerTest, AnUnreadableInfoFileIsKeptAsideToo) {
+  std::string world = WorldDir("W");
+  fs::create_directories(world + "/Info.json");  // a folder where the file should be
+  WriteFile(world + "/Info.json/inside", "kept");
+  SaveDataManager saves;
+  engine::LogCapture log;
+  EXPECT_EQ(saves.Initialize({"W", 3}), (WorldInfo{"W", 3}));
+  EXPECT_EQ(log.CountContaining("; kept it as"), 1);
+  EXPECT_EQ(ReadFile(world + "/Info.json"), R"({"name":"W","seed":3})");
+  std::vector<std::string> names = FilesIn(world);
+  ASSERT_EQ(names.size(), 2u);
+  EXPECT_EQ(ReadFile(world + "/" + names[1] + "/inside"), "kept");
+}
+
+}  // namespace

@@ -1,0 +1,186 @@
+// The chunk manager with real chunk data: startup, the steps of a frame, block
+// changes and their rebuilds.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <cmath>
+#include <set>
+#include <thread>
+
+#include "core/game_manager.h"
+#include "core/world.h"
+#include "engine/gfx/camera.h"
+#include "engine/gfx/mesh_filter.h"
+#include "engine/gfx/mesh_renderer.h"
+#include "engine/log/log.h"
+#include "engine/physics/mesh_collider.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
+#include "render/chunk.h"
+#include "render/chunk_manager.h"
+#include "render/texture_mapper.h"
+#include "test_support.h"
+#include "world/block_types.h"
+#include "world/structure.h"
+
+namespace {
+
+using engine::Int2;
+
+std::set<std::pair<int, int>> AsSet(const std::vector<Int2>& v) {
+  std::set<std::pair<int, int>> s;
+  for (Int2 p : v) s.insert({p.x, p.y});
+  return s;
+}
+
+struct FlowFixture {
+  explicit FlowFixture(int renderDistance)
+      : app({{"flow", [this](engine::Scene& s) {
+                auto& cameraObject = s.CreateObject("Main Camera");
+                camera = &cameraObject.AddComponent<engine::Camera>();
+                cameraObject.transform().localPosition = {8, 90, 8};
+                auto& templateObject = s.CreateObject("Chunk");
+                templateObject.AddComponent<engine::MeshFilter>();
+                templateObject.AddComponent<engine::MeshRenderer>();
+                templateObject.AddComponent<engine::MeshCollider>();
+                auto& chunk = templateObject.AddComponent<Chunk>();
+                templateObject.SetActive(false);
+                auto& worldObject = s.CreateObject("World");
+                manager = &worldObject.AddComponent<ChunkManager>();
+                manager->chunkTemplate = &chunk;
+                world = &worldObject.AddComponent<World>();
+                world->chunkManager = manager;
+                world->mainCamera = camera;
+              }}}) {
+    BlockTypes::Initialize();
+    Structure::Initialize();
+    owner.gameSettings.RenderDistance = renderDistance;
+    owner.textureMapper = std::make_unique<TextureMapper>();
+    GameManager::instance = &owner;
+    world->Initialize({"flow", 4242});
+    manager->isInStartup = true;
+  }
+  ~FlowFixture() { GameManager::instance = nullptr; }
+
+  // Runs frames (each after a short pause, so terrain workers get time) until
+  // startup may end; gives up after a generous bound.
+  bool RunStartup() {
+    for (int frame = 0; frame < 5000; ++frame) {
+      app.Frame();
+      if (manager->StartupFinished()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+  }
+
+  GameManager owner;
+  engine::Camera* camera = nullptr;
+  ChunkManager* manager = nullptr;
+  World* world = nullptr;
+  testing_support::TestApp app;
+};
+
+TEST(ChunkManagerFlowTest, StartupShowsTheSquareAroundTheCamera) {
+  FlowFixture f(4);
+  ASSERT_TRUE(f.RunStartup());
+  // rd 4, half 2: the square spans offsets -1 to 2 around camera chunk (0, 0);
+  // positions whose corner is within 48 units are wanted too, nearest first.
+  std::vector<Int2> shown = f.manager->GetActiveChunkPositions();
+  EXPECT_GE(shown.size(), 16u);
+  for (Int2 p : shown) {
+    bool inSquare = p.x >= -1 && p.x <= 2 && p.y >= -1 && p.y <= 2;
+    float dx = 16.0f * p.x - 8, dz = 16.0f * p.y - 8;
+    EXPECT_TRUE(inSquare || std::sqrt(dx * dx + dz * dz) < 48.0f) << p.ToString();
+  }
+  for (auto p : {std::pair{0, 0}, {1, 0}, {0, 1}, {1, 1}, {-1, 0}, {0, -1}}) EXPECT_TRUE(AsSet(shown).count(p)) << p.first << ", " << p.second;
+  for (Int2 p : shown) {
+    Chunk* chunk = f.manager->ChunkAt(p);
+    ASSERT_NE(chunk, nullptr);
+    EXPECT_TRUE(chunk->gameObject().activeSelf());
+    EXPECT_EQ(chunk->position, p);
+    EXPECT_GT(chunk->mesh->vertexCount(), 0u) << p.ToString();
+  }
+  EXPECT_EQ(f.manager->poolSize(), 64u - shown.size());
+  EXPECT_NE(f.world->debugLine().find(" / Chunks (Q:"), std::string::npos);
+}
+
+TEST(ChunkManagerFlowTest, ChangeQueuesNineRebuildsThatTakeNineSteps) {
+  FlowFixture f(2);
+  ASSERT_TRUE(f.RunStartup());
+  f.manager->isInStartup = false;
+  const Int2 c{0, 0};
+  ASSERT_NE(f.manager->ChunkAt(c), nullptr);
+  // The highest block of column (0, 0), so the change is visible in the mesh.
+  int y = 255;
+  while (y > 0 && f.manager->GetBlock(c, 0, y, 0) == BlockTypes::AIR) --y;
+  ASSERT_TRUE(f.manager->Modify(c, 0, y, 0, BlockTypes::AIR));
+  EXPECT_EQ(f.manager->GetBlock(c, 0, y, 0), BlockTypes::AIR);
+  const std::vector<Int2> expected = {c + ChunkManager::nLeft, c + ChunkManager::nBack, c, c + ChunkManager::nFront,
+                                      c + ChunkManager::nRight, Int2(-1, 1), Int2(1, 1), Int2(-1, -1), Int2(1, -1)};
+  EXPECT_EQ(std::vector<Int2>(f.manager->modifiedRebuildQueue().begin(), f.manager->modifiedRebuildQueue().end()), expected);
+
+  const auto shownBefore = AsSet(f.manager->GetActiveChunkPositions());
+  for (int frame = 0; frame < 8; ++frame) {
+    f.app.Frame();
+    EXPECT_FALSE(f.manager->Modify(c, 1, y, 1, BlockTypes::STONE)) << frame;
+    EXPECT_EQ(AsSet(f.manager->GetActiveChunkPositions()), shownBefore) << "rebuild steps show and hide nothing";
+  }
+  EXPECT_EQ(f.manager->modifiedRebuildQueue().size(), 1u);
+  f.app.Frame();
+  EXPECT_TRUE(f.manager->modifiedRebuildQueue().empty());
+  EXPECT_TRUE(f.manager->Modify(c, 1, y, 1, BlockTypes::STONE));
+  // A placement inside the chunk rebuilds the chunk first.
+  EXPECT_EQ(f.manager->modifiedRebuildQueue().front(), c);
+}
+
+TEST(ChunkManagerFlowTest, MovingAwayHidesChunksAndReturnsThemToThePool) {
+  FlowFixture f(2);
+  ASSERT_TRUE(f.RunStartup());
+  f.manager->isInStartup = false;
+  f.camera->transform().setPosition({16 * 40 + 8, 90, 8});
+  bool gone = false;
+  for (int frame = 0; frame < 3000 && !gone; ++frame) {
+    f.app.Frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    gone = !AsSet(f.manager->GetActiveChunkPositions()).count({0, 0});
+  }
+  EXPECT_TRUE(gone);
+  auto shown = f.manager->GetActiveChunkPositions();
+  EXPECT_EQ(f.manager->poolSize() + shown.size(), 16u) << "chunk objects are never created or lost";
+  EXPECT_THROW(f.manager->GetBlock({0, 0}, 0, 10, 0), std::runtime_error);
+}
+
+TEST(ChunkManagerFlowTest, BenchStartupRunsToTheEndOfStartupAndReports) {
+  testing_support::TempDir dir;
+  const std::string out = dir.path() + "/out.txt", err = dir.path() + "/err.txt";
+  const std::string cmd = std::string("SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null '") + GAME_BINARY +
+                          "' --headless --bench-startup --render-distance 5 --seed 99 --data-dir '" + dir.path() + "' > '" + out +
+                          "' 2> '" + err + "'";
+  int status = std::system(cmd.c_str());
+  std::ifstream in(out);
+  std::stringstream text;
+  text << in.rdbuf();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << text.str();
+  // Five lines, in order, each a label and a number.
+  const char* labels[] = {"Startup frames: ", "Startup wall ms: ", "Chunk data in memory: ", "Shown chunks: ",
+                          "Peak resident memory KiB: "};
+  std::string line;
+  double values[5] = {};
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_TRUE(std::getline(text, line)) << i;
+    ASSERT_EQ(line.rfind(labels[i], 0), 0u) << line;
+    values[i] = std::stod(line.substr(std::strlen(labels[i])));
+  }
+  EXPECT_GE(values[0], 1);
+  EXPECT_GE(values[3], 25) << "startup ends at rd squared shown chunks";
+  EXPECT_GT(values[2], values[3]) << "shown chunks keep their neighbours' data";
+  EXPECT_GT(values[4], 0);
+}
+
+}  // namespace
