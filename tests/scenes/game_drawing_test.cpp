@@ -191,16 +191,17 @@ TEST_F(GameDrawingTest, KnownSeedReadsAsSkyGrassCaveAndLeaves) {
   // A leaf block hung in the open air: the sky shows through its holes.
   int leafY = top + 6;
   Change(gx, leafY, gz, BlockTypes::LEAVES_OAK);
-  auto leaves = Look({gx + 0.5f, leafY + 0.5f, gz - 0.7f}, 0, 0);
+  // Seen from below, so only open sky (nothing stands over an open column) is behind it.
+  auto leaves = Look({gx + 0.5f, leafY - 0.7f, gz + 0.5f}, -90, 0);
   int skyPixels = 0, leafPixels = 0;
   for (int y = kHeight / 2 - 20; y <= kHeight / 2 + 20; ++y)
     for (int x = kWidth / 2 - 20; x <= kWidth / 2 + 20; ++x) {
       Rgba32 p = At(*leaves, x, y);
-      if (Diff(p, Global("_SkyColorHorizon")) <= 10) ++skyPixels;
+      if (Diff(p, Global("_SkyColorTop")) <= 10) ++skyPixels;
       else if (p.g > p.r + 20 && p.g > p.b + 20) ++leafPixels;
     }
-  EXPECT_GT(skyPixels, 40);
-  EXPECT_GT(leafPixels, 400);
+  EXPECT_GT(skyPixels, 150);
+  EXPECT_GT(leafPixels, 800);
   EXPECT_EQ(graphics().stats().glErrors, 0);
 }
 
