@@ -20,12 +20,15 @@ out vec4 fragColor;
 
 void main() {
   vec4 texel = texture(_BlockTextures, vUv);
-  // See-through atlas pixels (leaves) show what lies behind them.
+#ifdef CUTOUT
+  // See-through atlas pixels (leaves) show what lies behind them. Only tiles
+  // that have such pixels come here: discard turns early depth tests off.
   if (texel.a < 0.5) discard;
+#endif
   float light = clamp(vColor.a * 255.0, 0.0, 15.0);
-  // Each level below full sunlight takes a fifth of the brightness away, as
-  // the eye reads caves; never darker than the configured floor.
-  float brightness = max(pow(0.8, 15.0 - light), _MinLightLevel);
+  // Brightness rises a little faster than linearly with the light level, so
+  // shaded corners stay readable while caves fall to the configured floor.
+  float brightness = mix(_MinLightLevel, 1.0, pow(light / 15.0, 1.4));
   // A little shade per face direction so that edges read without shadows.
   const float shade[6] = float[6](0.8, 0.8, 1.0, 0.55, 0.9, 0.9);
   vec3 color = texel.rgb * vColor.rgb * brightness * shade[vDir];

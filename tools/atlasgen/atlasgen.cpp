@@ -78,13 +78,27 @@ std::function<Rgba32(int, int)> Ore(int r, int g, int b, int salt) {
 }
 
 Rgba32 Cobblestone(int x, int y) {
-  // Stones of about 5 x 4 pixels in staggered rows with dark mortar between.
-  int row = y / 4;
-  int shift = (row % 2) * 3;
-  bool mortar = y % 4 == 3 || (x + shift) % 5 == 4;
-  if (mortar) return Shade(70, 70, 70, Jitter(x, y, 11, 0.08f));
-  float f = Jitter((x + shift) / 5, row, 12, 0.15f) * Jitter(x, y, 13, 0.05f);
-  return Shade(138, 138, 138, f);
+  // Rounded stones: each pixel belongs to the nearest of nine jittered centres
+  // (wrapping, so the tile repeats); where two centres are about as near, mortar.
+  float best = 1e9f, second = 1e9f;
+  int owner = 0;
+  for (int cy = -1; cy <= 3; ++cy)
+    for (int cx = -1; cx <= 3; ++cx) {
+      int wx = (cx + 3) % 3, wy = (cy + 3) % 3;
+      float px = cx * 16 / 3.0f + 1 + Noise(wx, wy, 11) * 3.5f;
+      float py = cy * 16 / 3.0f + 1 + Noise(wx, wy, 12) * 3.5f;
+      float d = (x - px) * (x - px) + (y - py) * (y - py);
+      if (d < best) {
+        second = best;
+        best = d;
+        owner = wy * 3 + wx;
+      } else if (d < second) {
+        second = d;
+      }
+    }
+  if (std::sqrt(second) - std::sqrt(best) < 1.1f) return Shade(66, 66, 66, Jitter(x, y, 13, 0.08f));
+  float f = (0.85f + Noise(owner, 0, 14) * 0.3f) * Jitter(x, y, 15, 0.06f);
+  return Shade(136, 136, 136, f);
 }
 
 Rgba32 LogSide(int x, int y) {

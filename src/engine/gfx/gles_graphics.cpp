@@ -46,8 +46,10 @@ glm::mat4 Projection(float fovDegrees, float aspect, float nearClip, float farCl
 GlesGraphics::GlesGraphics(Runtime& runtime, SDL_Window* window, std::string shaderDir)
     : runtime_(runtime), window_(window) {
   if (shaderDir.empty()) shaderDir = std::string(GAME_ASSET_DIR) + "/shaders";
-  ready_ = blockPacked_.Load(shaderDir, "block.vert", "block.frag") &&
-           blockFloat_.Load(shaderDir, "block_float.vert", "block.frag") &&
+  const std::string cutout = "#define CUTOUT\n";
+  ready_ = blockOpaque_.Load(shaderDir, "block.vert", "block.frag") &&
+           blockPacked_.Load(shaderDir, "block.vert", "block.frag", cutout) &&
+           blockFloat_.Load(shaderDir, "block_float.vert", "block.frag", cutout) &&
            sky_.Load(shaderDir, "sky.vert", "sky.frag") && outline_.Load(shaderDir, "outline.vert", "outline.frag") &&
            overlay_.Load(shaderDir, "overlay.vert", "overlay.frag") &&
            panorama_.Load(shaderDir, "panorama.vert", "panorama.frag");
@@ -166,6 +168,7 @@ void GlesGraphics::DrawView(Scene& scene, const View& view) {
   glm::mat4 viewProj = proj * ViewMatrix(view.position, view.rotation);
   DrawSky(view, proj);
   Frustum frustum(viewProj);
+  UpdateCutoutTiles();
 
   struct Item {
     GpuMesh* gpu;
@@ -182,7 +185,12 @@ void GlesGraphics::DrawView(Scene& scene, const View& view) {
     bool outline = r->material == "outline";
     MeshSlot& slot = meshes_[r];
     if (!slot.gpu) slot.gpu = std::make_unique<GpuMesh>();
-    if (slot.gpu->source != &mesh || slot.gpu->sourceVersion != mesh.version()) slot.gpu->Upload(mesh, !outline, scratch_);
+    if (slot.gpu->source != &mesh || slot.gpu->sourceVersion != mesh.version() ||
+        slot.gpu->cutoutStamp != cutoutStamp_) {
+      slot.gpu->Upload(mesh, !outline, scratch_, haveCutout_ ? &cutout_ : nullptr);
+      slot.gpu->cutoutStamp = cutoutStamp_;
+      if (mesh.releaseDrawDataAfterUpload) filter->mesh->ReleaseDrawOnlyData();
+    }
     if (slot.gpu->empty()) continue;
     stats_.trianglesShown += slot.gpu->triangleCount();
     glm::mat4 model = r->transform().localToWorld();
@@ -209,16 +217,29 @@ void GlesGraphics::DrawView(Scene& scene, const View& view) {
   // Near to far, so hidden fragments fail the depth test instead of being shaded.
   std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.distance2 < b.distance2; });
 
-  for (int pass = 0; pass < 2; ++pass) {
-    bool outlinePass = pass == 1;
+  // Opaque tiles first (no discard, so hidden fragments are rejected early),
+  // then see-through tiles and float meshes, then outlines over them.
+  enum Pass { kOpaque, kSeeThrough, kOutline };
+  for (int pass = kOpaque; pass <= kOutline; ++pass) {
+    int firstGroup = pass == kSeeThrough ? GpuMesh::kDirectionGroups : 0;
+    int lastGroup = pass == kOpaque ? GpuMesh::kDirectionGroups : GpuMesh::kGroups;
+    ShaderProgram* current = nullptr;
     for (const Item& it : items) {
-      if (it.outline != outlinePass) continue;
-      ShaderProgram& p = outlinePass ? outline_ : it.gpu->packed() ? blockPacked_ : blockFloat_;
-      glUseProgram(p.id());
-      SetGlobals(p, view);
-      glUniformMatrix4fv(p.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+      if (it.outline != (pass == kOutline)) continue;
+      if (pass == kOpaque && !it.gpu->packed()) continue;
+      ShaderProgram& p = pass == kOutline ? outline_
+                         : pass == kOpaque ? blockOpaque_
+                         : it.gpu->packed() ? blockPacked_
+                                            : blockFloat_;
+      if (current != &p) {
+        // Globals and the view go in once per run of meshes with one program.
+        current = &p;
+        glUseProgram(p.id());
+        SetGlobals(p, view);
+        glUniformMatrix4fv(p.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+      }
       glUniformMatrix4fv(p.Uniform("uModel"), 1, GL_FALSE, glm::value_ptr(it.model));
-      if (outlinePass) {
+      if (pass == kOutline) {
         glDisable(GL_CULL_FACE);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(kOutlineOffset, kOutlineOffset);
@@ -228,9 +249,9 @@ void GlesGraphics::DrawView(Scene& scene, const View& view) {
         glDisable(GL_CULL_FACE);
       }
       it.gpu->Bind();
-      ++stats_.meshesDrawn;
+      if (pass != kSeeThrough || !it.gpu->packed()) ++stats_.meshesDrawn;
       Vec3 camLocal = Vec3(glm::inverse(it.model) * glm::vec4(view.position, 1));
-      for (int g = 0; g < GpuMesh::kGroups; ++g) {
+      for (int g = firstGroup; g < lastGroup; ++g) {
         const GpuMesh::Group& grp = it.gpu->groups()[size_t(g)];
         if (grp.indexCount == 0) continue;
         if (cullingEnabled && !it.gpu->GroupFacesCamera(g, camLocal)) continue;
@@ -243,6 +264,26 @@ void GlesGraphics::DrawView(Scene& scene, const View& view) {
   }
   glBindVertexArray(0);
   glDisable(GL_CULL_FACE);
+}
+
+void GlesGraphics::UpdateCutoutTiles() {
+  auto atlas = runtime_.shaderGlobals().GetTexture("_BlockTextures");
+  bool have = atlas && atlas->width() >= 8 && atlas->height() >= 8;
+  if (have == haveCutout_ && (!have || (cutoutSource_.lock() == atlas && atlas->version() == cutoutVersion_))) return;
+  haveCutout_ = have;
+  cutoutSource_ = have ? atlas : nullptr;
+  cutoutVersion_ = have ? atlas->version() : 0;
+  ++cutoutStamp_;  // every mesh regroups at its next draw
+  if (!have) return;
+  int tw = atlas->width() / 8, th = atlas->height() / 8;
+  for (int row = 0; row < 8; ++row)
+    for (int column = 0; column < 8; ++column) {
+      bool clear = false;
+      // Tile rows count from the top, texture rows from the bottom.
+      for (int y = atlas->height() - (row + 1) * th; y < atlas->height() - row * th && !clear; ++y)
+        for (int x = column * tw; x < (column + 1) * tw && !clear; ++x) clear = atlas->GetPixel(x, y).a < 128;
+      cutout_[size_t(row * 8 + column)] = clear;
+    }
 }
 
 void GlesGraphics::DrawCrosshair() {

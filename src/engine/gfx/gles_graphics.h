@@ -59,6 +59,8 @@ class GlesGraphics final : public Graphics {
   void DrawView(Scene& scene, const View& view);
   void DrawSky(const View& view, const glm::mat4& proj);
   void DrawCrosshair();
+  // Which atlas tiles have see-through texels, from "_BlockTextures".
+  void UpdateCutoutTiles();
   void SetGlobals(ShaderProgram& p, const View& view);
   unsigned TextureHandle(const std::shared_ptr<Texture>& texture);
   void ForgetGone(Scene& scene);
@@ -71,11 +73,17 @@ class GlesGraphics final : public Graphics {
   int width_ = 0;
   int height_ = 0;
   uint64_t frame_ = 0;
-  ShaderProgram blockPacked_, blockFloat_, sky_, outline_, overlay_, panorama_;
+  // blockOpaque_ draws opaque tiles without discard; the others cut out.
+  ShaderProgram blockOpaque_, blockPacked_, blockFloat_, sky_, outline_, overlay_, panorama_;
   unsigned emptyVao_ = 0, overlayVao_ = 0, overlayVbo_ = 0;
   std::unordered_map<const MeshRenderer*, MeshSlot> meshes_;
   std::unordered_map<const Texture*, TextureSlot> textures_;
   GpuMesh::Scratch scratch_;
+  GpuMesh::CutoutTiles cutout_{};
+  bool haveCutout_ = false;
+  std::weak_ptr<Texture> cutoutSource_;
+  uint64_t cutoutVersion_ = 0;
+  uint64_t cutoutStamp_ = 1;
   RenderStats stats_;
   bool captureRequested_ = false;
   std::shared_ptr<Texture> captured_;

@@ -34,11 +34,11 @@ void Put(std::vector<uint8_t>& out, size_t at, const T& v) {
   std::memcpy(out.data() + at, &v, sizeof v);
 }
 
-void SendBuffer(GLenum target, unsigned buffer, size_t& capacity, const std::vector<uint8_t>& bytes) {
+void SendBuffer(GLenum target, unsigned buffer, size_t& capacity, const std::vector<uint8_t>& bytes, bool dynamic) {
   glBindBuffer(target, buffer);
   if (bytes.size() > capacity) {
-    capacity = size_t(double(bytes.size()) * kGrowth);
-    glBufferData(target, GLsizeiptr(capacity), nullptr, GL_DYNAMIC_DRAW);
+    capacity = dynamic ? size_t(double(bytes.size()) * kGrowth) : bytes.size();
+    glBufferData(target, GLsizeiptr(capacity), nullptr, dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
   }
   if (!bytes.empty()) glBufferSubData(target, 0, GLsizeiptr(bytes.size()), bytes.data());
 }
@@ -51,12 +51,13 @@ GpuMesh::~GpuMesh() {
   if (ibo_) glDeleteBuffers(1, &ibo_);
 }
 
-void GpuMesh::Upload(const Mesh& mesh, bool allowPacked, Scratch& s) {
+void GpuMesh::Upload(const Mesh& mesh, bool allowPacked, Scratch& s, const CutoutTiles* cutout) {
   source = &mesh;
   sourceVersion = mesh.version();
+  dynamic_ = mesh.dynamic;
   packed_ = allowPacked && Pack(mesh, s);
   if (!packed_) PackFloats(mesh, s);
-  BuildIndices(mesh, s);
+  BuildIndices(mesh, s, packed_ ? cutout : nullptr);
   Send(s);
 }
 
@@ -69,6 +70,7 @@ bool GpuMesh::Pack(const Mesh& mesh, Scratch& s) {
   if (uv.size() != n || nrm.size() != n) return false;
   s.vertices.resize(n * kPackedVertexBytes);
   s.directions.resize(n);
+  s.tiles.resize(n);
   for (size_t i = 0; i < n; ++i) {
     Vec3 p = pos[i];
     Vec2 t = uv[i];
@@ -82,6 +84,7 @@ bool GpuMesh::Pack(const Mesh& mesh, Scratch& s) {
     Put(s.vertices, i * kPackedVertexBytes, word);
     Put(s.vertices, i * kPackedVertexBytes + 4, c);
     s.directions[i] = dir;
+    s.tiles[i] = t.x <= 8 && t.y <= 8 ? uint8_t(t.y * 9 + t.x) : 255;  // corner, folded to a tile below
   }
   return true;
 }
@@ -104,7 +107,7 @@ void GpuMesh::PackFloats(const Mesh& mesh, Scratch& s) {
   }
 }
 
-void GpuMesh::BuildIndices(const Mesh& mesh, Scratch& s) {
+void GpuMesh::BuildIndices(const Mesh& mesh, Scratch& s, const CutoutTiles* cutout) {
   const auto& pos = mesh.vertices();
   const auto& tri = mesh.triangles();
   size_t n = pos.size();
@@ -119,14 +122,25 @@ void GpuMesh::BuildIndices(const Mesh& mesh, Scratch& s) {
   }
   if (pos.empty()) boundsMin_ = boundsMax_ = Vec3(0);
 
-  // Two passes: count the triangles of each direction group, then fill.
+  // Whether a triangle's tile (the lowest corner of its three) may show
+  // see-through texels; anything off the atlas counts as such.
+  auto seeThrough = [&](int32_t a, int32_t b, int32_t c) {
+    if (!cutout) return true;
+    uint8_t ta = s.tiles[size_t(a)], tb = s.tiles[size_t(b)], tc = s.tiles[size_t(c)];
+    if (ta == 255 || tb == 255 || tc == 255) return true;
+    int column = std::min({ta % 9, tb % 9, tc % 9}), row = std::min({ta / 9, tb / 9, tc / 9});
+    if (column > 7 || row > 7) return true;
+    return (*cutout)[size_t(row * 8 + column)];
+  };
+  // Two passes: count the triangles of each group, then fill.
   size_t triCount = tri.size() / 3;
   std::array<int64_t, kGroups> counts{};
   auto groupOf = [&](size_t t) -> int {
     int32_t a = tri[3 * t], b = tri[3 * t + 1], c = tri[3 * t + 2];
     if (a < 0 || b < 0 || c < 0 || size_t(a) >= n || size_t(b) >= n || size_t(c) >= n) return -1;
     uint8_t d = s.directions[size_t(a)];
-    return d == s.directions[size_t(b)] && d == s.directions[size_t(c)] ? d : kNoDirection;
+    int dir = d == s.directions[size_t(b)] && d == s.directions[size_t(c)] ? d : kNoDirection;
+    return dir + (seeThrough(a, b, c) ? kDirectionGroups : 0);
   };
   int64_t dropped = 0;
   for (size_t t = 0; t < triCount; ++t) {
@@ -148,8 +162,9 @@ void GpuMesh::BuildIndices(const Mesh& mesh, Scratch& s) {
   for (size_t t = 0; t < triCount; ++t) {
     int g = groupOf(t);
     if (g < 0) continue;
-    if (g < kDirections) {
-      float plane = pos[size_t(tri[3 * t])][g / 2];
+    int dir = g % kDirectionGroups;
+    if (dir < kDirections) {
+      float plane = pos[size_t(tri[3 * t])][dir / 2];
       groups_[g].minPlane = std::min(groups_[g].minPlane, plane);
       groups_[g].maxPlane = std::max(groups_[g].maxPlane, plane);
     }
@@ -169,8 +184,8 @@ void GpuMesh::Send(Scratch& s) {
     glGenBuffers(1, &ibo_);
   }
   glBindVertexArray(vao_);
-  SendBuffer(GL_ARRAY_BUFFER, vbo_, vboCapacity_, s.vertices);
-  SendBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_, iboCapacity_, s.indices);
+  SendBuffer(GL_ARRAY_BUFFER, vbo_, vboCapacity_, s.vertices, dynamic_);
+  SendBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_, iboCapacity_, s.indices, dynamic_);
   if (packed_) {
     glEnableVertexAttribArray(0);
     glVertexAttribIPointer(0, 1, GL_UNSIGNED_INT, kPackedVertexBytes, nullptr);
@@ -194,11 +209,12 @@ void GpuMesh::Send(Scratch& s) {
 bool GpuMesh::GroupFacesCamera(int group, Vec3 cameraLocal) const {
   const Group& g = groups_[size_t(group)];
   if (g.indexCount == 0) return false;
-  if (group >= kDirections) return true;
-  float c = cameraLocal[group / 2];
+  int dir = group % kDirectionGroups;
+  if (dir >= kDirections) return true;
+  float c = cameraLocal[dir / 2];
   // A face on plane p pointing +axis is seen from its front only when the
   // camera is beyond p; one pointing -axis only when the camera is before p.
-  return group % 2 == 0 ? c > g.minPlane : c < g.maxPlane;
+  return dir % 2 == 0 ? c > g.minPlane : c < g.maxPlane;
 }
 
 void GpuMesh::Bind() const { glBindVertexArray(vao_); }

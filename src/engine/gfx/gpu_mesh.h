@@ -6,8 +6,11 @@
 // 0-15, axis-aligned normals) go up in a packed 8-byte vertex: one 32-bit word
 // of position, face direction and tile corner, and the 4-byte colour. Their
 // triangles are grouped by face direction so that a whole direction can be
-// skipped when the camera is behind every face of it. Any other mesh goes up
-// with float positions, colours, uvs and normals (36 bytes a vertex).
+// skipped when the camera is behind every face of it, and apart from that by
+// whether their atlas tile has see-through texels: opaque tiles are drawn by a
+// shader without discard, which keeps early depth testing on. Any other mesh
+// goes up with float positions, colours, uvs and normals (36 bytes a vertex),
+// all of it in the see-through groups.
 // Needs a current GL context; frame thread only.
 #include <array>
 #include <cstdint>
@@ -21,10 +24,14 @@ class Mesh;
 
 class GpuMesh {
  public:
-  // Face directions in the packed word: +x, -x, +y, -y, +z, -z; group 6 holds
-  // triangles of no single direction (never skipped).
+  // Face directions in the packed word: +x, -x, +y, -y, +z, -z; direction 6
+  // holds triangles of no single direction (never skipped). Groups 0-6 are
+  // those directions on opaque tiles, 7-13 the same on see-through tiles.
   static constexpr int kDirections = 6;
-  static constexpr int kGroups = 7;
+  static constexpr int kDirectionGroups = 7;
+  static constexpr int kGroups = 2 * kDirectionGroups;
+  static constexpr int kAtlasTiles = 64;  // 8 x 8, index row * 8 + column
+  using CutoutTiles = std::array<bool, kAtlasTiles>;
   static constexpr int kPackedVertexBytes = 8;
   static constexpr int kFloatVertexBytes = 36;
 
@@ -46,11 +53,15 @@ class GpuMesh {
     std::vector<uint8_t> vertices;
     std::vector<uint8_t> indices;
     std::vector<uint8_t> directions;
+    std::vector<uint8_t> tiles;  // per vertex: atlas tile index, or 255 off the atlas
   };
 
   // Uploads `mesh`; `allowPacked` false forces the float layout (materials
-  // whose shader reads floats). Buffers grow only when the data outgrows them.
-  void Upload(const Mesh& mesh, bool allowPacked, Scratch& scratch);
+  // whose shader reads floats). Buffers grow only when the data outgrows them;
+  // those of a mesh marked dynamic grow with a quarter of headroom.
+  // `cutout` tells which atlas tiles have see-through texels; null puts every
+  // triangle in the see-through groups.
+  void Upload(const Mesh& mesh, bool allowPacked, Scratch& scratch, const CutoutTiles* cutout);
 
   // Whether the face direction group can hold a face seen from its front by a
   // camera at `cameraLocal` (mesh space).
@@ -71,17 +82,19 @@ class GpuMesh {
   // What was uploaded last, so a renderer knows when to upload again.
   const Mesh* source = nullptr;
   uint64_t sourceVersion = 0;
+  uint64_t cutoutStamp = 0;  // which see-through table the groups follow
 
  private:
   bool Pack(const Mesh& mesh, Scratch& s);
   void PackFloats(const Mesh& mesh, Scratch& s);
-  void BuildIndices(const Mesh& mesh, Scratch& s);
+  void BuildIndices(const Mesh& mesh, Scratch& s, const CutoutTiles* cutout);
   void Send(Scratch& s);
 
   unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
   size_t vboCapacity_ = 0, iboCapacity_ = 0;
   bool packed_ = false;
   bool shortIndices_ = true;
+  bool dynamic_ = false;  // the mesh's hint: buffers keep headroom to grow into
   int64_t indexCount_ = 0;
   std::array<Group, kGroups> groups_{};
   Vec3 boundsMin_{0, 0, 0}, boundsMax_{0, 0, 0};

@@ -11,6 +11,12 @@ void Mesh::Clear() {
   ++version_;
 }
 
+void Mesh::ReleaseDrawOnlyData() {
+  std::vector<Vec2>().swap(uv_);
+  std::vector<Vec3>().swap(normals_);
+  std::vector<Rgba32>().swap(colors_);
+}
+
 void Mesh::SetVertices(const std::vector<Vec3>& v) {
   vertices_ = v;
   ++version_;

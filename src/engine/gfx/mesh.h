@@ -17,6 +17,11 @@ class Mesh {
   // A hint that the mesh changes often (chunk meshes): the GPU side reuses its
   // buffers instead of reallocating them.
   bool dynamic = false;
+  // Set on meshes whose uv, normals and colours only the renderer reads and
+  // that are rebuilt whole on every change (chunks): after each upload the
+  // renderer frees those three arrays, keeping positions and triangles for
+  // colliders. The GPU copy stays valid; only a second renderer would miss them.
+  bool releaseDrawDataAfterUpload = false;
 
   void Clear();
   void SetVertices(const std::vector<Vec3>& v);
@@ -31,6 +36,8 @@ class Mesh {
   const std::vector<Vec3>& normals() const { return normals_; }
   const std::vector<Rgba32>& colors() const { return colors_; }
   size_t vertexCount() const { return vertices_.size(); }
+  // Frees uv, normals and colours without counting as a change (see above).
+  void ReleaseDrawOnlyData();
 
   // Grows on every change; the renderer and the colliders compare it.
   uint64_t version() const { return version_; }

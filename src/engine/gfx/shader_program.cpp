@@ -36,15 +36,21 @@ ShaderProgram::~ShaderProgram() {
   if (program_) glDeleteProgram(program_);
 }
 
-bool ShaderProgram::Load(const std::string& shaderDir, const std::string& vertexFile, const std::string& fragmentFile) {
+bool ShaderProgram::Load(const std::string& shaderDir, const std::string& vertexFile, const std::string& fragmentFile,
+                         const std::string& defines) {
   auto vs = Files::ReadAll(shaderDir + "/" + vertexFile);
   auto fs = Files::ReadAll(shaderDir + "/" + fragmentFile);
   if (!vs || !fs) {
     LogWarning("Shader files {} / {} are missing under {}", vertexFile, fragmentFile, shaderDir);
     return false;
   }
-  GLuint v = Compile(GL_VERTEX_SHADER, std::string(vs->begin(), vs->end()), vertexFile);
-  GLuint f = Compile(GL_FRAGMENT_SHADER, std::string(fs->begin(), fs->end()), fragmentFile);
+  auto withDefines = [&defines](std::string text) {
+    size_t eol = text.find('\n');
+    if (!defines.empty() && eol != std::string::npos) text.insert(eol + 1, defines);
+    return text;
+  };
+  GLuint v = Compile(GL_VERTEX_SHADER, withDefines(*vs), vertexFile);
+  GLuint f = Compile(GL_FRAGMENT_SHADER, withDefines(*fs), fragmentFile);
   if (!v || !f) {
     if (v) glDeleteShader(v);
     if (f) glDeleteShader(f);

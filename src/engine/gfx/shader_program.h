@@ -15,8 +15,10 @@ class ShaderProgram {
   ShaderProgram& operator=(const ShaderProgram&) = delete;
 
   // Reads, compiles and links `vertexFile` and `fragmentFile` (names under the
-  // shader folder). On failure logs the compiler's words and returns false.
-  bool Load(const std::string& shaderDir, const std::string& vertexFile, const std::string& fragmentFile);
+  // shader folder); `defines` ("#define X\n" lines) go in after each file's
+  // #version line. On failure logs the compiler's words and returns false.
+  bool Load(const std::string& shaderDir, const std::string& vertexFile, const std::string& fragmentFile,
+            const std::string& defines = "");
   bool valid() const { return program_ != 0; }
   unsigned id() const { return program_; }
   // -1 when the program has no such active uniform (GL ignores -1).

@@ -1,6 +1,7 @@
 // Offscreen drawing (SDL's offscreen driver, Mesa's llvmpipe through EGL) of
 // hand-built meshes in the chunk mesh layout: sky, block material, culling,
 // panorama, outline and crosshair. Pixel checks carry tolerances.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -173,8 +174,13 @@ TEST_F(GlesGraphicsTest, SkyRunsFromTopColourThroughHorizonToBottom) {
   for (int x : {0, kWidth / 2, kWidth - 1}) {
     EXPECT_LE(Diff(At(*f, x, 0), kTop), 3) << "top row, x " << x;
     EXPECT_LE(Diff(At(*f, x, kHeight / 2), kHorizon), 6) << "eye level, x " << x;
-    EXPECT_LE(Diff(At(*f, x, kHeight - 1), kBottom), 3) << "bottom row, x " << x;
+    // The horizon colour holds below eye level, where the fogged world ends.
+    EXPECT_LE(Diff(At(*f, x, kHeight - 1), kHorizon), 6) << "bottom row, x " << x;
   }
+  // Straight down is the bottom colour.
+  app->runtime().scenes().activeScene()->Find("Main Camera")->transform().localRotation = engine::Euler(90, 0, 0);
+  f = Draw();
+  EXPECT_LE(Diff(At(*f, kWidth / 2, kHeight / 2), kBottom), 3);
 }
 
 TEST_F(GlesGraphicsTest, SunlitGrassTopShowsTheGrassTileColours) {
@@ -254,6 +260,39 @@ TEST_F(GlesGraphicsTest, MissingShadersLeaveAPlainSkyInsteadOfACrash) {
   EXPECT_EQ(app->runtime().graphics().stats().trianglesSubmitted, 0);
 }
 
+// Back faces are culled by the GPU: each face of the table must be the one
+// that faces outward, or its block would show a hole from that side.
+TEST_F(GlesGraphicsTest, EveryFaceOfABlockIsSeenFromItsOwnSide) {
+  struct Side {
+    const char* name;
+    Pose pose;
+  };
+  const Side sides[] = {
+      {"right", {{3.5f, 0.5f, 0.5f}, 0, -90}}, {"left", {{-2.5f, 0.5f, 0.5f}, 0, 90}},
+      {"top", {{0.5f, 3.5f, 0.5f}, 90, 0}},    {"bottom", {{0.5f, -2.5f, 0.5f}, -90, 0}},
+      {"front", {{0.5f, 0.5f, 3.5f}, 0, 180}}, {"back", {{0.5f, 0.5f, -2.5f}, 0, 0}},
+  };
+  for (const Side& side : sides) {
+    SCOPED_TRACE(side.name);
+    Start(side.pose, [](engine::Scene& s) {
+      ChunkMesh m;
+      m.Block(0, 0, 0, kStone);
+      AddMesh(s, m.Build());
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    auto f = Draw();
+    ASSERT_TRUE(f);
+    Rgba32 p = At(*f, kWidth / 2, kHeight / 2);
+    // Grey stone, not one of the sky's colours (the bottom one is bluish).
+    EXPECT_LE(std::abs(p.r - p.g), 10);
+    EXPECT_LE(std::abs(p.b - p.r), 10);
+    EXPECT_GT(Diff(p, kHorizon), 40);
+    EXPECT_GT(Diff(p, kTop), 40);
+    EXPECT_EQ(app->runtime().graphics().stats().trianglesSubmitted, 2) << "only the face towards the camera";
+    app.reset();
+  }
+}
+
 TEST_F(GlesGraphicsTest, DarkFacesAreDarkerThanSunlitOnesButKeepTheMinimumLight) {
   // Two stone tops side by side: light 15 on the left, 0 on the right.
   Start({{1, 3.2f, 0.5f}, 90, 0}, [](engine::Scene& s) {
@@ -295,6 +334,24 @@ TEST_F(GlesGraphicsTest, LeavesShowTheSkyThroughTheirHoles) {
     }
   EXPECT_GT(sky, 20) << "no hole shows the sky";
   EXPECT_GT(leaf, 200) << "the leaves are not green";
+}
+
+// Opaque tiles are drawn without the see-through test; a tile that gains
+// clear texels (a changed atlas) must be drawn with it from then on.
+TEST_F(GlesGraphicsTest, TilesThatBecomeSeeThroughAreCutOut) {
+  Start({{0.5f, 3, 0.5f}, 90, 0}, [](engine::Scene& s) {
+    ChunkMesh m;
+    m.Top(0, 0, 0, kStone);
+    AddMesh(s, m.Build());
+  });
+  auto before = Draw();
+  EXPECT_GT(Diff(At(*before, kWidth / 2, kHeight / 2), kBottom), 30) << "stone, not sky";
+  // Clear the whole stone tile (column 1, row 0).
+  for (int y = 112; y < 128; ++y)
+    for (int x = 16; x < 32; ++x) atlas->SetPixel(x, y, Rgba32{0, 0, 0, 0});
+  atlas->Apply();
+  auto after = Draw();
+  EXPECT_LE(Diff(At(*after, kWidth / 2, kHeight / 2), kBottom), 3) << "the sky below shows through";
 }
 
 TEST_F(GlesGraphicsTest, MeshesBehindTheCameraAndFacesTurnedAwayAreNotSubmitted) {
@@ -345,10 +402,39 @@ TEST_F(GlesGraphicsTest, ChunkMeshesUseTheCompactVertexFormat) {
   size_t vertices = m.v.size(), indices = m.t.size();
   Start({{8, 70, 8}, 90, 0}, [&](engine::Scene& s) { AddMesh(s, m.Build()); });
   Draw();
-  // 8 bytes a vertex, 16-bit indices, with the buffers' growth headroom.
-  int64_t bytes = app->runtime().graphics().stats().gpuBufferBytes;
-  EXPECT_LE(bytes, int64_t(double(vertices * 8 + indices * 2) * 1.25) + 2);
-  EXPECT_GE(bytes, int64_t(vertices * 8 + indices * 2));
+  // 8 bytes a vertex and 16-bit indices, exactly, for a mesh not marked dynamic.
+  EXPECT_EQ(app->runtime().graphics().stats().gpuBufferBytes, int64_t(vertices * 8 + indices * 2));
+}
+
+TEST_F(GlesGraphicsTest, DrawOnlyDataIsFreedAfterUploadWhenAsked) {
+  std::shared_ptr<engine::Mesh> mesh;
+  Start({{0.5f, 3, 0.5f}, 90, 0}, [&](engine::Scene& s) {
+    ChunkMesh m;
+    m.Top(0, 0, 0, kGrassTop);
+    mesh = m.Build();
+    mesh->releaseDrawDataAfterUpload = true;
+    AddMesh(s, mesh);
+  });
+  auto first = Draw();
+  EXPECT_TRUE(mesh->uv().empty());
+  EXPECT_TRUE(mesh->colors().empty());
+  EXPECT_TRUE(mesh->normals().empty());
+  EXPECT_EQ(mesh->vertices().size(), 4u) << "colliders still read the positions";
+  EXPECT_EQ(mesh->triangles().size(), 6u);
+  auto second = Draw();
+  EXPECT_EQ(first->pixels(), second->pixels()) << "the GPU copy is still drawn";
+}
+
+TEST_F(GlesGraphicsTest, DrawingFollowsTheWindowSize) {
+  Start({{0, 0, 0}}, [](engine::Scene&) {});
+  // Shrinking: SDL's offscreen surfaces keep their first size, so a larger
+  // window could not be read back there (a desktop window can).
+  SDL_SetWindowSize(app->window(), 120, 60);
+  auto f = Draw();
+  EXPECT_EQ(f->width(), 120);
+  EXPECT_EQ(f->height(), 60);
+  EXPECT_LE(Diff(At(*f, 119, 0), kTop), 3) << "the sky's top reaches the new top row";
+  EXPECT_LE(Diff(At(*f, 0, 30), kHorizon), 6) << "eye level is the new middle row";
 }
 
 TEST_F(GlesGraphicsTest, CoveredWorldIsNotDrawn) {

@@ -1,0 +1,229 @@
+// The game scene drawn offscreen over a known seed: sky, a sunlit grass top,
+// a closed cave, leaves against the sky, culling and GL errors. The player's
+// own steps are switched off and the camera is placed by hand for each view.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "core/world.h"
+#include "engine/app/app.h"
+#include "engine/gfx/camera.h"
+#include "engine/gfx/graphics.h"
+#include "engine/gfx/shader_globals.h"
+#include "engine/gfx/texture.h"
+#include "engine/scene/scene.h"
+#include "player/player.h"
+#include "scenes/scene_list.h"
+#include "test_support.h"
+#include "world/block_types.h"
+
+namespace {
+
+using engine::Rgba32;
+
+constexpr int kWidth = 160, kHeight = 120;
+constexpr int kSeed = 12345;
+constexpr int kMaxStartupFrames = 4000;
+
+float Luma(Rgba32 c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; }
+int Diff(Rgba32 a, engine::Vec4 b) {
+  return std::max({std::abs(a.r - int(std::lround(b.x * 255))), std::abs(a.g - int(std::lround(b.y * 255))),
+                   std::abs(a.b - int(std::lround(b.z * 255)))});
+}
+int Diff(Rgba32 a, Rgba32 b) { return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}); }
+
+class GameDrawingTest : public ::testing::Test {
+ protected:
+  void SetUp() override { StartGame(3); }
+
+  void StartGame(int renderDistance) {
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    ::setenv("ALSOFT_DRIVERS", "null", 0);
+    engine::AppOptions o;
+    o.dataDir = dir.path();
+    o.width = kWidth;
+    o.height = kHeight;
+    o.seed = kSeed;
+    o.world = "drawing";
+    o.renderDistance = renderDistance;
+    auto c = std::make_unique<engine::ManualClock>();
+    clock = c.get();
+    app = std::make_unique<engine::App>(o, scenes::SceneList(), std::move(c));
+    ASSERT_TRUE(app->Start());
+    ASSERT_FALSE(app->runtime().graphics().isNull());
+    app->runtime().scenes().LoadScene(scenes::kGameIndex);
+    Frame();
+    // Until the loading screen lifts, the world is covered.
+    int frames = 0;
+    while ((frames < 2 || graphics().worldCovered) && frames < kMaxStartupFrames) {
+      Frame();
+      ++frames;
+    }
+    ASSERT_FALSE(graphics().worldCovered) << "startup did not end";
+    scene().FindComponent<Player>()->setEnabled(false);
+    camera = &scene().Find("Main Camera")->transform();
+    camera->SetParent(nullptr);
+    world = World::activeWorld;
+    ASSERT_NE(world, nullptr);
+  }
+
+  void TearDown() override { app.reset(); }
+
+  void Frame() {
+    clock->Advance(1.0 / 60);
+    app->Frame();
+  }
+  engine::Graphics& graphics() { return app->runtime().graphics(); }
+  engine::Scene& scene() { return *app->runtime().scenes().activeScene(); }
+
+  std::shared_ptr<engine::Texture> Look(engine::Vec3 at, float pitch, float yaw) {
+    camera->setPosition(at);
+    camera->setRotation(engine::Euler(pitch, yaw, 0));
+    graphics().RequestCapture();
+    Frame();
+    EXPECT_EQ(graphics().stats().glErrors, 0);
+    return graphics().ReadBackFrame();
+  }
+
+  int TopOf(int x, int z) {
+    for (int y = 255; y > 0; --y)
+      if (world->GetBlock(x, y, z) != BlockTypes::AIR) return y;
+    return 0;
+  }
+  // A grass column in the spawn chunk with no neighbour higher than itself,
+  // so its top face is in full sunlight at every corner.
+  bool FindOpenGrass(int& gx, int& gz, int& top) {
+    for (int z = 2; z < 14; ++z)
+      for (int x = 2; x < 14; ++x) {
+        int h = TopOf(x, z);
+        if (world->GetBlock(x, h, z) != BlockTypes::GRASS) continue;
+        bool open = true;
+        for (int dz = -1; dz <= 1; ++dz)
+          for (int dx = -1; dx <= 1; ++dx) open = open && TopOf(x + dx, z + dz) <= h;
+        if (open) {
+          gx = x, gz = z, top = h;
+          return true;
+        }
+      }
+    return false;
+  }
+  // Changes one block and waits for the chunk and its neighbours to be rebuilt.
+  void Change(int x, int y, int z, uint8_t type) {
+    int tries = 0;
+    while (!world->Modify(x, y, z, type) && tries++ < 60) Frame();
+    for (int i = 0; i < 15; ++i) Frame();
+    ASSERT_EQ(world->GetBlock(x, y, z), type);
+  }
+  Rgba32 At(const engine::Texture& t, int x, int yFromTop) { return t.GetPixel(x, t.height() - 1 - yFromTop); }
+  engine::Vec4 Global(const char* name) { return app->runtime().shaderGlobals().GetColor(name); }
+
+  testing_support::TempDir dir;
+  engine::ManualClock* clock = nullptr;
+  std::unique_ptr<engine::App> app;
+  engine::Transform* camera = nullptr;
+  World* world = nullptr;
+};
+
+TEST_F(GameDrawingTest, KnownSeedReadsAsSkyGrassCaveAndLeaves) {
+  int gx = 0, gz = 0, top = 0;
+  ASSERT_TRUE(FindOpenGrass(gx, gz, top)) << "no open grass top in the spawn chunk of seed " << kSeed;
+  engine::Vec3 above{gx + 0.5f, top + 2.5f, gz + 0.5f};
+
+  // Looking at the horizon: the top rows are the sky's top colour, and the
+  // chunks behind the camera are not drawn.
+  auto sky = Look(above + engine::Vec3(0, 10, 0), 0, 0);
+  ASSERT_TRUE(sky);
+  for (int x = 0; x < kWidth; x += 8) EXPECT_LE(Diff(At(*sky, x, 0), Global("_SkyColorTop")), 3) << x;
+  engine::RenderStats st = graphics().stats();
+  EXPECT_GE(st.meshesCulled, 1);
+  EXPECT_LT(st.trianglesSubmitted, st.trianglesShown);
+
+  // Straight down on the grass top: every pixel near the middle is a texel
+  // of the grass tile at full light.
+  auto grass = Look(above, 90, 0);
+  auto atlas = app->runtime().shaderGlobals().GetTexture("_BlockTextures");
+  ASSERT_TRUE(atlas);
+  float grassLuma = 0;
+  int n = 0;
+  for (int y = kHeight / 2 - 15; y <= kHeight / 2 + 15; y += 3)
+    for (int x = kWidth / 2 - 15; x <= kWidth / 2 + 15; x += 3) {
+      Rgba32 p = At(*grass, x, y);
+      int best = 255;
+      for (int ty = 0; ty < 16; ++ty)
+        for (int tx = 0; tx < 16; ++tx) best = std::min(best, Diff(p, atlas->GetPixel(tx, 127 - ty)));
+      EXPECT_LE(best, 2) << x << "," << y;
+      grassLuma += Luma(p);
+      ++n;
+    }
+  grassLuma /= float(n);
+
+  // A one-block pocket dug deep in the rock: no light reaches it, so its
+  // walls are dark, but never black: the minimum light level holds.
+  int caveY = 12;
+  for (int d = -1; d <= 1; d += 2) {
+    ASSERT_LT(world->GetBlock(gx + d, caveY, gz), 128);
+    ASSERT_LT(world->GetBlock(gx, caveY + d, gz), 128);
+    ASSERT_LT(world->GetBlock(gx, caveY, gz + d), 128);
+  }
+  Change(gx, caveY, gz, BlockTypes::AIR);
+  auto cave = Look({gx + 0.5f, caveY + 0.5f, gz + 0.5f}, 0, 0);
+  float minLight = app->runtime().shaderGlobals().GetFloat("_MinLightLevel");
+  float caveLuma = 0, darkest = 255;
+  n = 0;
+  for (int y = 10; y < kHeight - 10; y += 4)
+    for (int x = 10; x < kWidth - 10; x += 4) {
+      float l = Luma(At(*cave, x, y));
+      caveLuma += l;
+      darkest = std::min(darkest, l);
+      ++n;
+    }
+  caveLuma /= float(n);
+  EXPECT_LT(caveLuma, grassLuma * 0.3f);
+  // No pixel is darker than the darkest atlas texel at the light floor and
+  // the deepest face shade (0.55, bottoms).
+  float darkestTexel = 255;
+  for (Rgba32 t : atlas->pixels())
+    if (t.a == 255) darkestTexel = std::min(darkestTexel, Luma(t));
+  EXPECT_GT(darkest, 0) << "walls must not be black";
+  EXPECT_GE(darkest, darkestTexel * minLight * 0.55f - 1);
+
+  // A leaf block hung in the open air: the sky shows through its holes.
+  int leafY = top + 6;
+  Change(gx, leafY, gz, BlockTypes::LEAVES_OAK);
+  // Seen from below, so only open sky (nothing stands over an open column) is behind it.
+  auto leaves = Look({gx + 0.5f, leafY - 0.7f, gz + 0.5f}, -90, 0);
+  int skyPixels = 0, leafPixels = 0;
+  for (int y = kHeight / 2 - 20; y <= kHeight / 2 + 20; ++y)
+    for (int x = kWidth / 2 - 20; x <= kWidth / 2 + 20; ++x) {
+      Rgba32 p = At(*leaves, x, y);
+      if (Diff(p, Global("_SkyColorTop")) <= 10) ++skyPixels;
+      else if (p.g > p.r + 20 && p.g > p.b + 20) ++leafPixels;
+    }
+  EXPECT_GT(skyPixels, 150);
+  EXPECT_GT(leafPixels, 800);
+  EXPECT_EQ(graphics().stats().glErrors, 0);
+}
+
+// At the spawn, looking at the horizon, with the default render distance:
+// culling hands the GPU at most a third of the shown chunks' triangles and the
+// picture stays exactly the one of drawing everything.
+class GameDrawingFarTest : public GameDrawingTest {
+ protected:
+  void SetUp() override { StartGame(16); }
+};
+
+TEST_F(GameDrawingFarTest, CullingSubmitsAThirdAtMostAndChangesNoPixel) {
+  engine::Vec3 eye{0.5f, TopOf(0, 0) + 2.6f, 0.5f};
+  auto culled = Look(eye, 0, 0);
+  engine::RenderStats st = graphics().stats();
+  EXPECT_GE(st.meshesDrawn + st.meshesCulled, 256);
+  EXPECT_LE(st.trianglesSubmitted * 3, st.trianglesShown);
+  graphics().cullingEnabled = false;
+  auto all = Look(eye, 0, 0);
+  EXPECT_EQ(graphics().stats().trianglesSubmitted, graphics().stats().trianglesShown);
+  ASSERT_TRUE(culled && all);
+  EXPECT_EQ(culled->pixels(), all->pixels());
+}
+
+}  // namespace
