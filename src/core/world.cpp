@@ -7,7 +7,9 @@
 
 #include <SDL.h>
 
+#include "engine/app/runtime.h"
 #include "engine/gfx/camera.h"
+#include "engine/gfx/graphics.h"
 #include "engine/gui/text.h"
 #include "engine/log/log.h"
 #include "render/chunk_manager.h"
@@ -90,4 +92,6 @@ void World::LateUpdate() {
   debugLine_ = "Seed: " + std::to_string(info.seed);
   if (debugText) debugText->text = debugLine_;
   if (chunkManager && mainCamera) chunkManager->UpdateChunks(*mainCamera);
+  const engine::Graphics& graphics = runtime().graphics();
+  if (!graphics.isNull()) AppendDebug(fmt::format(" / Triangles: {}", graphics.stats().trianglesSubmitted));
 }

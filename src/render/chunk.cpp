@@ -20,6 +20,9 @@ std::shared_ptr<engine::Mesh> NewChunkMesh() {
   auto mesh = std::make_shared<engine::Mesh>();
   mesh->name = "ChunkMesh";
   mesh->dynamic = true;  // rebuilt after every block change nearby
+  // Only the renderer reads uv, normals and colours (bodies collide with the
+  // block grid), so the CPU copies go once they are on the GPU.
+  mesh->releaseDrawDataAfterUpload = true;
   return mesh;
 }
 
