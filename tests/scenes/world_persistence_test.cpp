@@ -27,6 +27,19 @@ Spot ShownSpot() {
   return {c.x * 16 + 3, 120, c.y * 16 + 5, fmt::format("/Worlds/keep/R.{}.{}.bin", c.x, c.y)};
 }
 
+// Which chunks make up the end of startup depends on the workers' timing, so
+// a later run waits until the spot's chunk is shown too.
+void WaitUntilShown(TestApp& app, const Spot& spot) {
+  engine::Int2 c = World::ChunkPositionOf(spot.x, spot.z);
+  auto shown = [&] {
+    for (engine::Int2 p : World::activeWorld->chunkManager->GetActiveChunkPositions())
+      if (p == c) return true;
+    return false;
+  };
+  for (int i = 0; i < 20000 && !shown(); ++i) app.Frame();
+  ASSERT_TRUE(shown()) << "chunk " << c.ToString() << " was never shown";
+}
+
 engine::AppOptions Options(const std::string& dataDir) {
   engine::AppOptions o;
   o.dataDir = dataDir;
@@ -62,6 +75,7 @@ TEST(WorldPersistence, AChangeMadeJustBeforeQuittingIsThereAtTheNextStart) {
   EXPECT_TRUE(std::filesystem::exists(data.path() + spot.file));
   TestApp again(scenes::SceneList(), Options(data.path()));
   RunToEndOfStartup(again);
+  WaitUntilShown(again, spot);
   EXPECT_EQ(World::activeWorld->GetBlock(spot.x, spot.y, spot.z), BlockTypes::GLOWSTONE);
 }
 
@@ -76,6 +90,7 @@ TEST(WorldPersistence, AChangeSurvivesASceneReload) {
   EXPECT_TRUE(std::filesystem::exists(data.path() + spot.file))
       << "the change is on disk as soon as the scene has ended";
   WaitForEndOfStartup(app);
+  WaitUntilShown(app, spot);
   EXPECT_EQ(World::activeWorld->GetBlock(spot.x, spot.y, spot.z), BlockTypes::PLANKS_OAK);
 }
 
