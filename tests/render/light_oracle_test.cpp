@@ -8,28 +8,15 @@
 #include "render/light_grid.h"
 #include "render/synthetic_chunks.h"
 #include "render/texture_mapper.h"
+#include "render/mesh_oracle.h"
 
 namespace {
 
-using Mode = ChunkMeshBuilder::LightMode;
 using testing_support::SyntheticChunks;
 
 void ExpectSameMesh(SyntheticChunks& chunks, engine::Int2 p) {
   static TextureMapper textures;
-  ChunkNeighborhood n = chunks.Around(p);
-  LightGrid fast(n), literal(n);
-  fast.ComputeFast();
-  literal.ComputeStraightforward();
-  ASSERT_EQ(std::memcmp(fast.data(), literal.data(), LightGrid::kCells), 0) << p.ToString();
-  ChunkMeshBuilder a, b;
-  a.Build(n, textures, Mode::Fast);
-  b.Build(n, textures, Mode::Straightforward);
-  ASSERT_GT(a.vertices.size(), 0u);
-  EXPECT_EQ(a.vertices, b.vertices) << p.ToString();
-  EXPECT_EQ(a.triangles, b.triangles) << p.ToString();
-  EXPECT_EQ(a.uvs, b.uvs) << p.ToString();
-  EXPECT_EQ(a.normals, b.normals) << p.ToString();
-  EXPECT_EQ(a.colors, b.colors) << p.ToString();
+  testing_support::ExpectFastLightMatchesLiteral(chunks.Around(p), textures, p.ToString());
 }
 
 TEST(LightOracleTest, SameMeshOnSixtyFourTerrainChunks) {

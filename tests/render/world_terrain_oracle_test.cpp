@@ -8,6 +8,7 @@
 #include "render/chunk_mesh_builder.h"
 #include "render/light_grid.h"
 #include "render/texture_mapper.h"
+#include "render/mesh_oracle.h"
 #include "storage/chunk_data_manager.h"
 #include "world/block_types.h"
 #include "world/structure.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-using Mode = ChunkMeshBuilder::LightMode;
 
 ChunkNeighborhood Around(ChunkDataManager& cdm, engine::Int2 p) {
   ChunkNeighborhood n;
@@ -39,20 +39,7 @@ void LoadAll(ChunkDataManager& cdm, engine::Int2 from, engine::Int2 to) {
 }
 
 void ExpectSameMesh(ChunkDataManager& cdm, engine::Int2 p, const TextureMapper& textures) {
-  ChunkNeighborhood n = Around(cdm, p);
-  LightGrid fast(n), literal(n);
-  fast.ComputeFast();
-  literal.ComputeStraightforward();
-  ASSERT_EQ(std::memcmp(fast.data(), literal.data(), LightGrid::kCells), 0) << p.ToString();
-  ChunkMeshBuilder a, b;
-  a.Build(n, textures, Mode::Fast);
-  b.Build(n, textures, Mode::Straightforward);
-  ASSERT_GT(a.vertices.size(), 0u);
-  EXPECT_EQ(a.vertices, b.vertices) << p.ToString();
-  EXPECT_EQ(a.triangles, b.triangles) << p.ToString();
-  EXPECT_EQ(a.uvs, b.uvs) << p.ToString();
-  EXPECT_EQ(a.normals, b.normals) << p.ToString();
-  EXPECT_EQ(a.colors, b.colors) << p.ToString();
+  testing_support::ExpectFastLightMatchesLiteral(Around(cdm, p), textures, p.ToString());
 }
 
 TEST(WorldTerrainOracleTest, SameMeshOnSixtyFourChunksOfTheGamesTerrain) {
