@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+// The 8-lane types below are used only inside always-inline helpers, so the
+// ABI note GCC gives for them on targets without AVX does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 namespace engine {
 namespace {
 
@@ -91,28 +95,39 @@ typedef float VF __attribute__((vector_size(kLanes * 4)));
 typedef int32_t VI __attribute__((vector_size(kLanes * 4)));
 #define NOISE_INLINE inline __attribute__((always_inline))
 
-NOISE_INLINE VF Splat(float v) { return VF{} + v; }
-NOISE_INLINE VF ToFloat(VI v) { return __builtin_convertvector(v, VF); }
+// The same helpers for 4 and 8 lanes; the 8-lane types lower to two
+// 128-bit registers where the target has no wider ones, lane for lane the
+// same operations.
+typedef float VF8 __attribute__((vector_size(32)));
+typedef int32_t VI8 __attribute__((vector_size(32)));
 
-NOISE_INLINE VI Floor(VF v) {
-  VI i = __builtin_convertvector(v, VI);  // truncation toward zero
-  return i + (v < ToFloat(i));            // comparison lanes are -1 where true
-}
+#define NOISE_HELPERS(VF, VI)                                                   \
+  NOISE_INLINE VF ToFloat(VI v) { return __builtin_convertvector(v, VF); }     \
+  /* truncation toward zero, then -1 where that went up */                     \
+  NOISE_INLINE VI Floor(VF v) {                                                \
+    VI i = __builtin_convertvector(v, VI);                                     \
+    return i + (v < ToFloat(i));                                               \
+  }                                                                            \
+  NOISE_INLINE VF Grad3(VI hash, VF x, VF y, VF z) {                           \
+    VI h = hash & 15;                                                          \
+    VF u = h < 8 ? x : y;                                                      \
+    VF v = h < 4 ? y : ((h == 12) | (h == 14) ? x : z);                        \
+    u = (h & 1) != 0 ? -u : u;                                                 \
+    v = (h & 2) != 0 ? -v : v;                                                 \
+    return u + v;                                                              \
+  }                                                                            \
+  NOISE_INLINE VF Corner3(VF t, VI hash, VF x, VF y, VF z) {                   \
+    VF tt = t * t;                                                             \
+    VF n = tt * tt * Grad3(hash, x, y, z);                                     \
+    return t < 0.0f ? VF{} : n;                                                \
+  }
 
-NOISE_INLINE VF Grad3(VI hash, VF x, VF y, VF z) {
-  VI h = hash & 15;
-  VF u = h < 8 ? x : y;
-  VF v = h < 4 ? y : ((h == 12) | (h == 14) ? x : z);
-  u = (h & 1) != 0 ? -u : u;
-  v = (h & 2) != 0 ? -v : v;
-  return u + v;
-}
-
-NOISE_INLINE VF Corner3(VF t, VI hash, VF x, VF y, VF z) {
-  VF tt = t * t;
-  VF n = tt * tt * Grad3(hash, x, y, z);
-  return t < 0.0f ? Splat(0.0f) : n;
-}
+NOISE_HELPERS(VF, VI)
+NOISE_HELPERS(VF8, VI8)
+#undef NOISE_HELPERS
+template <class V>
+NOISE_INLINE V SplatAs(float v) { return V{} + v; }
+NOISE_INLINE VF Splat(float v) { return SplatAs<VF>(v); }
 
 NOISE_INLINE VF Noise3Lanes(const uint8_t* perm, VF x, VF y, VF z) {
   VF s = (x + y + z) * F3;
@@ -299,20 +314,102 @@ NOISE_CLONES void SimplexNoise::Noise3Batch(const float* x, const float* y, cons
 NOISE_CLONES void SimplexNoise::Noise3Line(float x, const float* y, float z, float* out,
                                            size_t n) const {
   const uint8_t* perm = perm_.data();
-  VF vx = Splat(x), vz = Splat(z);
-  size_t i = 0;
-  for (; i + kLanes <= n; i += kLanes) {
-    VF vy;
-    __builtin_memcpy(&vy, y + i, sizeof vy);
-    VF r = Noise3Lanes(perm, vx, vy, vz);
-    __builtin_memcpy(out + i, &r, sizeof r);
-  }
-  if (i < n) {
-    VF vy{};
-    size_t rest = n - i;
-    for (size_t l = 0; l < rest; ++l) vy[l] = y[i + l];
-    VF r = Noise3Lanes(perm, vx, vy, vz);
-    for (size_t l = 0; l < rest; ++l) out[i + l] = r[l];
+  constexpr size_t kLineLanes = 8;
+  const VF8 vx = SplatAs<VF8>(x), vz = SplatAs<VF8>(z);
+  // Blocks of kBlock points: first the lattice cell and the offsets of every
+  // point (vector), then the hashes of the cells' eight corners (scalar, once
+  // per run of points in one cell: along a line neighbouring points mostly
+  // share it), then the corners' contributions (vector).
+  constexpr size_t kBlock = 64;
+  alignas(16) float x0s[kBlock], y0s[kBlock], z0s[kBlock];
+  alignas(16) int32_t keys[kBlock + kLineLanes];
+  alignas(16) uint32_t hashes[kBlock];
+  for (size_t base = 0; base < n; base += kBlock) {
+    size_t count = std::min(kBlock, n - base);
+    size_t padded = (count + kLineLanes - 1) / kLineLanes * kLineLanes;
+    for (size_t i = 0; i < padded; i += kLineLanes) {
+      VF8 vy{};
+      if (i + kLineLanes <= count) {
+        __builtin_memcpy(&vy, y + base + i, sizeof vy);
+      } else {
+        for (size_t l = 0; i + l < count; ++l) vy[l] = y[base + i + l];  // zeros pad
+      }
+      VF8 s = (vx + vy + vz) * F3;
+      VI8 ci = Floor(vx + s);
+      VI8 cj = Floor(vy + s);
+      VI8 ck = Floor(vz + s);
+      VF8 t = ToFloat(ci + cj + ck) * G3;
+      VF8 x0 = vx - (ToFloat(ci) - t);
+      VF8 y0 = vy - (ToFloat(cj) - t);
+      VF8 z0 = vz - (ToFloat(ck) - t);
+      VI8 key = ((ci & 255) << 16) | ((cj & 255) << 8) | (ck & 255);
+      __builtin_memcpy(x0s + i, &x0, sizeof x0);
+      __builtin_memcpy(y0s + i, &y0, sizeof y0);
+      __builtin_memcpy(z0s + i, &z0, sizeof z0);
+      __builtin_memcpy(keys + i, &key, sizeof key);
+    }
+    // The low 4 bits of the hash of corner (a, b, c) of the cell go to nibble
+    // 4a + 2b + c: all the gradient picks need.
+    int32_t lastKey = -1;
+    uint32_t lastHash = 0;
+    for (size_t i = 0; i < padded; ++i) {
+      int32_t key = keys[i];
+      if (key != lastKey) {
+        lastKey = key;
+        int ii = key >> 16, jj = (key >> 8) & 255, kk = key & 255;
+        int pk0 = perm[kk], pk1 = perm[kk + 1];
+        int pj00 = perm[jj + pk0], pj01 = perm[jj + pk1];
+        int pj10 = perm[jj + 1 + pk0], pj11 = perm[jj + 1 + pk1];
+        uint32_t h = 0;
+        h |= uint32_t(perm[ii + pj00] & 15) << 0;
+        h |= uint32_t(perm[ii + pj01] & 15) << 4;
+        h |= uint32_t(perm[ii + pj10] & 15) << 8;
+        h |= uint32_t(perm[ii + pj11] & 15) << 12;
+        h |= uint32_t(perm[ii + 1 + pj00] & 15) << 16;
+        h |= uint32_t(perm[ii + 1 + pj01] & 15) << 20;
+        h |= uint32_t(perm[ii + 1 + pj10] & 15) << 24;
+        h |= uint32_t(perm[ii + 1 + pj11] & 15) << 28;
+        lastHash = h;
+      }
+      hashes[i] = lastHash;
+    }
+    for (size_t i = 0; i < padded; i += kLineLanes) {
+      VF8 x0, y0, z0;
+      VI8 hv;
+      __builtin_memcpy(&x0, x0s + i, sizeof x0);
+      __builtin_memcpy(&y0, y0s + i, sizeof y0);
+      __builtin_memcpy(&z0, z0s + i, sizeof z0);
+      __builtin_memcpy(&hv, hashes + i, sizeof hv);
+      VI8 xy = x0 >= y0, yz = y0 >= z0, xz = x0 >= z0;
+      VI8 mi1 = xy & xz, mj1 = ~xy & yz, mk1 = ~(mi1 | mj1);
+      VI8 mi2 = xy | xz, mj2 = ~xy | yz, mk2 = ~yz | (~xy & ~xz);
+      VI8 i1 = mi1 & 1, j1 = mj1 & 1, k1 = mk1 & 1;
+      VI8 i2 = mi2 & 1, j2 = mj2 & 1, k2 = mk2 & 1;
+
+      VF8 x1 = x0 - ToFloat(i1) + G3, y1 = y0 - ToFloat(j1) + G3, z1 = z0 - ToFloat(k1) + G3;
+      VF8 x2 = x0 - ToFloat(i2) + G3x2, y2 = y0 - ToFloat(j2) + G3x2,
+         z2 = z0 - ToFloat(k2) + G3x2;
+      VF8 x3 = x0 - 1.0f + G3x3, y3 = y0 - 1.0f + G3x3, z3 = z0 - 1.0f + G3x3;
+
+      // Corner 1 is one of (1,0,0), (0,1,0), (0,0,1); corner 2 leaves out one
+      // axis: (0,1,1), (1,0,1) or (1,1,0).
+      VI8 h0 = hv & 15, h3 = (hv >> 28) & 15;
+      VI8 n1 = (hv >> 4) & 15, n2 = (hv >> 8) & 15, n4 = (hv >> 16) & 15;
+      VI8 n3 = (hv >> 12) & 15, n5 = (hv >> 20) & 15, n6 = (hv >> 24) & 15;
+      VI8 h1 = (mi1 & n4) | (mj1 & n2) | (mk1 & n1);
+      VI8 h2 = (~mi2 & n3) | (~mj2 & n5) | (~mk2 & n6);
+
+      VF8 r0 = Corner3(0.6f - x0 * x0 - y0 * y0 - z0 * z0, h0, x0, y0, z0);
+      VF8 r1 = Corner3(0.6f - x1 * x1 - y1 * y1 - z1 * z1, h1, x1, y1, z1);
+      VF8 r2 = Corner3(0.6f - x2 * x2 - y2 * y2 - z2 * z2, h2, x2, y2, z2);
+      VF8 r3 = Corner3(0.6f - x3 * x3 - y3 * y3 - z3 * z3, h3, x3, y3, z3);
+      VF8 r = 32.0f * (r0 + r1 + r2 + r3);
+      if (i + kLineLanes <= count) {
+        __builtin_memcpy(out + base + i, &r, sizeof r);
+      } else {
+        for (size_t l = 0; i + l < count; ++l) out[base + i + l] = r[l];
+      }
+    }
   }
 }
 
