@@ -1,6 +1,8 @@
 #include "world/terrain_generator.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstring>
 #include <memory>
 
 #include "world/block_types.h"
@@ -49,15 +51,6 @@ struct DepthTable {
 };
 constexpr DepthTable kDepth;
 
-// y as a float, looked up rather than converted cell by cell.
-struct FloatTable {
-  float v[256];
-  constexpr FloatTable() : v() {
-    for (int i = 0; i < 256; ++i) v[i] = float(i);
-  }
-};
-constexpr FloatTable kYFloat;
-
 // The cells of one row of 16 columns (fixed local z) that still wait for a
 // rule, as x * 256 + y, in increasing order. A row has 4096 cells.
 constexpr int kRowCells = 16 * 256;
@@ -82,15 +75,22 @@ class RowSampler {
 
   void Run(const RowList& list, int64_t offsetX, float scale, float* out) {
     if (list.n == 0) return;
-    float colX[16];
-    for (int x = 0; x < 16; ++x) colX[x] = float(wx0_ + x + offsetX) * scale;
     float z = float(wz_) * scale;
-    for (int i = 0; i < list.n; ++i) {
-      int c = list.cell[i];
-      xs_[i] = colX[c >> 8];
-      ys_[i] = kYFloat.v[c & 255] * scale;
-      zs_[i] = z;
+    int64_t x0 = wx0_ + offsetX;
+    const uint16_t* cell = list.cell;
+    int n = list.n;
+    // Written as plain loops over the list so that they vectorize; a 32-bit
+    // conversion rounds exactly as the 64-bit one where the value fits.
+    if (x0 >= INT32_MIN && x0 + 15 <= INT32_MAX) {
+      int32_t base = int32_t(x0);
+      for (int i = 0; i < n; ++i) xs_[i] = float(base + int32_t(cell[i] >> 8)) * scale;
+    } else {
+      float colX[16];
+      for (int x = 0; x < 16; ++x) colX[x] = float(x0 + x) * scale;
+      for (int i = 0; i < n; ++i) xs_[i] = colX[cell[i] >> 8];
     }
+    for (int i = 0; i < n; ++i) ys_[i] = float(int32_t(cell[i] & 255)) * scale;
+    for (int i = 0; i < n; ++i) zs_[i] = z;
     noise_.Noise3Batch(xs_, ys_, zs_, out, size_t(list.n));
     for (int i = 0; i < list.n; ++i) out[i] = 0.5f + 0.5f * out[i];
   }
@@ -173,6 +173,8 @@ void TerrainGenerator::GenerateBlocks(engine::Int2 position, uint8_t* blocks) co
   RowList& a = row->lists[1];
   RowList& b = row->lists[2];
   float* v = row->v;
+  // Air everywhere first: most of a chunk, and one contiguous fill.
+  std::memset(blocks, AIR, size_t(ChunkData::kBlockCount));
   for (int z = 0; z < 16; ++z) {
     int64_t wz = 16 * int64_t(position.y) + z;
     RowSampler& sampler = row->sampler;
@@ -193,7 +195,7 @@ void TerrainGenerator::GenerateBlocks(engine::Int2 position, uint8_t* blocks) co
         at(c0 + y) = y == height ? GRASS : y >= height - 4 ? DIRT : STONE;
         open.Add(c0 + y);
       }
-      for (int y = std::max(top + 1, bedrockTop); y < 256; ++y) at(c0 + y) = AIR;
+      // Above: already air.
     }
 
     // Cave: each sample only for the cells that passed the ones before (the
