@@ -102,13 +102,13 @@ NOISE_INLINE VI8 Floor(VF8 v) {
   return i + (v < ToFloat(i));
 }
 
-NOISE_INLINE VF8 Grad3(VI8 hash, VF8 x, VF8 y, VF8 z) {
-  VI8 h = hash & 15;
+// As the scalar Grad3; a negation is a flip of the sign bit, so the hash bits
+// are moved onto it instead of selecting between u and -u. `hash` is 0-15.
+NOISE_INLINE VF8 Grad3(VI8 h, VF8 x, VF8 y, VF8 z) {
   VF8 u = h < 8 ? x : y;
-  VF8 v = h < 4 ? y : ((h == 12) | (h == 14) ? x : z);
-  u = (h & 1) != 0 ? -u : u;
-  v = (h & 2) != 0 ? -v : v;
-  return u + v;
+  VF8 v = h < 4 ? y : ((h & 13) == 12 ? x : z);  // x for 12 and 14
+  VI8 ub = (VI8)u ^ (h << 31), vb = (VI8)v ^ ((h & 2) << 30);
+  return (VF8)ub + (VF8)vb;
 }
 
 NOISE_INLINE VF8 Corner3(VF8 t, VI8 hash, VF8 x, VF8 y, VF8 z) {
