@@ -217,8 +217,9 @@ void TerrainGenerator::GenerateBlocks(engine::Int2 position, uint8_t* blocks) co
     for (int i = 0; i < cave->n; ++i) at(cave->cell[i]) = AIR;
 
     // Ores, in rule order, over the stone cells; a cell leaves the list at
-    // the first rule that claims it. `stone` holds the cells still stone,
-    // `part` the ones a rule samples.
+    // the first rule that claims it. `stone` holds the cells still stone
+    // (refiltered only after a rule claimed some: ores are rare), `part` the
+    // ones a rule samples.
     RowList& stone = a;
     RowList& part = b;
     stone.n = 0;
@@ -237,11 +238,14 @@ void TerrainGenerator::GenerateBlocks(engine::Int2 position, uint8_t* blocks) co
     part.n = 0;
     for (int i = 0; i < stone.n; ++i) part.AddIf(stone.cell[i], (stone.cell[i] & 255) <= 63);
     sampler.Run(part, kGoldX, kO5, v);
+    int claimed = 0;
     for (int i = 0; i < part.n; ++i) {
       int c = part.cell[i];
-      if (IsGold(c & 255, kDepth.v[c & 255], v[i])) at(c) = GOLD;
+      bool gold = IsGold(c & 255, kDepth.v[c & 255], v[i]);
+      if (gold) at(c) = GOLD;
+      claimed += gold;
     }
-    keepStone();
+    if (claimed > 0) keepStone();
 
     // Diamond: o2 only at y <= 15, o3 only where o2 passed.
     part.n = 0;
@@ -254,18 +258,26 @@ void TerrainGenerator::GenerateBlocks(engine::Int2 position, uint8_t* blocks) co
     }
     part.n = m;
     sampler.Run(part, kDiamondMaskX, kO3, v);
-    for (int i = 0; i < part.n; ++i)
-      if (double(v[i]) < 0.1) at(part.cell[i]) = DIAMOND;
-    keepStone();
+    claimed = 0;
+    for (int i = 0; i < part.n; ++i) {
+      bool diamond = double(v[i]) < 0.1;
+      if (diamond) at(part.cell[i]) = DIAMOND;
+      claimed += diamond;
+    }
+    if (claimed > 0) keepStone();
 
     // Iron: o6 only where o4 passed.
     sampler.Run(stone, kIronX, kO4, v);
     part.n = 0;
     for (int i = 0; i < stone.n; ++i) part.AddIf(stone.cell[i], double(v[i]) < 0.1);
     sampler.Run(part, kIronMaskX, kO6, v);
-    for (int i = 0; i < part.n; ++i)
-      if (double(v[i]) > 0.8) at(part.cell[i]) = IRON;
-    keepStone();
+    claimed = 0;
+    for (int i = 0; i < part.n; ++i) {
+      bool iron = double(v[i]) > 0.8;
+      if (iron) at(part.cell[i]) = IRON;
+      claimed += iron;
+    }
+    if (claimed > 0) keepStone();
 
     // Coal; what is left stays stone.
     sampler.Run(stone, kCoalX, kO1, v);
