@@ -24,6 +24,17 @@ constexpr float DepthFactor(int y) {
   return d * d;
 }
 
+// Highest y where gold can occur. S3 never leaves [-0.98, 0.98] for any
+// point and any seed: bounding each corner's term by its best gradient,
+// 32 (0.6 - r^2)^4 times the sum of the two largest offset components, a
+// branch-and-bound over all offsets a cell's corners can see (Lipschitz
+// margin, every corner order) finds no sum above 0.979. So N3 >= 0 up to
+// float rounding (~1e-6), and f + o5 < 0.04 needs f < 0.04 + 1e-6: y <= 25,
+// as f(26) = 0.0413. Cells above are not sampled for gold at all.
+constexpr int kGoldTopY = 25;
+static_assert(DepthFactor(kGoldTopY) < 0.04f && DepthFactor(kGoldTopY + 1) > 0.041f,
+              "the gold reach follows the depth factor");
+
 // o2^4 in single precision: the product is exact in double before the one
 // rounding to float, so every device agrees.
 inline float Pow4(float v) {
@@ -234,9 +245,11 @@ void TerrainGenerator::GenerateBlocks(engine::Int2 position, uint8_t* blocks) co
       stone.n = n;
     };
 
-    // Gold, only at y <= 63.
+    // Gold, only at y <= 63, and only where the depth factor leaves room for
+    // a sample below 0.04 (see kGoldTopY).
     part.n = 0;
-    for (int i = 0; i < stone.n; ++i) part.AddIf(stone.cell[i], (stone.cell[i] & 255) <= 63);
+    for (int i = 0; i < stone.n; ++i)
+      part.AddIf(stone.cell[i], (stone.cell[i] & 255) <= kGoldTopY);
     sampler.Run(part, kGoldX, kO5, v);
     int claimed = 0;
     for (int i = 0; i < part.n; ++i) {

@@ -139,6 +139,27 @@ TEST(SimplexNoiseTest, LineMatchesScalarBitForBit) {
   }
 }
 
+// The terrain skips samples that could only matter if S3 went below -0.98
+// (a bound derived from the formula); any change of the formula that breaks
+// it must show here. Dense random points over three seeds, both signs.
+TEST(SimplexNoiseTest, Noise3StaysWithinTheTerrainBound) {
+  for (int32_t seed : {0, 12345, -31337}) {
+    SimplexNoise noise(seed);
+    std::mt19937 rng(uint32_t(seed) + 99u);
+    std::uniform_real_distribution<float> coord(-300.0f, 300.0f);
+    constexpr size_t kPoints = 200000;
+    std::vector<float> x(kPoints), y(kPoints), z(kPoints), out(kPoints);
+    for (size_t i = 0; i < kPoints; ++i) x[i] = coord(rng), y[i] = coord(rng), z[i] = coord(rng);
+    noise.Noise3Batch(x.data(), y.data(), z.data(), out.data(), kPoints);
+    float lo = 0.0f, hi = 0.0f;
+    for (float v : out) lo = std::min(lo, v), hi = std::max(hi, v);
+    EXPECT_GE(lo, -0.98f) << "seed " << seed;
+    EXPECT_LE(hi, 0.98f) << "seed " << seed;
+    EXPECT_LT(lo, -0.5f) << "seed " << seed;  // and the field does use its range
+    EXPECT_GT(hi, 0.5f) << "seed " << seed;
+  }
+}
+
 // Points of a line in any order, with gaps and repeats, and across the block
 // size of the line evaluation: the per-cell corner hashes must be redone
 // whenever the cell changes, however the points come.
