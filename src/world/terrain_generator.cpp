@@ -173,13 +173,15 @@ void TerrainGenerator::GenerateBlocks(engine::Int2 position, uint8_t* blocks) co
   using namespace BlockTypes;
   // Work of one row of columns; large (about 60 KiB), so not on the stack of
   // a small worker thread.
+  // The arrays are not cleared: every list is filled before it is read.
   struct Row {
+    Row(const engine::SimplexNoise& noise, int64_t wx0) : sampler(noise, wx0) {}
     RowList lists[3];
     RowSampler sampler;
     float v[kRowCells];
   };
   int64_t wx0 = 16 * int64_t(position.x);
-  auto row = std::make_unique<Row>(Row{{}, RowSampler(noise_, wx0), {}});
+  auto row = std::make_unique<Row>(noise_, wx0);
   RowList& open = row->lists[0];
   RowList& a = row->lists[1];
   RowList& b = row->lists[2];
