@@ -171,9 +171,8 @@ void TerrainGenerator::GenerateBlocksReference(engine::Int2 position, uint8_t* b
 
 void TerrainGenerator::GenerateBlocks(engine::Int2 position, uint8_t* blocks) const {
   using namespace BlockTypes;
-  // Work of one row of columns; large (about 60 KiB), so not on the stack of
-  // a small worker thread.
-  // The arrays are not cleared: every list is filled before it is read.
+  // Work of one row of columns; large (about 90 KiB), so not on the stack of
+  // a small worker thread. Not cleared: every list is filled before it is read.
   struct Row {
     Row(const engine::SimplexNoise& noise, int64_t wx0) : sampler(noise, wx0) {}
     RowList lists[3];
