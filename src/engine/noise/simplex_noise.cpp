@@ -315,7 +315,7 @@ float SimplexNoise::Noise3(float x, float y, float z) const {
 }
 
 // On x86 the batch loops are also built for AVX2 (picked at load time): its
-// blends and wider integer ops make the same lanes faster. Both builds do the
+// 256-bit registers hold the 8 lanes in one. Both builds do the
 // same IEEE operations in the same order, and contraction is off, so they
 // give the same bits.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
