@@ -1,6 +1,9 @@
 #include "world/terrain_generator.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstring>
+#include <memory>
 
 #include "world/block_types.h"
 #include "world/chunk_data.h"
@@ -16,10 +19,21 @@ constexpr float kC1 = 0.1f, kC2 = 0.04f, kC3 = 0.02f, kC4 = 0.01f;
 constexpr float kO1 = 0.1f, kO2 = 0.1f, kO3 = 0.04f, kO4 = 0.1f, kO5 = 0.1f, kO6 = 0.03f;
 
 // Depth factor: (min(y / 128, 1))^2, caves widen with depth.
-inline float DepthFactor(int y) {
+constexpr float DepthFactor(int y) {
   float d = std::clamp(float(y) * 0.0078125f, 0.0f, 1.0f);
   return d * d;
 }
+
+// Highest y where gold can occur. S3 never leaves [-0.98, 0.98] for any
+// point and any seed: bounding each corner's term by its best gradient,
+// 32 (0.6 - r^2)^4 times the sum of the two largest offset components, a
+// branch-and-bound over all offsets a cell's corners can see (Lipschitz
+// margin, every corner order) finds no sum above 0.979. So N3 >= 0 up to
+// float rounding (~1e-6), and f + o5 < 0.04 needs f < 0.04 + 1e-6: y <= 25,
+// as f(26) = 0.0413. Cells above are not sampled for gold at all.
+constexpr int kGoldTopY = 25;
+static_assert(DepthFactor(kGoldTopY) < 0.04f && DepthFactor(kGoldTopY + 1) > 0.041f,
+              "the gold reach follows the depth factor");
 
 // o2^4 in single precision: the product is exact in double before the one
 // rounding to float, so every device agrees.
@@ -39,54 +53,63 @@ inline bool IsDiamond(int y, float o2, float o3) {
 inline bool IsIron(float o4, float o6) { return double(o4) < 0.1 && double(o6) > 0.8; }
 inline bool IsCoal(float o1) { return double(o1) < 0.08; }
 
-// The cells of one column that still wait for a rule, by y, and a sampler
-// that evaluates N3 at (wx + offset, y, wz) * scale for all of them in vector
-// batches. Everything lives on the stack: a column has at most 256 cells.
-struct ColumnList {
+// The depth factor by y, computed once with the same operations.
+struct DepthTable {
+  float v[256];
+  constexpr DepthTable() : v() {
+    for (int y = 0; y < 256; ++y) v[y] = DepthFactor(y);
+  }
+};
+constexpr DepthTable kDepth;
+
+// The cells of one row of 16 columns (fixed local z) that still wait for a
+// rule, as x * 256 + y, in increasing order. A row has 4096 cells.
+constexpr int kRowCells = 16 * 256;
+struct RowList {
   int n = 0;
-  uint8_t y[256];
-  void Add(int v) { y[n++] = uint8_t(v); }
-  // Adds v when `keep` holds, without a branch (the slot is written anyway;
-  // a list never holds more than the column's 256 cells).
-  void AddIf(int v, bool keep) {
-    y[n & 255] = uint8_t(v);
+  uint16_t cell[kRowCells + 1];  // +1: AddIf writes its slot before deciding
+  void Add(int c) { cell[n++] = uint16_t(c); }
+  // Adds c when `keep` holds, without a branch.
+  void AddIf(int c, bool keep) {
+    cell[n] = uint16_t(c);
     n += keep;
   }
 };
 
-// Sends v to `yes` or `no`, without a branch.
-inline void Split(int v, bool cond, ColumnList& yes, ColumnList& no) {
-  yes.AddIf(v, cond);
-  no.AddIf(v, !cond);
-}
-
-// y as a float, looked up rather than converted cell by cell.
-struct FloatTable {
-  float v[256];
-  constexpr FloatTable() : v() {
-    for (int i = 0; i < 256; ++i) v[i] = float(i);
-  }
-};
-constexpr FloatTable kYFloat;
-
-class ColumnSampler {
+// Evaluates N3(wx + offsetX, y, wz, scale) for every cell of a list in one
+// vector batch: the row's points share z and come column by column, so the
+// noise's per-cell reuse works across the whole list.
+class RowSampler {
  public:
-  ColumnSampler(const engine::SimplexNoise& noise, int64_t wx, int64_t wz)
-      : noise_(noise), wx_(wx), wz_(wz) {}
+  RowSampler(const engine::SimplexNoise& noise, int64_t wx0) : noise_(noise), wx0_(wx0) {}
+  void SetRow(int64_t wz) { wz_ = wz; }
 
-  // out[i] = N3(wx + offsetX, list.y[i], wz, scale).
-  void Run(const ColumnList& list, int64_t offsetX, float scale, float* out) {
+  void Run(const RowList& list, int64_t offsetX, float scale, float* out) {
     if (list.n == 0) return;
-    float x = float(wx_ + offsetX) * scale, z = float(wz_) * scale;
-    for (int i = 0; i < list.n; ++i) ys_[i] = kYFloat.v[list.y[i]] * scale;
-    noise_.Noise3Line(x, ys_, z, out, size_t(list.n));
+    float z = float(wz_) * scale;
+    int64_t x0 = wx0_ + offsetX;
+    const uint16_t* cell = list.cell;
+    int n = list.n;
+    // Written as plain loops over the list so that they vectorize; a 32-bit
+    // conversion rounds exactly as the 64-bit one where the value fits.
+    if (x0 >= INT32_MIN && x0 + 15 <= INT32_MAX) {
+      int32_t base = int32_t(x0);
+      for (int i = 0; i < n; ++i) xs_[i] = float(base + int32_t(cell[i] >> 8)) * scale;
+    } else {
+      float colX[16];
+      for (int x = 0; x < 16; ++x) colX[x] = float(x0 + x) * scale;
+      for (int i = 0; i < n; ++i) xs_[i] = colX[cell[i] >> 8];
+    }
+    for (int i = 0; i < n; ++i) ys_[i] = float(int32_t(cell[i] & 255)) * scale;
+    for (int i = 0; i < n; ++i) zs_[i] = z;
+    noise_.Noise3Batch(xs_, ys_, zs_, out, size_t(list.n));
     for (int i = 0; i < list.n; ++i) out[i] = 0.5f + 0.5f * out[i];
   }
 
  private:
   const engine::SimplexNoise& noise_;
-  int64_t wx_, wz_;
-  float ys_[256];
+  int64_t wx0_, wz_ = 0;
+  float xs_[kRowCells], ys_[kRowCells], zs_[kRowCells];
 };
 
 }  // namespace
@@ -148,79 +171,131 @@ void TerrainGenerator::GenerateBlocksReference(engine::Int2 position, uint8_t* b
 
 void TerrainGenerator::GenerateBlocks(engine::Int2 position, uint8_t* blocks) const {
   using namespace BlockTypes;
+  // Work of one row of columns; large (about 90 KiB), so not on the stack of
+  // a small worker thread. Not cleared: every list is filled before it is read.
+  struct Row {
+    Row(const engine::SimplexNoise& noise, int64_t wx0) : sampler(noise, wx0) {}
+    RowList lists[3];
+    RowSampler sampler;
+    float v[kRowCells];
+  };
+  int64_t wx0 = 16 * int64_t(position.x);
+  auto row = std::make_unique<Row>(noise_, wx0);
+  RowList& open = row->lists[0];
+  RowList& a = row->lists[1];
+  RowList& b = row->lists[2];
+  float* v = row->v;
+  // Air everywhere first: most of a chunk, and one contiguous fill.
+  std::memset(blocks, AIR, size_t(ChunkData::kBlockCount));
   for (int z = 0; z < 16; ++z) {
+    int64_t wz = 16 * int64_t(position.y) + z;
+    RowSampler& sampler = row->sampler;
+    sampler.SetRow(wz);
+    // Cell c = x * 256 + y of this row sits at c * 16 + z.
+    auto at = [blocks, z](int c) -> uint8_t& { return blocks[c * ChunkData::kSizeZ + z]; };
+
+    // Bedrock and air are final; the surface rules come after the cave test,
+    // so the cells in between get a provisional block and wait.
+    open.n = 0;
     for (int x = 0; x < 16; ++x) {
-      int64_t wx = 16 * int64_t(position.x) + x, wz = 16 * int64_t(position.y) + z;
+      int64_t wx = wx0 + x;
       int height = Height(wx, wz), bedrockTop = BedrockTop(wx, wz);
-      uint8_t* column = blocks + ChunkData::Index(x, 0, z);  // y stride is 16
-      auto at = [column](int y) -> uint8_t& { return column[y * ChunkData::kSizeZ]; };
-
-      // Bedrock and air are final; the surface rules come after the cave test,
-      // so the cells in between get a provisional block and wait.
-      ColumnList open;
       int top = std::min(height, 255);
-      for (int y = 0; y < bedrockTop; ++y) at(y) = BEDROCK;
+      int c0 = x * 256;
+      for (int y = 0; y < bedrockTop; ++y) at(c0 + y) = BEDROCK;
       for (int y = bedrockTop; y <= top; ++y) {
-        at(y) = y == height ? GRASS : y >= height - 4 ? DIRT : STONE;
-        open.Add(y);
+        at(c0 + y) = y == height ? GRASS : y >= height - 4 ? DIRT : STONE;
+        open.Add(c0 + y);
       }
-      for (int y = std::max(top + 1, bedrockTop); y < 256; ++y) at(y) = AIR;
-
-      ColumnSampler sampler(noise_, wx, wz);
-      float v[256];
-      // Cave: each sample only for the cells that passed the ones before
-      // (the test is a conjunction, so skipping the rest changes nothing).
-      ColumnList lists[2];
-      ColumnList* cave = &lists[0];
-      ColumnList* next = &lists[1];
-      sampler.Run(open, 0, kC1, v);
-      for (int i = 0; i < open.n; ++i) cave->AddIf(open.y[i], DepthFactor(open.y[i]) + v[i] < 0.5f);
-      for (float scale : {kC2, kC3, kC4}) {
-        sampler.Run(*cave, 0, scale, v);
-        next->n = 0;
-        for (int i = 0; i < cave->n; ++i) next->AddIf(cave->y[i], v[i] < 0.5f);
-        std::swap(cave, next);
-      }
-      for (int i = 0; i < cave->n; ++i) at(cave->y[i]) = AIR;
-
-      // Ores, in rule order, over the stone cells; a cell leaves the list at
-      // the first rule that claims it. Gold first, only at y <= 63.
-      ColumnList stone, rest;
-      for (int i = 0; i < open.n; ++i)
-        if (at(open.y[i]) == STONE) (open.y[i] <= 63 ? stone : rest).Add(open.y[i]);
-      sampler.Run(stone, kGoldX, kO5, v);
-      for (int i = 0; i < stone.n; ++i) {
-        int y = stone.y[i];
-        if (IsGold(y, DepthFactor(y), v[i])) at(y) = GOLD;
-        else rest.Add(y);
-      }
-
-      // Diamond: o2 only at y <= 15, o3 only where o2 passed.
-      ColumnList low, candidates, left;
-      for (int i = 0; i < rest.n; ++i) (rest.y[i] <= 15 ? low : left).Add(rest.y[i]);
-      sampler.Run(low, kDiamondX, kO2, v);
-      for (int i = 0; i < low.n; ++i) Split(low.y[i], double(Pow4(v[i])) > 0.7, candidates, left);
-      sampler.Run(candidates, kDiamondMaskX, kO3, v);
-      for (int i = 0; i < candidates.n; ++i) {
-        if (double(v[i]) < 0.1) at(candidates.y[i]) = DIAMOND;
-        else left.Add(candidates.y[i]);
-      }
-
-      // Iron: o6 only where o4 passed.
-      sampler.Run(left, kIronX, kO4, v);
-      candidates.n = 0;
-      rest.n = 0;
-      for (int i = 0; i < left.n; ++i) Split(left.y[i], double(v[i]) < 0.1, candidates, rest);
-      sampler.Run(candidates, kIronMaskX, kO6, v);
-      for (int i = 0; i < candidates.n; ++i) {
-        if (double(v[i]) > 0.8) at(candidates.y[i]) = IRON;
-        else rest.Add(candidates.y[i]);
-      }
-
-      // Coal; what is left stays stone.
-      sampler.Run(rest, kCoalX, kO1, v);
-      for (int i = 0; i < rest.n; ++i)
-        if (IsCoal(v[i])) at(rest.y[i]) = COAL;
+      // Above: already air.
     }
+
+    // Cave: each sample only for the cells that passed the ones before (the
+    // test is a conjunction, so skipping the rest changes nothing).
+    sampler.Run(open, 0, kC1, v);
+    a.n = 0;
+    for (int i = 0; i < open.n; ++i) {
+      int c = open.cell[i];
+      a.AddIf(c, kDepth.v[c & 255] + v[i] < 0.5f);
+    }
+    RowList* cave = &a;
+    RowList* next = &b;
+    for (float scale : {kC2, kC3, kC4}) {
+      sampler.Run(*cave, 0, scale, v);
+      next->n = 0;
+      for (int i = 0; i < cave->n; ++i) next->AddIf(cave->cell[i], v[i] < 0.5f);
+      std::swap(cave, next);
+    }
+    for (int i = 0; i < cave->n; ++i) at(cave->cell[i]) = AIR;
+
+    // Ores, in rule order, over the stone cells; a cell leaves the list at
+    // the first rule that claims it. `stone` holds the cells still stone
+    // (refiltered only after a rule claimed some: ores are rare), `part` the
+    // ones a rule samples.
+    RowList& stone = a;
+    RowList& part = b;
+    stone.n = 0;
+    for (int i = 0; i < open.n; ++i) stone.AddIf(open.cell[i], at(open.cell[i]) == STONE);
+    auto keepStone = [&] {
+      int n = 0;
+      for (int i = 0; i < stone.n; ++i) {
+        int c = stone.cell[i];
+        stone.cell[n] = uint16_t(c);
+        n += at(c) == STONE;
+      }
+      stone.n = n;
+    };
+
+    // Gold, only at y <= 63, and only where the depth factor leaves room for
+    // a sample below 0.04 (see kGoldTopY).
+    part.n = 0;
+    for (int i = 0; i < stone.n; ++i)
+      part.AddIf(stone.cell[i], (stone.cell[i] & 255) <= kGoldTopY);
+    sampler.Run(part, kGoldX, kO5, v);
+    int claimed = 0;
+    for (int i = 0; i < part.n; ++i) {
+      int c = part.cell[i];
+      bool gold = IsGold(c & 255, kDepth.v[c & 255], v[i]);
+      if (gold) at(c) = GOLD;
+      claimed += gold;
+    }
+    if (claimed > 0) keepStone();
+
+    // Diamond: o2 only at y <= 15, o3 only where o2 passed.
+    part.n = 0;
+    for (int i = 0; i < stone.n; ++i) part.AddIf(stone.cell[i], (stone.cell[i] & 255) <= 15);
+    sampler.Run(part, kDiamondX, kO2, v);
+    int m = 0;
+    for (int i = 0; i < part.n; ++i) {
+      part.cell[m] = part.cell[i];
+      m += double(Pow4(v[i])) > 0.7;
+    }
+    part.n = m;
+    sampler.Run(part, kDiamondMaskX, kO3, v);
+    claimed = 0;
+    for (int i = 0; i < part.n; ++i) {
+      bool diamond = double(v[i]) < 0.1;
+      if (diamond) at(part.cell[i]) = DIAMOND;
+      claimed += diamond;
+    }
+    if (claimed > 0) keepStone();
+
+    // Iron: o6 only where o4 passed.
+    sampler.Run(stone, kIronX, kO4, v);
+    part.n = 0;
+    for (int i = 0; i < stone.n; ++i) part.AddIf(stone.cell[i], double(v[i]) < 0.1);
+    sampler.Run(part, kIronMaskX, kO6, v);
+    claimed = 0;
+    for (int i = 0; i < part.n; ++i) {
+      bool iron = double(v[i]) > 0.8;
+      if (iron) at(part.cell[i]) = IRON;
+      claimed += iron;
+    }
+    if (claimed > 0) keepStone();
+
+    // Coal; what is left stays stone.
+    sampler.Run(stone, kCoalX, kO1, v);
+    for (int i = 0; i < stone.n; ++i)
+      if (IsCoal(v[i])) at(stone.cell[i]) = COAL;
   }
 }

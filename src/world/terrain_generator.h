@@ -6,8 +6,10 @@
 // workers may use one generator at once. Both fill functions give the same
 // bytes bit for bit: GenerateBlocksReference evaluates all ten 3D samples of
 // every cell between bedrock and surface and applies the rules in order;
-// GenerateBlocks evaluates, in vector batches over the whole chunk, only the
-// samples the rule order still needs. The reference stays as the test oracle.
+// GenerateBlocks evaluates, in vector batches over each row of 16 columns,
+// only the samples the rule order (and the noise's value bound) still needs,
+// in about 90 KiB of heap work space per call. The reference stays as the
+// test oracle.
 #include <cstdint>
 
 #include "engine/math/int2.h"

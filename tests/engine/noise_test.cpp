@@ -139,4 +139,48 @@ TEST(SimplexNoiseTest, LineMatchesScalarBitForBit) {
   }
 }
 
+// The terrain skips samples that could only matter if S3 went below -0.98
+// (a bound derived from the formula); any change of the formula that breaks
+// it must show here. Dense random points over three seeds, both signs.
+TEST(SimplexNoiseTest, Noise3StaysWithinTheTerrainBound) {
+  for (int32_t seed : {0, 12345, -31337}) {
+    SimplexNoise noise(seed);
+    std::mt19937 rng(uint32_t(seed) + 99u);
+    std::uniform_real_distribution<float> coord(-300.0f, 300.0f);
+    constexpr size_t kPoints = 200000;
+    std::vector<float> x(kPoints), y(kPoints), z(kPoints), out(kPoints);
+    for (size_t i = 0; i < kPoints; ++i) x[i] = coord(rng), y[i] = coord(rng), z[i] = coord(rng);
+    noise.Noise3Batch(x.data(), y.data(), z.data(), out.data(), kPoints);
+    float lo = 0.0f, hi = 0.0f;
+    for (float v : out) lo = std::min(lo, v), hi = std::max(hi, v);
+    EXPECT_GE(lo, -0.98f) << "seed " << seed;
+    EXPECT_LE(hi, 0.98f) << "seed " << seed;
+    EXPECT_LT(lo, -0.5f) << "seed " << seed;  // and the field does use its range
+    EXPECT_GT(hi, 0.5f) << "seed " << seed;
+  }
+}
+
+// Points of a line in any order, with gaps and repeats, and across the block
+// size of the line evaluation: the per-cell corner hashes must be redone
+// whenever the cell changes, however the points come.
+TEST(SimplexNoiseTest, LineMatchesScalarInAnyOrder) {
+  for (int32_t seed : {0, 12345, -42}) {
+    SimplexNoise noise(seed);
+    std::mt19937 rng(uint32_t(seed) * 31u + 7u);
+    std::uniform_int_distribution<int> cellY(0, 255), cellXZ(-90000, 90000);
+    for (float scale : {0.1f, 0.04f, 0.01f, 1.0f}) {
+      for (size_t n : {size_t(1), size_t(8), size_t(63), size_t(64), size_t(65), size_t(200)}) {
+        std::vector<float> y(n), out(n);
+        for (float& v : y) v = float(cellY(rng)) * scale;
+        if (n > 3) y[2] = y[1];  // repeat
+        float x = float(cellXZ(rng)) * scale, z = float(cellXZ(rng)) * scale;
+        noise.Noise3Line(x, y.data(), z, out.data(), n);
+        for (size_t i = 0; i < n; ++i)
+          ASSERT_TRUE(SameBits(out[i], noise.Noise3(x, y[i], z)))
+              << "seed " << seed << " scale " << scale << " n " << n << " i " << i;
+      }
+    }
+  }
+}
+
 }  // namespace

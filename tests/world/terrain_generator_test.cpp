@@ -45,6 +45,21 @@ TEST(TerrainGeneratorTest, FastPathMatchesReferenceEverywhere) {
   EXPECT_GE(chunks, 64);
 }
 
+// Far out, where world x no longer fits 32 bits once offset (the samples then
+// convert the coordinates another way), and right at that edge.
+TEST(TerrainGeneratorTest, FastPathMatchesReferenceFarOut) {
+  for (int32_t seed : {12345, -77}) {
+    TerrainGenerator g(seed);
+    for (Int2 p : {Int2{134217727, 0}, Int2{134212727, -5}, Int2{140000000, 3},
+                   Int2{-140000000, -7}, Int2{-134217728, 12}}) {
+      auto fast = Fast(g, p), ref = Reference(g, p);
+      for (int i = 0; i < ChunkData::kBlockCount; ++i)
+        ASSERT_EQ(fast[i], ref[i]) << "seed " << seed << " chunk " << p.ToString() << " cell "
+                                   << i;
+    }
+  }
+}
+
 struct ColumnStats {
   int surfaceOpened = 0;
   int gold = 0, diamond = 0, iron = 0, coal = 0;

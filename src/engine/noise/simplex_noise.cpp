@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+// The 8-lane types below are used only inside always-inline helpers, so the
+// ABI note GCC gives for them on targets without AVX does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 namespace engine {
 namespace {
 
@@ -83,94 +87,144 @@ constexpr std::array<uint8_t, 256> kClassic = {
     215, 61,  156, 180};
 
 // ---- Vector path -----------------------------------------------------------
-// GCC/Clang vector extensions of 128 bits: native registers on SSE2 and NEON,
-// so the same source runs on every target. Each lane repeats the scalar
-// operations exactly, in the same order.
-constexpr int kLanes = 4;
-typedef float VF __attribute__((vector_size(kLanes * 4)));
-typedef int32_t VI __attribute__((vector_size(kLanes * 4)));
+// GCC/Clang vector extensions of 8 lanes: one register with AVX2, two 128-bit
+// ones on SSE2 and NEON, so the same source runs on every target.
+typedef float VF8 __attribute__((vector_size(32)));
+typedef int32_t VI8 __attribute__((vector_size(32)));
 #define NOISE_INLINE inline __attribute__((always_inline))
 
-NOISE_INLINE VF Splat(float v) { return VF{} + v; }
-NOISE_INLINE VF ToFloat(VI v) { return __builtin_convertvector(v, VF); }
+NOISE_INLINE VF8 ToFloat(VI8 v) { return __builtin_convertvector(v, VF8); }
 
-NOISE_INLINE VI Floor(VF v) {
-  VI i = __builtin_convertvector(v, VI);  // truncation toward zero
-  return i + (v < ToFloat(i));            // comparison lanes are -1 where true
+// Truncation toward zero, then one step down where that went up (comparison
+// lanes are -1 where true), as FloorToInt does.
+NOISE_INLINE VI8 Floor(VF8 v) {
+  VI8 i = __builtin_convertvector(v, VI8);
+  return i + (v < ToFloat(i));
 }
 
-NOISE_INLINE VF Grad3(VI hash, VF x, VF y, VF z) {
-  VI h = hash & 15;
-  VF u = h < 8 ? x : y;
-  VF v = h < 4 ? y : ((h == 12) | (h == 14) ? x : z);
-  u = (h & 1) != 0 ? -u : u;
-  v = (h & 2) != 0 ? -v : v;
-  return u + v;
+// As the scalar Grad3; a negation is a flip of the sign bit, so the hash bits
+// are moved onto it instead of selecting between u and -u. `hash` is 0-15.
+NOISE_INLINE VF8 Grad3(VI8 h, VF8 x, VF8 y, VF8 z) {
+  VF8 u = h < 8 ? x : y;
+  VF8 v = h < 4 ? y : ((h & 13) == 12 ? x : z);  // x for 12 and 14
+  VI8 ub = (VI8)u ^ (h << 31), vb = (VI8)v ^ ((h & 2) << 30);
+  return (VF8)ub + (VF8)vb;
 }
 
-NOISE_INLINE VF Corner3(VF t, VI hash, VF x, VF y, VF z) {
-  VF tt = t * t;
-  VF n = tt * tt * Grad3(hash, x, y, z);
-  return t < 0.0f ? Splat(0.0f) : n;
+NOISE_INLINE VF8 Corner3(VF8 t, VI8 hash, VF8 x, VF8 y, VF8 z) {
+  VF8 tt = t * t;
+  VF8 n = tt * tt * Grad3(hash, x, y, z);
+  return t < 0.0f ? VF8{} : n;
 }
 
-NOISE_INLINE VF Noise3Lanes(const uint8_t* perm, VF x, VF y, VF z) {
-  VF s = (x + y + z) * F3;
-  VI i = Floor(x + s);
-  VI j = Floor(y + s);
-  VI k = Floor(z + s);
-  VF t = ToFloat(i + j + k) * G3;
-  VF x0 = x - (ToFloat(i) - t);
-  VF y0 = y - (ToFloat(j) - t);
-  VF z0 = z - (ToFloat(k) - t);
+NOISE_INLINE VF8 Splat(float v) { return VF8{} + v; }
 
-  // Which simplex of the skewed cube: the corner order follows the ranking of
-  // x0, y0, z0 (see the scalar path for the same rule).
-  VI xy = x0 >= y0, yz = y0 >= z0, xz = x0 >= z0;
-  VI i1 = xy & xz & 1;
-  VI j1 = ~xy & yz & 1;
-  VI k1 = 1 - i1 - j1;
-  VI i2 = (xy | xz) & 1;
-  VI j2 = (~xy | yz) & 1;
-  VI k2 = (~yz | (~xy & ~xz)) & 1;
+// The vector path, for any source of points: `load(i, x, y, z)` fills a whole
+// vector from point i on, `loadOne(i, lane, x, y, z)` one lane (the rest of a
+// short tail stays at zero, a valid input whose result is dropped).
+//
+// Blocks of kBlock points: first the lattice cell and the offsets of every
+// point (vector), then the hashes of the cell's eight corners (scalar, once
+// per run of points in one cell: the callers' points come in columns, where
+// neighbours mostly share it), then the corners' contributions (vector). Each
+// lane repeats the scalar operations exactly, in the same order.
+template <class Load, class LoadOne>
+NOISE_INLINE void Noise3Cached(const uint8_t* perm, size_t n, float* out, Load load,
+                               LoadOne loadOne) {
+  constexpr size_t kLineLanes = sizeof(VF8) / sizeof(float);
+  constexpr size_t kBlock = 64;
+  alignas(32) float x0s[kBlock], y0s[kBlock], z0s[kBlock];
+  alignas(32) int32_t keys[kBlock];
+  alignas(32) uint32_t hashes[kBlock];
+  int32_t lastKey = -1;
+  uint32_t lastHash = 0;
+  for (size_t base = 0; base < n; base += kBlock) {
+    size_t count = std::min(kBlock, n - base);
+    size_t padded = (count + kLineLanes - 1) / kLineLanes * kLineLanes;
+    for (size_t i = 0; i < padded; i += kLineLanes) {
+      VF8 vx{}, vy{}, vz{};
+      if (i + kLineLanes <= count) {
+        load(base + i, vx, vy, vz);
+      } else {
+        for (size_t l = 0; i + l < count; ++l) loadOne(base + i + l, l, vx, vy, vz);
+      }
+      VF8 s = (vx + vy + vz) * F3;
+      VI8 ci = Floor(vx + s);
+      VI8 cj = Floor(vy + s);
+      VI8 ck = Floor(vz + s);
+      VF8 t = ToFloat(ci + cj + ck) * G3;
+      VF8 x0 = vx - (ToFloat(ci) - t);
+      VF8 y0 = vy - (ToFloat(cj) - t);
+      VF8 z0 = vz - (ToFloat(ck) - t);
+      VI8 key = ((ci & 255) << 16) | ((cj & 255) << 8) | (ck & 255);
+      __builtin_memcpy(x0s + i, &x0, sizeof x0);
+      __builtin_memcpy(y0s + i, &y0, sizeof y0);
+      __builtin_memcpy(z0s + i, &z0, sizeof z0);
+      __builtin_memcpy(keys + i, &key, sizeof key);
+    }
+    // The low 4 bits of the hash of corner (a, b, c) of the cell go to nibble
+    // 4a + 2b + c: all that the gradient picks need.
+    for (size_t i = 0; i < padded; ++i) {
+      int32_t key = keys[i];
+      if (key != lastKey) {
+        lastKey = key;
+        int ii = key >> 16, jj = (key >> 8) & 255, kk = key & 255;
+        int pk0 = perm[kk], pk1 = perm[kk + 1];
+        int pj00 = perm[jj + pk0], pj01 = perm[jj + pk1];
+        int pj10 = perm[jj + 1 + pk0], pj11 = perm[jj + 1 + pk1];
+        uint32_t h = 0;
+        h |= uint32_t(perm[ii + pj00] & 15) << 0;
+        h |= uint32_t(perm[ii + pj01] & 15) << 4;
+        h |= uint32_t(perm[ii + pj10] & 15) << 8;
+        h |= uint32_t(perm[ii + pj11] & 15) << 12;
+        h |= uint32_t(perm[ii + 1 + pj00] & 15) << 16;
+        h |= uint32_t(perm[ii + 1 + pj01] & 15) << 20;
+        h |= uint32_t(perm[ii + 1 + pj10] & 15) << 24;
+        h |= uint32_t(perm[ii + 1 + pj11] & 15) << 28;
+        lastHash = h;
+      }
+      hashes[i] = lastHash;
+    }
+    for (size_t i = 0; i < padded; i += kLineLanes) {
+      VF8 x0, y0, z0;
+      VI8 hv;
+      __builtin_memcpy(&x0, x0s + i, sizeof x0);
+      __builtin_memcpy(&y0, y0s + i, sizeof y0);
+      __builtin_memcpy(&z0, z0s + i, sizeof z0);
+      __builtin_memcpy(&hv, hashes + i, sizeof hv);
+      // Which simplex of the skewed cube: the corner order follows the
+      // ranking of x0, y0, z0, as in the scalar path.
+      VI8 xy = x0 >= y0, yz = y0 >= z0, xz = x0 >= z0;
+      VI8 mi1 = xy & xz, mj1 = ~xy & yz, mk1 = ~(mi1 | mj1);
+      VI8 mi2 = xy | xz, mj2 = ~xy | yz, mk2 = ~yz | (~xy & ~xz);
+      VI8 i1 = mi1 & 1, j1 = mj1 & 1, k1 = mk1 & 1;
+      VI8 i2 = mi2 & 1, j2 = mj2 & 1, k2 = mk2 & 1;
 
-  VF x1 = x0 - ToFloat(i1) + G3, y1 = y0 - ToFloat(j1) + G3, z1 = z0 - ToFloat(k1) + G3;
-  VF x2 = x0 - ToFloat(i2) + G3x2, y2 = y0 - ToFloat(j2) + G3x2, z2 = z0 - ToFloat(k2) + G3x2;
-  VF x3 = x0 - 1.0f + G3x3, y3 = y0 - 1.0f + G3x3, z3 = z0 - 1.0f + G3x3;
+      VF8 x1 = x0 - ToFloat(i1) + G3, y1 = y0 - ToFloat(j1) + G3, z1 = z0 - ToFloat(k1) + G3;
+      VF8 x2 = x0 - ToFloat(i2) + G3x2, y2 = y0 - ToFloat(j2) + G3x2,
+          z2 = z0 - ToFloat(k2) + G3x2;
+      VF8 x3 = x0 - 1.0f + G3x3, y3 = y0 - 1.0f + G3x3, z3 = z0 - 1.0f + G3x3;
 
-  // The table lookups are scalar: spill the indices once and gather by lane.
-  alignas(16) int32_t a[kLanes], b[kLanes], c[kLanes];
-  alignas(16) int32_t ai1[kLanes], bj1[kLanes], ck1[kLanes], ai2[kLanes], bj2[kLanes],
-      ck2[kLanes];
-  VI ii = i & 255, jj = j & 255, kk = k & 255;
-  __builtin_memcpy(a, &ii, sizeof ii);
-  __builtin_memcpy(b, &jj, sizeof jj);
-  __builtin_memcpy(c, &kk, sizeof kk);
-  VI t1 = ii + i1, u1 = jj + j1, v1 = kk + k1, t2 = ii + i2, u2 = jj + j2, v2 = kk + k2;
-  __builtin_memcpy(ai1, &t1, sizeof t1);
-  __builtin_memcpy(bj1, &u1, sizeof u1);
-  __builtin_memcpy(ck1, &v1, sizeof v1);
-  __builtin_memcpy(ai2, &t2, sizeof t2);
-  __builtin_memcpy(bj2, &u2, sizeof u2);
-  __builtin_memcpy(ck2, &v2, sizeof v2);
-  alignas(16) int32_t g0[kLanes], g1[kLanes], g2[kLanes], g3[kLanes];
-  for (int l = 0; l < kLanes; ++l) {
-    g0[l] = perm[a[l] + perm[b[l] + perm[c[l]]]];
-    g1[l] = perm[ai1[l] + perm[bj1[l] + perm[ck1[l]]]];
-    g2[l] = perm[ai2[l] + perm[bj2[l] + perm[ck2[l]]]];
-    g3[l] = perm[a[l] + 1 + perm[b[l] + 1 + perm[c[l] + 1]]];
+      // Corner 1 is one of (1,0,0), (0,1,0), (0,0,1); corner 2 leaves out one
+      // axis: (0,1,1), (1,0,1) or (1,1,0).
+      VI8 h0 = hv & 15, h3 = (hv >> 28) & 15;
+      VI8 n1 = (hv >> 4) & 15, n2 = (hv >> 8) & 15, n4 = (hv >> 16) & 15;
+      VI8 n3 = (hv >> 12) & 15, n5 = (hv >> 20) & 15, n6 = (hv >> 24) & 15;
+      VI8 h1 = (mi1 & n4) | (mj1 & n2) | (mk1 & n1);
+      VI8 h2 = (~mi2 & n3) | (~mj2 & n5) | (~mk2 & n6);
+
+      VF8 r0 = Corner3(0.6f - x0 * x0 - y0 * y0 - z0 * z0, h0, x0, y0, z0);
+      VF8 r1 = Corner3(0.6f - x1 * x1 - y1 * y1 - z1 * z1, h1, x1, y1, z1);
+      VF8 r2 = Corner3(0.6f - x2 * x2 - y2 * y2 - z2 * z2, h2, x2, y2, z2);
+      VF8 r3 = Corner3(0.6f - x3 * x3 - y3 * y3 - z3 * z3, h3, x3, y3, z3);
+      VF8 r = 32.0f * (r0 + r1 + r2 + r3);
+      if (i + kLineLanes <= count) {
+        __builtin_memcpy(out + base + i, &r, sizeof r);
+      } else {
+        for (size_t l = 0; i + l < count; ++l) out[base + i + l] = r[l];
+      }
+    }
   }
-  VI h0, h1, h2, h3;
-  __builtin_memcpy(&h0, g0, sizeof h0);
-  __builtin_memcpy(&h1, g1, sizeof h1);
-  __builtin_memcpy(&h2, g2, sizeof h2);
-  __builtin_memcpy(&h3, g3, sizeof h3);
-
-  VF n0 = Corner3(0.6f - x0 * x0 - y0 * y0 - z0 * z0, h0, x0, y0, z0);
-  VF n1 = Corner3(0.6f - x1 * x1 - y1 * y1 - z1 * z1, h1, x1, y1, z1);
-  VF n2 = Corner3(0.6f - x2 * x2 - y2 * y2 - z2 * z2, h2, x2, y2, z2);
-  VF n3 = Corner3(0.6f - x3 * x3 - y3 * y3 - z3 * z3, h3, x3, y3, z3);
-  return 32.0f * (n0 + n1 + n2 + n3);
 }
 
 }  // namespace
@@ -261,7 +315,7 @@ float SimplexNoise::Noise3(float x, float y, float z) const {
 }
 
 // On x86 the batch loops are also built for AVX2 (picked at load time): its
-// blends and wider integer ops make the same lanes faster. Both builds do the
+// 256-bit registers hold the 8 lanes in one. Both builds do the
 // same IEEE operations in the same order, and contraction is off, so they
 // give the same bits.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
@@ -272,48 +326,29 @@ float SimplexNoise::Noise3(float x, float y, float z) const {
 
 NOISE_CLONES void SimplexNoise::Noise3Batch(const float* x, const float* y, const float* z,
                                             float* out, size_t n) const {
-  const uint8_t* perm = perm_.data();
-  size_t i = 0;
-  for (; i + kLanes <= n; i += kLanes) {
-    VF vx, vy, vz;
+  Noise3Cached(perm_.data(), n, out, [x, y, z](size_t i, VF8& vx, VF8& vy, VF8& vz) {
     __builtin_memcpy(&vx, x + i, sizeof vx);
     __builtin_memcpy(&vy, y + i, sizeof vy);
     __builtin_memcpy(&vz, z + i, sizeof vz);
-    VF r = Noise3Lanes(perm, vx, vy, vz);
-    __builtin_memcpy(out + i, &r, sizeof r);
-  }
-  if (i < n) {
-    // Tail: pad with zeros (a valid input) and keep only the real lanes.
-    VF vx{}, vy{}, vz{};
-    size_t rest = n - i;
-    for (size_t l = 0; l < rest; ++l) {
-      vx[l] = x[i + l];
-      vy[l] = y[i + l];
-      vz[l] = z[i + l];
-    }
-    VF r = Noise3Lanes(perm, vx, vy, vz);
-    for (size_t l = 0; l < rest; ++l) out[i + l] = r[l];
-  }
+  }, [x, y, z](size_t i, size_t l, VF8& vx, VF8& vy, VF8& vz) {
+    vx[l] = x[i];
+    vy[l] = y[i];
+    vz[l] = z[i];
+  });
 }
 
 NOISE_CLONES void SimplexNoise::Noise3Line(float x, const float* y, float z, float* out,
                                            size_t n) const {
-  const uint8_t* perm = perm_.data();
-  VF vx = Splat(x), vz = Splat(z);
-  size_t i = 0;
-  for (; i + kLanes <= n; i += kLanes) {
-    VF vy;
+  const VF8 vxc = Splat(x), vzc = Splat(z);
+  Noise3Cached(perm_.data(), n, out, [y, vxc, vzc](size_t i, VF8& vx, VF8& vy, VF8& vz) {
+    vx = vxc;
     __builtin_memcpy(&vy, y + i, sizeof vy);
-    VF r = Noise3Lanes(perm, vx, vy, vz);
-    __builtin_memcpy(out + i, &r, sizeof r);
-  }
-  if (i < n) {
-    VF vy{};
-    size_t rest = n - i;
-    for (size_t l = 0; l < rest; ++l) vy[l] = y[i + l];
-    VF r = Noise3Lanes(perm, vx, vy, vz);
-    for (size_t l = 0; l < rest; ++l) out[i + l] = r[l];
-  }
+    vz = vzc;
+  }, [y, vxc, vzc](size_t i, size_t l, VF8& vx, VF8& vy, VF8& vz) {
+    vx = vxc;
+    vy[l] = y[i];
+    vz = vzc;
+  });
 }
 
 }  // namespace engine

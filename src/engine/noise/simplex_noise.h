@@ -15,7 +15,15 @@
 // Every result is a pure function of the seed and the inputs, computed with
 // plain IEEE single-precision operations in a fixed order (the build turns
 // off fused multiply-add contraction), so devices agree bit for bit.
-// Noise3Batch computes exactly the values Noise3 would, several at a time.
+// Noise3Batch computes exactly the values Noise3 would, several at a time;
+// it is fastest when neighbouring points share lattice cells (points taken
+// column by column), whose corner hashes it then looks up once.
+//
+// Bound: |Noise3| < 0.98 for every seed and input. Each corner's term is at
+// most 32 (0.6 - r^2)^4 times the sum of the two largest offset components
+// (its best gradient); a branch-and-bound over all offsets, with a Lipschitz
+// margin, keeps the sum of the four below 0.979. Callers may skip samples
+// that could only matter beyond it.
 #include <array>
 #include <cstddef>
 #include <cstdint>
