@@ -25,7 +25,8 @@ class ChunkDataManager {
   // Waits for the background steps still running, then frees the data.
   ~ChunkDataManager();
 
-  // Per-frame step: starts detail steps, drops completed positions from loadQueue.
+  // Per-frame step: starts detail steps, drops from loadQueue the positions
+  // that completed and those unloaded before they did.
   void Update();
   // Makes sure the data around `position` is loading; true when the chunk and
   // its eight neighbours are all ready.

@@ -316,3 +316,42 @@ TEST_F(ChunkDataManagerTest, ARefusedSaveKeepsTheChunkDirtyAndQueued) {
 }
 
 }  // namespace
+
+namespace {
+
+// Unloading a chunk whose data is still being generated: the terrain and
+// detail jobs keep running on freed-to-be data, so the data must outlive them,
+// and the per-frame step must not trip over positions that left memory.
+// (Shows its fault under ThreadSanitizer or AddressSanitizer: scripts/tsan.)
+TEST_F(ChunkDataManagerTest, UnloadingWhileTheWorkersRunFreesNothingUnderThemAndUpdateGoesOn) {
+  const Int2 p{3, 3};
+  // Terrain held: the unload meets 21 busy chunks.
+  store.Hold(p);
+  EXPECT_FALSE(manager.Load(p));
+  manager.UnloadChunk(p);
+  EXPECT_EQ(manager.GetChunksInMemoryCount(), 0);
+  store.ReleaseAll();
+  EXPECT_NO_THROW(manager.Update());
+  jobs.WaitIdle();
+  EXPECT_NO_THROW(manager.Update());
+
+  // Details running: walk back and forth, unloading each position as soon as
+  // its details have started, while the workers write the chunks.
+  for (int round = 0; round < 20; ++round) {
+    const Int2 q{round % 4, round / 4};
+    EXPECT_FALSE(manager.Load(q));
+    for (Int2 offset : kCross)
+      while (!manager.data.at(q + offset)->terrainReady()) std::this_thread::yield();
+    manager.Update();
+    ASSERT_TRUE(manager.data.at(q)->startedLoadingDetails()) << round;
+    manager.UnloadChunk(q);
+    EXPECT_NO_THROW(manager.Update()) << round;
+  }
+  EXPECT_EQ(manager.GetChunksInMemoryCount(), 0);
+  jobs.WaitIdle();
+  EXPECT_NO_THROW(manager.Update());
+  // Loading again after all that works as ever.
+  LoadUntilReady(p);
+}
+
+}  // namespace
