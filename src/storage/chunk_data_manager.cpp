@@ -134,7 +134,11 @@ uint8_t ChunkDataManager::GetBlock(Int2 chunk, int x, int y, int z) {
     z += 16;
     chunk.y -= 1;
   }
-  return data.at(chunk)->GetBlock(x, y, z);
+  // The neighbour read may still be generated on a worker (or have no blocks
+  // yet): it has to be complete too.
+  ChunkData& n = *data.at(chunk);
+  if (!n.chunkReady()) throw std::runtime_error(fmt::format("Chunk {} is not ready", chunk));
+  return n.GetBlock(x, y, z);
 }
 
 void ChunkDataManager::Modify(Int2 chunk, int x, int y, int z, uint8_t blockType) {

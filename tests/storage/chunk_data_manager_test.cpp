@@ -223,6 +223,33 @@ TEST_F(ChunkDataManagerTest, GetBlockOnAChunkNotReadyFailsFirstAndAnUnknownChunk
   EXPECT_THROW(manager.GetBlock({50, 50}, 0, 0, 0), std::out_of_range);
 }
 
+// A ready chunk whose neighbours are not: the diagonal one has no blocks yet,
+// the direct ones have terrain but their details may be written right now.
+TEST_F(ChunkDataManagerTest, GetBlockOutsideAReadyChunkFailsWhileThatNeighbourIsNotReady) {
+  const Int2 p{0, 0}, diagonal = p + CDM::nFront + CDM::nLeft;
+  store.Hold(diagonal);
+  manager.Load(p);
+  WaitForTerrainExcept(diagonal);
+  manager.Update();
+  while (!manager.data.at(p)->chunkReady()) std::this_thread::yield();
+  ASSERT_FALSE(manager.data.at(diagonal)->terrainReady());
+  ASSERT_FALSE(manager.data.at(p + CDM::nFront)->chunkReady()) << "its details wait for the held terrain";
+  struct Case {
+    int x, z;
+    const char* error;
+  } cases[] = {{-1, 16, "Chunk (-1, 1) is not ready"}, {3, 16, "Chunk (0, 1) is not ready"}};
+  for (const Case& c : cases) {
+    try {
+      manager.GetBlock(p, c.x, 10, c.z);
+      ADD_FAILURE() << "no error at " << c.x << ", " << c.z;
+    } catch (const std::runtime_error& e) {
+      EXPECT_STREQ(e.what(), c.error);
+    }
+  }
+  EXPECT_NO_THROW(manager.GetBlock(p, 3, 10, 3));
+  store.ReleaseAll();
+}
+
 TEST_F(ChunkDataManagerTest, GlowstoneAddsALightSourceAndReplacingItRemovesIt) {
   Int2 p{0, 0};
   LoadUntilReady(p);
