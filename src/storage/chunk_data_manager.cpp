@@ -39,15 +39,33 @@ void ChunkDataManager::Update() {
   std::erase_if(retiring_, [](const std::unique_ptr<ChunkData>& c) { return !c->busy(); });
   for (size_t i = loadQueue.size(); i-- > 0;) {
     Int2 q = loadQueue[i];
-    ChunkData& d = *data.at(q);
+    auto it = data.find(q);
+    if (it == data.end()) {
+      // Unloaded before it was complete: no Load waits for it any more.
+      loadQueue.erase(loadQueue.begin() + ptrdiff_t(i));
+      continue;
+    }
+    ChunkData& d = *it->second;
     if (d.startedLoadingDetails()) {
       if (d.chunkReady()) loadQueue.erase(loadQueue.begin() + ptrdiff_t(i));
       continue;
     }
-    if (d.terrainReady() && data.at(q + nFront)->terrainReady() && data.at(q + nBack)->terrainReady() &&
-        data.at(q + nLeft)->terrainReady() && data.at(q + nRight)->terrainReady()) {
-      d.StartDetailsLoading();
+    bool crossInMemory = true, crossTerrainReady = true;
+    for (Int2 offset : kCross) {
+      auto n = data.find(q + offset);
+      if (n == data.end()) {
+        crossInMemory = false;
+        break;
+      }
+      crossTerrainReady = crossTerrainReady && n->second->terrainReady();
     }
+    if (!crossInMemory) {
+      // The Load that queued it was undone (its neighbours left with it); a
+      // Load that still wants it queues it again with its neighbours.
+      loadQueue.erase(loadQueue.begin() + ptrdiff_t(i));
+      continue;
+    }
+    if (crossTerrainReady) d.StartDetailsLoading();
   }
 }
 
@@ -116,7 +134,11 @@ uint8_t ChunkDataManager::GetBlock(Int2 chunk, int x, int y, int z) {
     z += 16;
     chunk.y -= 1;
   }
-  return data.at(chunk)->GetBlock(x, y, z);
+  // The neighbour read may still be generated on a worker (or have no blocks
+  // yet): it has to be complete too.
+  ChunkData& n = *data.at(chunk);
+  if (!n.chunkReady()) throw std::runtime_error(fmt::format("Chunk {} is not ready", chunk));
+  return n.GetBlock(x, y, z);
 }
 
 void ChunkDataManager::Modify(Int2 chunk, int x, int y, int z, uint8_t blockType) {

@@ -25,7 +25,8 @@ class ChunkDataManager {
   // Waits for the background steps still running, then frees the data.
   ~ChunkDataManager();
 
-  // Per-frame step: starts detail steps, drops completed positions from loadQueue.
+  // Per-frame step: starts detail steps, drops from loadQueue the positions
+  // that completed and those unloaded before they did.
   void Update();
   // Makes sure the data around `position` is loading; true when the chunk and
   // its eight neighbours are all ready.
@@ -34,7 +35,8 @@ class ChunkDataManager {
   void UnloadChunk(engine::Int2 position);
 
   // Block type at a local cell of a ready chunk; x and z may lie one chunk
-  // outside (they then read the neighbour). Throws "Chunk {0} is not ready".
+  // outside (they then read the neighbour, which must be ready as well).
+  // Throws "Chunk {0} is not ready" naming the chunk that is not.
   uint8_t GetBlock(engine::Int2 chunk, int x, int y, int z);
   // Changes one block of a ready chunk; marks it dirty, keeps light sources.
   void Modify(engine::Int2 chunk, int x, int y, int z, uint8_t blockType);

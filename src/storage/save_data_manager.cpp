@@ -263,7 +263,9 @@ void SaveDataManager::WriterLoop() {
     queue_.pop_front();
     auto it = pending_.find(position);
     if (it == pending_.end()) continue;
-    Pending& entry = it->second;  // only this thread erases entries, so it stays valid
+    // Only this thread erases entries, so the reference stays valid while the
+    // lock is off; the iterator does not (a Save may rehash the map).
+    Pending& entry = it->second;
     entry.queued = false;
     ChunkSaveData data = entry.data;
     std::string file = entry.file;
@@ -280,7 +282,7 @@ void SaveDataManager::WriterLoop() {
     if (keepAside && kept) keepAside_.erase(file);
     if (ok) {
       if (entry.version == version) {
-        pending_.erase(it);
+        pending_.erase(position);
       } else {
         entry.failed = false;  // a newer list came meanwhile and is queued
       }

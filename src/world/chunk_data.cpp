@@ -21,6 +21,14 @@ int ScanDown(const uint8_t* blocks, int x, int z, int top, int bottom, Match mat
   return -1;
 }
 
+// Ends a step's count even when the step throws (the pool logs it): a chunk
+// left busy would never be freed, and waiting for it would never end. Nothing
+// may touch the chunk after this runs.
+struct StepDone {
+  std::atomic<int>& pending;
+  ~StepDone() { pending.fetch_sub(1, std::memory_order_acq_rel); }
+};
+
 bool NotAir(uint8_t b) { return b != BlockTypes::AIR; }
 bool IsGrass(uint8_t b) { return b == BlockTypes::GRASS; }
 
@@ -39,8 +47,8 @@ void ChunkData::StartTerrainLoading() {
   }
   pendingSteps_.fetch_add(1, std::memory_order_acq_rel);
   context_.jobs->Submit([this] {
+    StepDone done{pendingSteps_};
     LoadTerrain();
-    pendingSteps_.fetch_sub(1, std::memory_order_acq_rel);
   });
 }
 
@@ -52,8 +60,8 @@ void ChunkData::StartDetailsLoading() {
   }
   pendingSteps_.fetch_add(1, std::memory_order_acq_rel);
   context_.jobs->Submit([this] {
+    StepDone done{pendingSteps_};
     LoadDetails();
-    pendingSteps_.fetch_sub(1, std::memory_order_acq_rel);
   });
 }
 

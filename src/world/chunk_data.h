@@ -73,7 +73,8 @@ class ChunkData {
   bool terrainReady() const { return terrainReady_.load(std::memory_order_acquire); }
   bool startedLoadingDetails() const { return startedLoadingDetails_; }
   bool chunkReady() const { return chunkReady_.load(std::memory_order_acquire); }
-  // True while a step is queued or running on a worker.
+  // True while a step is queued or running on a worker; a step that throws
+  // ends too (the pool logs it), its ready flag left false.
   bool busy() const { return pendingSteps_.load(std::memory_order_acquire) > 0; }
 
   // Frame thread. Queues LoadTerrain on the job pool (or runs it at once when

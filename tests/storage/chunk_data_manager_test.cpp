@@ -223,6 +223,33 @@ TEST_F(ChunkDataManagerTest, GetBlockOnAChunkNotReadyFailsFirstAndAnUnknownChunk
   EXPECT_THROW(manager.GetBlock({50, 50}, 0, 0, 0), std::out_of_range);
 }
 
+// A ready chunk whose neighbours are not: the diagonal one has no blocks yet,
+// the direct ones have terrain but their details may be written right now.
+TEST_F(ChunkDataManagerTest, GetBlockOutsideAReadyChunkFailsWhileThatNeighbourIsNotReady) {
+  const Int2 p{0, 0}, diagonal = p + CDM::nFront + CDM::nLeft;
+  store.Hold(diagonal);
+  manager.Load(p);
+  WaitForTerrainExcept(diagonal);
+  manager.Update();
+  while (!manager.data.at(p)->chunkReady()) std::this_thread::yield();
+  ASSERT_FALSE(manager.data.at(diagonal)->terrainReady());
+  ASSERT_FALSE(manager.data.at(p + CDM::nFront)->chunkReady()) << "its details wait for the held terrain";
+  struct Case {
+    int x, z;
+    const char* error;
+  } cases[] = {{-1, 16, "Chunk (-1, 1) is not ready"}, {3, 16, "Chunk (0, 1) is not ready"}};
+  for (const Case& c : cases) {
+    try {
+      manager.GetBlock(p, c.x, 10, c.z);
+      ADD_FAILURE() << "no error at " << c.x << ", " << c.z;
+    } catch (const std::runtime_error& e) {
+      EXPECT_STREQ(e.what(), c.error);
+    }
+  }
+  EXPECT_NO_THROW(manager.GetBlock(p, 3, 10, 3));
+  store.ReleaseAll();
+}
+
 TEST_F(ChunkDataManagerTest, GlowstoneAddsALightSourceAndReplacingItRemovesIt) {
   Int2 p{0, 0};
   LoadUntilReady(p);
@@ -313,6 +340,45 @@ TEST_F(ChunkDataManagerTest, ARefusedSaveKeepsTheChunkDirtyAndQueued) {
   store.SetAccept(true);
   EXPECT_EQ(manager.SaveAllDirty(), 1);
   EXPECT_EQ(manager.DirtyCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Unloading a chunk whose data is still being generated: the terrain and
+// detail jobs keep running on freed-to-be data, so the data must outlive them,
+// and the per-frame step must not trip over positions that left memory.
+// (Shows its fault under ThreadSanitizer or AddressSanitizer: scripts/tsan.)
+TEST_F(ChunkDataManagerTest, UnloadingWhileTheWorkersRunFreesNothingUnderThemAndUpdateGoesOn) {
+  const Int2 p{3, 3};
+  // Terrain held: the unload meets 21 busy chunks.
+  store.Hold(p);
+  EXPECT_FALSE(manager.Load(p));
+  manager.UnloadChunk(p);
+  EXPECT_EQ(manager.GetChunksInMemoryCount(), 0);
+  store.ReleaseAll();
+  EXPECT_NO_THROW(manager.Update());
+  jobs.WaitIdle();
+  EXPECT_NO_THROW(manager.Update());
+
+  // Details running: walk back and forth, unloading each position as soon as
+  // its details have started, while the workers write the chunks.
+  for (int round = 0; round < 20; ++round) {
+    const Int2 q{round % 4, round / 4};
+    EXPECT_FALSE(manager.Load(q));
+    for (Int2 offset : kCross)
+      while (!manager.data.at(q + offset)->terrainReady()) std::this_thread::yield();
+    manager.Update();
+    ASSERT_TRUE(manager.data.at(q)->startedLoadingDetails()) << round;
+    manager.UnloadChunk(q);
+    EXPECT_NO_THROW(manager.Update()) << round;
+  }
+  EXPECT_EQ(manager.GetChunksInMemoryCount(), 0);
+  jobs.WaitIdle();
+  EXPECT_NO_THROW(manager.Update());
+  // Loading again after all that works as ever.
+  LoadUntilReady(p);
 }
 
 }  // namespace

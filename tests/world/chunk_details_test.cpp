@@ -5,6 +5,7 @@
 #include <set>
 
 #include "engine/jobs/job_pool.h"
+#include "engine/log/log.h"
 #include "world/block_types.h"
 #include "world/chunk_data.h"
 #include "world/seeded_random.h"
@@ -207,6 +208,31 @@ TEST_F(ChunkDetailsTest, StepsOnTheJobPoolPublishTheirWork) {
   EXPECT_EQ(chunks[0]->lightSources.size(), 1u);
   EXPECT_EQ(chunks[0]->GetBlock(1, 200, 1), B::GLOWSTONE);
   EXPECT_EQ(chunks[0]->HighestNonAir(1, 1), 200);
+}
+
+// A store that fails in a way the terrain step does not catch: the pool logs
+// it, and the chunk is no longer busy, so its owner can free it and stop
+// waiting (it would otherwise wait for ever at a scene end).
+TEST_F(ChunkDetailsTest, AStepThatThrowsOnAWorkerEndsAndIsLogged) {
+  struct ThrowingStore : ChangeStore {
+    ChunkSaveData Load(Int2) override { throw 42; }
+    bool Save(const ChunkSaveData&) override { return false; }
+  } throwing;
+  engine::JobPool pool(1);
+  engine::LogCapture log;
+  ChunkData chunk({0, 0}, {&generator, &throwing, &pool});
+  chunk.StartTerrainLoading();
+  pool.WaitIdle();
+  EXPECT_FALSE(chunk.busy());
+  EXPECT_FALSE(chunk.terrainReady());
+  EXPECT_EQ(log.Count("Background job failed: unknown exception"), 1);
+
+  // The pool goes on with the next job.
+  ChunkData next({1, 0}, {&generator, &store, &pool});
+  next.StartTerrainLoading();
+  pool.WaitIdle();
+  EXPECT_TRUE(next.terrainReady());
+  EXPECT_FALSE(next.busy());
 }
 
 }  // namespace

@@ -49,6 +49,9 @@ void JobPool::WorkerLoop() {
       job();
     } catch (const std::exception& e) {
       LogWarning("Background job failed: {}", e.what());
+    } catch (...) {
+      // Escaping the thread would end the process; the pool goes on.
+      LogWarning("Background job failed: unknown exception");
     }
     {
       std::lock_guard lock(mutex_);

@@ -317,8 +317,9 @@ float SimplexNoise::Noise3(float x, float y, float z) const {
 // On x86 the batch loops are also built for AVX2 (picked at load time): its
 // 256-bit registers hold the 8 lanes in one. Both builds do the
 // same IEEE operations in the same order, and contraction is off, so they
-// give the same bits.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// give the same bits. Not under ThreadSanitizer: it instruments the load-time
+// resolver, which then runs before the sanitizer's runtime and crashes.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 #define NOISE_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define NOISE_CLONES
