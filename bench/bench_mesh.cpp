@@ -38,12 +38,9 @@ testing_support::SyntheticChunks& Terrain() {
   return chunks;
 }
 
-void BuildChunks(benchmark::State& state, Mode mode) {
+// Builds the chunks of `around` in turn, one per iteration.
+void RunBuilds(benchmark::State& state, const std::vector<ChunkNeighborhood>& around, Mode mode) {
   static TextureMapper textures;
-  auto& chunks = Terrain();
-  std::vector<ChunkNeighborhood> around;
-  for (int x = -4; x <= 3; ++x)
-    for (int z = -4; z <= 3; ++z) around.push_back(chunks.Around({x, z}));
   ChunkMeshBuilder builder;
   size_t next = 0, quads = 0;
   for (auto _ : state) {
@@ -53,6 +50,14 @@ void BuildChunks(benchmark::State& state, Mode mode) {
     next = (next + 1) % around.size();
   }
   state.counters["quads/build"] = benchmark::Counter(double(quads) / double(state.iterations()));
+}
+
+void BuildChunks(benchmark::State& state, Mode mode) {
+  auto& chunks = Terrain();
+  std::vector<ChunkNeighborhood> around;
+  for (int x = -4; x <= 3; ++x)
+    for (int z = -4; z <= 3; ++z) around.push_back(chunks.Around({x, z}));
+  RunBuilds(state, around, mode);
 }
 
 void LightOnly(benchmark::State& state, Mode mode) {
@@ -92,18 +97,7 @@ ChunkDataManager* WorldData() {
   return cdm.get();
 }
 
-ChunkNeighborhood AroundInData(ChunkDataManager& cdm, engine::Int2 p) {
-  ChunkNeighborhood n;
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) {
-      ChunkData& d = *cdm.data.at({p.x + i - 1, p.y + j - 1});
-      n.views[i][j] = {d.GetBlocks(), d.highestNonAirBlock.data(), &d.lightSources};
-    }
-  return n;
-}
-
 void BuildWorldChunks(benchmark::State& state, Mode mode) {
-  static TextureMapper textures;
   ChunkDataManager* cdm = WorldData();
   if (!cdm) {
     state.SkipWithError("the chunk data manager did not load the chunks");
@@ -111,16 +105,8 @@ void BuildWorldChunks(benchmark::State& state, Mode mode) {
   }
   std::vector<ChunkNeighborhood> around;
   for (int x = -4; x <= 3; ++x)
-    for (int z = -4; z <= 3; ++z) around.push_back(AroundInData(*cdm, {x, z}));
-  ChunkMeshBuilder builder;
-  size_t next = 0, quads = 0;
-  for (auto _ : state) {
-    builder.Build(around[next], textures, mode);
-    quads += builder.vertices.size() / 4;
-    builder.Clear();
-    next = (next + 1) % around.size();
-  }
-  state.counters["quads/build"] = benchmark::Counter(double(quads) / double(state.iterations()));
+    for (int z = -4; z <= 3; ++z) around.push_back(ChunkNeighborhood::Around(*cdm, {x, z}));
+  RunBuilds(state, around, mode);
 }
 
 void ShouldRenderPass(benchmark::State& state, bool startup) {

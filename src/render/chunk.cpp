@@ -53,7 +53,16 @@ bool Chunk::Build(ChunkDataManager& chunkDataManager) {
     engine::LogWarning("Chunk {} was not built: there is no texture map", position);
     return false;
   }
-  const engine::Int2 offsets[9] = {{0, 0}, nFront, nBack, nLeft, nRight, nFront + nLeft, nFront + nRight, nBack + nLeft, nBack + nRight};
+  using CDM = ChunkDataManager;
+  const engine::Int2 offsets[9] = {{0, 0},
+                                   CDM::nFront,
+                                   CDM::nBack,
+                                   CDM::nLeft,
+                                   CDM::nRight,
+                                   CDM::nFront + CDM::nLeft,
+                                   CDM::nFront + CDM::nRight,
+                                   CDM::nBack + CDM::nLeft,
+                                   CDM::nBack + CDM::nRight};
   ChunkNeighborhood around;
   for (engine::Int2 offset : offsets) {
     engine::Int2 p = position + offset;
@@ -63,8 +72,7 @@ bool Chunk::Build(ChunkDataManager& chunkDataManager) {
       engine::LogWarning("Chunk {} was not built: chunk {} is not ready", position, p);
       return false;
     }
-    chunkMap_[offset.x + 1][offset.y + 1] = data;
-    around.views[offset.x + 1][offset.y + 1] = {data->GetBlocks(), data->highestNonAirBlock.data(), &data->lightSources};
+    around.views[offset.x + 1][offset.y + 1] = ChunkNeighborhood::ViewOf(*data);
   }
   try {
     builder_.Build(around, *textures, lightMode);
@@ -83,8 +91,7 @@ bool Chunk::Build(ChunkDataManager& chunkDataManager) {
   if (meshCollider) {
     meshCollider->setSharedMesh(mesh);
     // Bodies collide with the blocks themselves (leaves included), as drawn.
-    const ChunkData* own = chunkMap_[1][1];
-    meshCollider->SetVoxels({0, 0, 0}, 16, 256, 16, own->GetBlocks(), BlockTypes::AIR);
+    meshCollider->SetVoxels({0, 0, 0}, 16, 256, 16, around.views[1][1].blocks, BlockTypes::AIR);
   }
   return true;
 }

@@ -20,16 +20,10 @@ class MeshCollider;
 class MeshFilter;
 class MeshRenderer;
 }  // namespace engine
-class ChunkData;
 class ChunkDataManager;
 
 class Chunk : public engine::Behaviour<Chunk> {
  public:
-  static constexpr engine::Int2 nFront{0, 1};
-  static constexpr engine::Int2 nBack{0, -1};
-  static constexpr engine::Int2 nLeft{-1, 0};
-  static constexpr engine::Int2 nRight{1, 0};
-
   Chunk();
   // A copy gets a mesh of its own: nothing of the template's geometry is shared.
   Chunk(const Chunk& o);
@@ -63,5 +57,4 @@ class Chunk : public engine::Behaviour<Chunk> {
   void BindComponents();
 
   ChunkMeshBuilder builder_;
-  ChunkData* chunkMap_[3][3] = {};
 };

@@ -34,11 +34,6 @@ class ChunkDataManager;
 
 class ChunkManager : public engine::Behaviour<ChunkManager> {
  public:
-  static constexpr engine::Int2 nFront{0, 1};
-  static constexpr engine::Int2 nBack{0, -1};
-  static constexpr engine::Int2 nLeft{-1, 0};
-  static constexpr engine::Int2 nRight{1, 0};
-
   ChunkManager();
   ChunkManager(const ChunkManager& o);
   ~ChunkManager() override;

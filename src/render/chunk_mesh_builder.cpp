@@ -7,10 +7,11 @@
 
 #include "render/light_grid.h"
 #include "render/texture_mapper.h"
+#include "world/block_types.h"
 
 namespace {
 
-constexpr uint8_t kAir = 255;
+constexpr uint8_t kAir = BlockTypes::AIR;
 constexpr int kGridOffset = 16;  // the chunk's own cells start at grid X, Z = 16
 
 // One row of the face table. Axes: 0 = x, 1 = y, 2 = z.

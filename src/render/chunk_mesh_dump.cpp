@@ -1,20 +1,22 @@
 #include "render/chunk_mesh_dump.h"
 
 #include <charconv>
-#include <map>
-#include <memory>
-#include <utility>
+#include <stdexcept>
 
 #include <fmt/format.h>
 
 #include "render/chunk_mesh_builder.h"
 #include "render/texture_mapper.h"
+#include "storage/chunk_data_manager.h"
 #include "world/block_types.h"
-#include "world/chunk_data.h"
 #include "world/terrain_generator.h"
 #include "world/structure.h"
 
 namespace {
+
+// Inline steps make the data ready on the second Load; this only stops a
+// fault from looping forever.
+constexpr int kMaxLoadTries = 4;
 
 bool ParseInt(const std::string& s, int32_t& v) {
   const char* end = s.data() + s.size();
@@ -31,23 +33,15 @@ void ChunkMeshDump::Write(int32_t seed, engine::Int2 chunk, std::ostream& out) {
   TerrainGenerator generator(seed);
   ChunkData::Context context;
   context.generator = &generator;  // no store: saved changes stay out; no jobs: steps run here
-  // Details of the 3 x 3 need the terrain of their direct neighbours too: the
-  // 5 x 5 square without its corners.
-  std::map<std::pair<int, int>, std::unique_ptr<ChunkData>> data;
-  for (int dx = -2; dx <= 2; ++dx)
-    for (int dz = -2; dz <= 2; ++dz) {
-      if (std::abs(dx) == 2 && std::abs(dz) == 2) continue;
-      auto d = std::make_unique<ChunkData>(engine::Int2{chunk.x + dx, chunk.y + dz}, context);
-      d->StartTerrainLoading();
-      data[{dx, dz}] = std::move(d);
-    }
-  ChunkNeighborhood around;
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) {
-      ChunkData& d = *data[{i - 1, j - 1}];
-      d.StartDetailsLoading();
-      around.views[i][j] = {d.GetBlocks(), d.highestNonAirBlock.data(), &d.lightSources};
-    }
+  // The chunk data manager keeps the 5 x 5 square (without its corners) whose
+  // terrain the details of the 3 x 3 need; with no jobs, one Update after the
+  // first Load runs every detail step.
+  ChunkDataManager manager(context);
+  for (int tries = 0; !manager.Load(chunk); ++tries) {
+    if (tries == kMaxLoadTries) throw std::runtime_error(fmt::format("chunk {} never became ready", chunk));
+    manager.Update();
+  }
+  const ChunkNeighborhood around = ChunkNeighborhood::Around(manager, chunk);
   TextureMapper textures;
   ChunkMeshBuilder builder;
   builder.Build(around, textures);

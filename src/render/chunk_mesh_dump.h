@@ -14,7 +14,8 @@
 
 class ChunkMeshDump {
  public:
-  // Writes the mesh of `chunk` in the world of `seed` to `out`.
+  // Writes the mesh of `chunk` in the world of `seed` to `out`. Throws
+  // std::runtime_error should the chunk data never become ready.
   static void Write(int32_t seed, engine::Int2 chunk, std::ostream& out);
   // "SEED CX CZ": writes to `out` and returns 0, or writes the usage to `err`
   // and returns 2 on missing or malformed numbers.

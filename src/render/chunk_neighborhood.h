@@ -6,7 +6,11 @@
 #include <cstdint>
 #include <unordered_map>
 
+#include "engine/math/int2.h"
 #include "engine/math/int3.h"
+
+class ChunkData;
+class ChunkDataManager;
 
 struct ChunkNeighborhood {
   struct View {
@@ -16,6 +20,12 @@ struct ChunkNeighborhood {
   };
 
   View views[3][3];
+
+  // The view of one chunk's data (its blocks must exist); the data must outlive it.
+  static View ViewOf(const ChunkData& data);
+  // The nine chunks around `position`, all of which must be in `manager.data`
+  // (std::out_of_range otherwise); readiness is the caller's to check.
+  static ChunkNeighborhood Around(const ChunkDataManager& manager, engine::Int2 position);
 
   // Grid coordinates span the nine chunks: X and Z 0-47, y 0-255.
   static constexpr int LocalIndex(int x, int y, int z) { return (x * 256 + y) * 16 + z; }

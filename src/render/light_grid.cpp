@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "world/block_types.h"
+
 namespace {
 
-constexpr uint8_t kAir = 255;
+constexpr uint8_t kAir = BlockTypes::AIR;
 constexpr uint8_t kSunlight = 15;
 // Sunlight is set up to this height; the top layer only gets light by spreading.
 constexpr int kSunTop = 254;

@@ -3,29 +3,15 @@
 // glowstone pocket placed by a block change.
 #include <gtest/gtest.h>
 
-#include <cstring>
-
-#include "render/chunk_mesh_builder.h"
-#include "render/light_grid.h"
-#include "render/texture_mapper.h"
+#include "render/chunk_neighborhood.h"
 #include "render/mesh_oracle.h"
+#include "render/texture_mapper.h"
 #include "storage/chunk_data_manager.h"
 #include "world/block_types.h"
 #include "world/structure.h"
 #include "world/terrain_generator.h"
 
 namespace {
-
-
-ChunkNeighborhood Around(ChunkDataManager& cdm, engine::Int2 p) {
-  ChunkNeighborhood n;
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) {
-      ChunkData& d = *cdm.data.at({p.x + i - 1, p.y + j - 1});
-      n.views[i][j] = {d.GetBlocks(), d.highestNonAirBlock.data(), &d.lightSources};
-    }
-  return n;
-}
 
 void LoadAll(ChunkDataManager& cdm, engine::Int2 from, engine::Int2 to) {
   for (int x = from.x; x <= to.x; ++x)
@@ -39,7 +25,7 @@ void LoadAll(ChunkDataManager& cdm, engine::Int2 from, engine::Int2 to) {
 }
 
 void ExpectSameMesh(ChunkDataManager& cdm, engine::Int2 p, const TextureMapper& textures) {
-  testing_support::ExpectFastLightMatchesLiteral(Around(cdm, p), textures, p.ToString());
+  testing_support::ExpectFastLightMatchesLiteral(ChunkNeighborhood::Around(cdm, p), textures, p.ToString());
 }
 
 TEST(WorldTerrainOracleTest, SameMeshOnSixtyFourChunksOfTheGamesTerrain) {
