@@ -6,6 +6,7 @@
 #include <atomic>
 #include <set>
 #include <stdexcept>
+#include <string>
 
 #include "core/game_manager.h"
 #include "engine/gfx/mesh_filter.h"
@@ -157,12 +158,17 @@ struct ManagerFixture {
   testing_support::TestApp app;
 };
 
-TEST(ChunkManagerTest, PoolHoldsFourRdSquaredInactiveCopies) {
-  ManagerFixture f(16);
+// Initializes the manager; the pool must have `size` chunks, as counted and as logged.
+void InitializeExpectingPool(ManagerFixture& f, size_t size) {
   engine::LogCapture log;
   f.manager->Initialize();
-  EXPECT_EQ(f.manager->poolSize(), 1024u);
-  EXPECT_EQ(log.CountContaining("Chunk pool size: 1024"), 1);
+  EXPECT_EQ(f.manager->poolSize(), size);
+  EXPECT_EQ(log.CountContaining("Chunk pool size: " + std::to_string(size)), 1);
+}
+
+TEST(ChunkManagerTest, PoolHoldsFourRdSquaredInactiveCopies) {
+  ManagerFixture f(16);
+  InitializeExpectingPool(f, 1024);
   engine::GameObject* last = f.app.scene().Find("Chunk 1023");
   ASSERT_NE(last, nullptr);
   EXPECT_FALSE(last->activeSelf());
@@ -176,10 +182,7 @@ TEST(ChunkManagerTest, PoolHoldsFourRdSquaredInactiveCopies) {
 
 TEST(ChunkManagerTest, RenderDistanceZeroHasNoPoolAndFinishesStartupAtOnce) {
   ManagerFixture f(0);
-  engine::LogCapture log;
-  f.manager->Initialize();
-  EXPECT_EQ(f.manager->poolSize(), 0u);
-  EXPECT_EQ(log.CountContaining("Chunk pool size: 0"), 1);
+  InitializeExpectingPool(f, 0);
   EXPECT_TRUE(f.manager->StartupFinished());
 }
 

@@ -99,7 +99,11 @@ TEST(ChunkMeshBuilderTest, FacesBetweenNeighboursDependOnSeeThrough) {
   // The stone's right face (towards the leaves) is there; the leaves' left one is not.
   EXPECT_EQ(b.CountNormal({1, 0, 0}), 2);
   EXPECT_EQ(b.CountNormal({-1, 0, 0}), 1);
-  EXPECT_EQ(b.mesh.colors[b.mesh.colors.size() - 1].g, 255);
+  // The last quad is the leaves' back face, in their tint (stone's is white).
+  const engine::Rgba32 last = b.mesh.colors.back();
+  EXPECT_EQ(last.r, 168);
+  EXPECT_EQ(last.g, 255);
+  EXPECT_EQ(last.b, 68);
 }
 
 TEST(ChunkMeshBuilderTest, BottomAndTopLayersAlwaysHaveTheirFaces) {

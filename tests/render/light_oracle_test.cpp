@@ -2,13 +2,9 @@
 // byte, on ordinary terrain and on the odd cases around the build limit.
 #include <gtest/gtest.h>
 
-#include <cstring>
-
-#include "render/chunk_mesh_builder.h"
-#include "render/light_grid.h"
+#include "render/mesh_oracle.h"
 #include "render/synthetic_chunks.h"
 #include "render/texture_mapper.h"
-#include "render/mesh_oracle.h"
 
 namespace {
 
