@@ -53,16 +53,7 @@ bool Chunk::Build(ChunkDataManager& chunkDataManager) {
     engine::LogWarning("Chunk {} was not built: there is no texture map", position);
     return false;
   }
-  using CDM = ChunkDataManager;
-  const engine::Int2 offsets[9] = {{0, 0},
-                                   CDM::nFront,
-                                   CDM::nBack,
-                                   CDM::nLeft,
-                                   CDM::nRight,
-                                   CDM::nFront + CDM::nLeft,
-                                   CDM::nFront + CDM::nRight,
-                                   CDM::nBack + CDM::nLeft,
-                                   CDM::nBack + CDM::nRight};
+  const engine::Int2 offsets[9] = {{0, 0}, nFront, nBack, nLeft, nRight, nFront + nLeft, nFront + nRight, nBack + nLeft, nBack + nRight};
   ChunkNeighborhood around;
   for (engine::Int2 offset : offsets) {
     engine::Int2 p = position + offset;

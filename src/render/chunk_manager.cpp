@@ -219,19 +219,18 @@ void ChunkManager::RebuildOrder(engine::Int2 chunk, int x, int z, uint8_t blockT
   // A removal at a border opens the neighbour's side first: it is rebuilt
   // ahead of the chunk so no hole shows for a frame.
   const bool removal = blockType == BlockTypes::AIR;
-  using CDM = ChunkDataManager;
   const struct {
     engine::Int2 offset;
     bool onBorder;
-  } sides[4] = {{CDM::nFront, z == 15}, {CDM::nBack, z == 0}, {CDM::nLeft, x == 0}, {CDM::nRight, x == 15}};
+  } sides[4] = {{nFront, z == 15}, {nBack, z == 0}, {nLeft, x == 0}, {nRight, x == 15}};
   for (const auto& side : sides) {
     if (removal && side.onBorder) order.insert(order.begin(), chunk + side.offset);
     else order.push_back(chunk + side.offset);
   }
-  order.push_back(chunk + CDM::nFront + CDM::nLeft);
-  order.push_back(chunk + CDM::nFront + CDM::nRight);
-  order.push_back(chunk + CDM::nBack + CDM::nLeft);
-  order.push_back(chunk + CDM::nBack + CDM::nRight);
+  order.push_back(chunk + nFront + nLeft);
+  order.push_back(chunk + nFront + nRight);
+  order.push_back(chunk + nBack + nLeft);
+  order.push_back(chunk + nBack + nRight);
 }
 
 engine::Int2 ChunkManager::CameraChunk(engine::Vec3 cameraPosition) {

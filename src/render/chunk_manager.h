@@ -25,15 +25,21 @@
 #include "engine/math/int2.h"
 #include "engine/math/vec.h"
 #include "engine/scene/component.h"
+#include "storage/chunk_data_manager.h"
 
 namespace engine {
 class Camera;
 }
 class Chunk;
-class ChunkDataManager;
 
 class ChunkManager : public engine::Behaviour<ChunkManager> {
  public:
+  // The neighbour offsets, as the chunk data manager defines them.
+  static constexpr engine::Int2 nFront = ChunkDataManager::nFront;
+  static constexpr engine::Int2 nBack = ChunkDataManager::nBack;
+  static constexpr engine::Int2 nLeft = ChunkDataManager::nLeft;
+  static constexpr engine::Int2 nRight = ChunkDataManager::nRight;
+
   ChunkManager();
   ChunkManager(const ChunkManager& o);
   ~ChunkManager() override;

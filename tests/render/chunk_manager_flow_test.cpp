@@ -24,7 +24,6 @@
 #include "render/chunk.h"
 #include "render/chunk_manager.h"
 #include "render/texture_mapper.h"
-#include "storage/chunk_data_manager.h"
 #include "test_support.h"
 #include "world/block_types.h"
 #include "world/structure.h"
@@ -121,8 +120,8 @@ TEST(ChunkManagerFlowTest, ChangeQueuesNineRebuildsThatTakeNineSteps) {
   while (y > 0 && f.manager->GetBlock(c, 0, y, 0) == BlockTypes::AIR) --y;
   ASSERT_TRUE(f.manager->Modify(c, 0, y, 0, BlockTypes::AIR));
   EXPECT_EQ(f.manager->GetBlock(c, 0, y, 0), BlockTypes::AIR);
-  const std::vector<Int2> expected = {c + ChunkDataManager::nLeft, c + ChunkDataManager::nBack, c, c + ChunkDataManager::nFront,
-                                      c + ChunkDataManager::nRight, Int2(-1, 1), Int2(1, 1), Int2(-1, -1), Int2(1, -1)};
+  const std::vector<Int2> expected = {c + ChunkManager::nLeft, c + ChunkManager::nBack, c, c + ChunkManager::nFront,
+                                      c + ChunkManager::nRight, Int2(-1, 1), Int2(1, 1), Int2(-1, -1), Int2(1, -1)};
   EXPECT_EQ(std::vector<Int2>(f.manager->modifiedRebuildQueue().begin(), f.manager->modifiedRebuildQueue().end()), expected);
 
   const auto shownBefore = AsSet(f.manager->GetActiveChunkPositions());

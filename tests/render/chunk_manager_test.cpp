@@ -16,7 +16,6 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "render/chunk.h"
-#include "storage/chunk_data_manager.h"
 #include "test_support.h"
 
 namespace {
@@ -110,7 +109,7 @@ TEST(ChunkManagerPassTest, NearbyCornersAreCandidatesEvenBehindTheCamera) {
 
 TEST(ChunkManagerPassTest, RebuildOrderPutsOpenedNeighboursFirst) {
   const Int2 c{3, -2};
-  const Int2 F = ChunkDataManager::nFront, B = ChunkDataManager::nBack, L = ChunkDataManager::nLeft, R = ChunkDataManager::nRight;
+  const Int2 F = ChunkManager::nFront, B = ChunkManager::nBack, L = ChunkManager::nLeft, R = ChunkManager::nRight;
   const std::vector<Int2> diagonals = {c + F + L, c + F + R, c + B + L, c + B + R};
   const struct {
     const char* name;
