@@ -5,6 +5,9 @@
 // 8 cells along x.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "engine/app/app.h"
@@ -15,13 +18,8 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/scene.h"
 #include "engine/time/time.h"
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
 
 namespace {
-
-
 
 // A headless app with one empty scene, its data in a temporary folder.
 struct BenchApp {
@@ -46,7 +44,7 @@ struct BenchApp {
 };
 
 struct Field {
-  explicit Field(int kRadius) {
+  explicit Field(int radius) {
     app.Scene().CreateObject("Physics").AddComponent<engine::PhysicsWorld>();
     std::vector<uint8_t> blocks(16 * 256 * 16, 255);
     for (int x = 0; x < 16; ++x)
@@ -54,8 +52,8 @@ struct Field {
         int top = x % 8 == 0 ? 73 : 70;
         for (int y = 0; y < top; ++y) blocks[size_t((x * 256 + y) * 16 + z)] = 1;
       }
-    for (int cx = -kRadius; cx <= kRadius; ++cx)
-      for (int cz = -kRadius; cz <= kRadius; ++cz) {
+    for (int cx = -radius; cx <= radius; ++cx)
+      for (int cz = -radius; cz <= radius; ++cz) {
         auto& o = app.Scene().CreateObject("chunk");
         o.transform().localPosition = {16.0f * cx, 0, 16.0f * cz};
         o.AddComponent<engine::MeshCollider>().SetVoxels({0, 0, 0}, 16, 256, 16, blocks.data(), 255);
@@ -93,8 +91,8 @@ void BM_RaycastReach5(benchmark::State& state) {
 }
 BENCHMARK(BM_RaycastReach5)->Arg(4)->Arg(16);
 
-// FreeCam's unlimited ray, just above the ground along z across all 9 chunks of
-// a row (144 cells) without a hit: the longest walk a level ray makes.
+// FreeCam's unlimited ray, just above the ground along z across a whole row of
+// chunks (9 at radius 4, 33 at 16) without a hit: the longest walk a level ray makes.
 void BM_RaycastUnlimitedLevel(benchmark::State& state) {
   Field f(int(state.range(0)));
   engine::RaycastHit hit;

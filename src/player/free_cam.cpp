@@ -1,12 +1,12 @@
 #include "player/free_cam.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "core/game_manager.h"
 #include "core/world.h"
 #include "engine/app/runtime.h"
 #include "engine/log/log.h"
-#include "engine/physics/physics.h"
 #include "engine/scene/game_object.h"
 #include "player/hotbar.h"
 #include "player/player.h"

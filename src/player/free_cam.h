@@ -2,7 +2,10 @@
 // A free-flying camera for building: the mouse looks, W A S D move it 1 unit
 // per frame (4 with left Shift), and the mouse buttons remove and place blocks
 // along an unlimited ray. Waits while the game is starting. Frame thread only.
+#include <cstdint>
+
 #include "engine/math/vec.h"
+#include "engine/physics/physics.h"
 #include "engine/scene/component.h"
 
 namespace engine {
@@ -12,8 +15,8 @@ class World;
 
 class FreeCam : public engine::Behaviour<FreeCam> {
  public:
-  // Every layer but the one rays skip (2); the player's own body can be hit.
-  static constexpr int32_t kRayMask = ~(1 << 2);  // -5
+  // Every layer but the one rays skip; the player's own body can be hit.
+  static constexpr int32_t kRayMask = ~(1 << engine::Physics::kIgnoreRaycastLayer);  // -5
   static constexpr float kLookScale = 2;          // degrees per unit of mouse axis
   static constexpr float kPitchLimit = 89;
 

@@ -1,6 +1,6 @@
 #include "player/player.h"
 
-#include <chrono>
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -64,11 +64,7 @@ void Player::OnDestroy() {
   runtime().graphics().showCrosshair = false;
 }
 
-int64_t Player::TimeStamp() const {
-  if (timeSource) return timeSource();
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
+int64_t Player::TimeStamp() const { return timeSource ? timeSource() : GameManager::TimeStamp(); }
 
 void Player::Start() {
   engine::Prefs& prefs = runtime().prefs();

@@ -53,11 +53,15 @@ TEST_F(BlockPlacementTest, NothingInReachHidesHighlightAndDropsRequests) {
 }
 
 TEST_F(BlockPlacementTest, RayIgnoresThePlayersOwnBody) {
-  // Straight down from inside the body's box: the floor is hit, not the body.
+  // Straight down from the eye (inside the body's box) and from above the body
+  // (where only the mask keeps the ray off its top): the floor is hit, not the body.
   Vec3 p = player->transform().position();
-  Aim(p + Vec3(0, 0.5f, 0), {90, 0, 0});
-  ASSERT_TRUE(highlight->activeSelf());
-  EXPECT_EQ(highlight->transform().position().y, 9.5f);
+  for (float above : {0.5f, 2.0f}) {
+    SCOPED_TRACE(above);
+    Aim(p + Vec3(0, above, 0), {90, 0, 0});
+    ASSERT_TRUE(highlight->activeSelf());
+    EXPECT_EQ(highlight->transform().position().y, 9.5f);
+  }
 }
 
 class PlacementWorldTest : public BlockPlacementTest {

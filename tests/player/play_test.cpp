@@ -3,18 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/app/runtime.h"
 #include "engine/gfx/camera.h"
-#include "engine/physics/box_collider.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/scene.h"
 #include "player/desktop_controls.h"
 #include "player/joystick_input.h"
 #include "player/player.h"
+#include "player_fixture.h"
 #include "test_support.h"
 
 namespace {
@@ -23,7 +25,7 @@ using engine::Vec3;
 
 constexpr int kGround = 20;  // top of the ground
 
-// 64 x 48 x 64 cells from (-32, 0, -32); `shape` says which world cells are solid.
+// 64 x 48 x 64 cells from (-32, 0, -32); `solid` says which world cells are solid.
 struct Terrain {
   std::function<bool(int, int, int)> solid = [](int, int y, int) { return y < kGround; };
 };
@@ -56,22 +58,14 @@ class PlayTest : public ::testing::Test {
     auto& controls = s.CreateObject("Desktop Controls").AddComponent<DesktopControls>();
     auto& move = s.CreateObject("Movement Joystick").AddComponent<JoystickInput>();
     auto& look = s.CreateObject("Camera Joystick").AddComponent<JoystickInput>();
-    auto& p = s.CreateObject("Player");
-    p.setLayer(Player::playerLayer);
-    p.transform().localPosition = start;
-    auto& box = p.AddComponent<engine::BoxCollider>();
-    box.size = {0.6f, 1.8f, 0.6f};
-    box.center = {0, -0.2f, 0};
-    body = &p.AddComponent<engine::Rigidbody>();
-    body->useGravity = false;
-    player = &p.AddComponent<Player>();
+    player = &player_test::AddPlayerBody(s, start);
+    body = player->setup.myBody;
     player->setup.mainCamera = &camera;
     player->setup.walkSpeed = 200;
     player->setup.runSpeed = 280;
     player->setup.fallSpeed = 40;
     player->setup.fallForce = 1500;
     player->setup.jumpVelocity = 9;
-    player->setup.myBody = body;
     player->Movmentsjoystick = &move;
     player->CameraJoystick = &look;
     // Double taps are judged on the game's clock, so a script's 200 ms are 200 ms.

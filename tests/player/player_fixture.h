@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/app/runtime.h"
@@ -18,6 +19,23 @@
 #include "test_support.h"
 
 namespace player_test {
+
+// The player object as the game scene builds it, at `start`: on the player's
+// layer, a 0.6 x 1.8 x 0.6 box, a body without gravity (the player pulls itself
+// down), and the Player with `setup.myBody` set. Call while building a scene.
+inline Player& AddPlayerBody(engine::Scene& s, engine::Vec3 start) {
+  auto& p = s.CreateObject("Player");
+  p.setLayer(Player::playerLayer);
+  p.transform().localPosition = start;
+  auto& box = p.AddComponent<engine::BoxCollider>();
+  box.size = {0.6f, 1.8f, 0.6f};
+  box.center = {0, -0.2f, 0};
+  auto& body = p.AddComponent<engine::Rigidbody>();
+  body.useGravity = false;
+  auto& player = p.AddComponent<Player>();
+  player.setup.myBody = &body;
+  return player;
+}
 
 class PlayerFixture : public ::testing::Test {
  protected:
@@ -54,17 +72,9 @@ class PlayerFixture : public ::testing::Test {
     look = &lookObject.AddComponent<JoystickInput>();
     highlight = &s.CreateObject("Highlight");
 
-    auto& p = s.CreateObject("Player");
-    p.setLayer(Player::playerLayer);
-    p.transform().localPosition = {0.5f, 11.2f, 0.5f};
-    auto& box = p.AddComponent<engine::BoxCollider>();
-    box.size = {0.6f, 1.8f, 0.6f};
-    box.center = {0, -0.2f, 0};
-    body = &p.AddComponent<engine::Rigidbody>();
-    body->useGravity = false;
-    player = &p.AddComponent<Player>();
+    player = &AddPlayerBody(s, {0.5f, 11.2f, 0.5f});
+    body = player->setup.myBody;
     player->setup.mainCamera = camera;
-    player->setup.myBody = body;
     player->setup.walkSpeed = 250;
     player->setup.runSpeed = 450;
     player->setup.fallSpeed = 40;

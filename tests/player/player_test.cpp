@@ -222,12 +222,6 @@ TEST_F(PlayerTest, WalksOnTheFloorWithoutSinking) {
   EXPECT_NEAR(Position().z - z0, 5.0f + 3000 * 0.02f * 0.02f, 0.05f);
 }
 
-}  // namespace
-}  // namespace player_test
-
-namespace player_test {
-namespace {
-
 class PlayerCrosshairTest : public PlayerFixture {};
 
 TEST_F(PlayerCrosshairTest, CrosshairShowsWhileTheWorldIsPlayable) {

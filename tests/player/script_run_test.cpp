@@ -3,19 +3,12 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 
+#include "engine/files/files.h"
 #include "test_support.h"
 
 namespace {
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 int RunGame(const testing_support::TempDir& dir, const std::string& script, std::string& output) {
   std::string scriptPath = dir.path() + "/script.txt";
@@ -25,7 +18,7 @@ int RunGame(const testing_support::TempDir& dir, const std::string& script, std:
                     "' --headless --frames 100000 --seed 7 --render-distance 2 --data-dir '" + dir.path() +
                     "' --script '" + scriptPath + "' > '" + log + "' 2>&1";
   int status = std::system(cmd.c_str());
-  output = ReadText(log);
+  output = engine::Files::ReadAll(log).value_or("");
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

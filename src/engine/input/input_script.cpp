@@ -1,8 +1,8 @@
 #include "engine/input/input_script.h"
 
-#include <optional>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <sstream>
 
 #include "engine/app/runtime.h"

@@ -12,7 +12,6 @@ struct Aabb {
   Vec3 max{0, 0, 0};
 
   static Aabb FromCenterSize(Vec3 center, Vec3 size) { return {center - size * 0.5f, center + size * 0.5f}; }
-  Aabb Moved(Vec3 d) const { return {min + d, max + d}; }
   // The smallest box holding this one and the same box moved by d.
   Aabb Swept(Vec3 d) const { return {glm::min(min, min + d), glm::max(max, max + d)}; }
   Aabb Grown(float e) const { return {min - Vec3(e), max + Vec3(e)}; }

@@ -1,6 +1,7 @@
 #include "engine/physics/collider.h"
 
-#include <cmath>
+#include <algorithm>
+#include <limits>
 
 #include "engine/physics/physics_world.h"
 #include "engine/scene/game_object.h"

@@ -5,7 +5,6 @@
 // is its object's layer. Shapes are axis-aligned: the object's position places
 // them, its rotation and scale are ignored (bodies here never turn, and chunk
 // grids are axis-aligned by nature). Frame thread only.
-#include <limits>
 #include <vector>
 
 #include "engine/physics/aabb.h"

@@ -1,7 +1,9 @@
 #include "engine/physics/mesh_collider.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "engine/log/log.h"
 #include "engine/scene/transform.h"
@@ -9,7 +11,7 @@
 namespace engine {
 
 MeshCollider::MeshCollider(const MeshCollider& o)
-    : Collider(o), origin_(o.origin_), base_(o.base_), sizeX_(o.sizeX_), sizeY_(o.sizeY_), sizeZ_(o.sizeZ_), solid_(o.solid_),
+    : Collider(o), base_(o.base_), sizeX_(o.sizeX_), sizeY_(o.sizeY_), sizeZ_(o.sizeZ_), solid_(o.solid_),
       sharedMesh_(o.sharedMesh_) {}
 
 void MeshCollider::SetVoxels(Int3 origin, int sizeX, int sizeY, int sizeZ, const uint8_t* solid) {
@@ -24,7 +26,6 @@ void MeshCollider::SetVoxels(Int3 origin, int sizeX, int sizeY, int sizeZ, const
     Clear();
     return;
   }
-  origin_ = origin;
   Vec3 p = transform().position();
   base_ = Vec3(float(std::lround(p.x) + origin.x), float(std::lround(p.y) + origin.y), float(std::lround(p.z) + origin.z));
   sizeX_ = sizeX;
@@ -65,13 +66,12 @@ bool MeshCollider::IsSolid(int x, int y, int z) const {
 
 Aabb MeshCollider::Bounds() const {
   if (solid_.empty()) return {Vec3(1), Vec3(0)};
-  Vec3 b = Base();
-  return {b, b + Vec3(float(sizeX_), float(sizeY_), float(sizeZ_))};
+  return {base_, base_ + Vec3(float(sizeX_), float(sizeY_), float(sizeZ_))};
 }
 
 void MeshCollider::CollectBoxes(const Aabb& region, std::vector<Aabb>& out) const {
   if (solid_.empty()) return;
-  Vec3 b = Base();
+  const Vec3 b = base_;
   int lo[3], hi[3];
   const int sz[3] = {sizeX_, sizeY_, sizeZ_};
   for (int a = 0; a < 3; ++a) {

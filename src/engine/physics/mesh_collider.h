@@ -40,7 +40,6 @@ class MeshCollider : public Collider {
   // Solid at a cell of the grid (grid coordinates); false outside it.
   bool IsSolid(int x, int y, int z) const;
 
-  Int3 origin() const { return origin_; }
   Int3 size() const { return {sizeX_, sizeY_, sizeZ_}; }
   // Counts SetVoxels calls, so owners and tests can see the collider followed a rebuild.
   uint64_t assignments() const { return assignments_; }
@@ -57,11 +56,7 @@ class MeshCollider : public Collider {
  private:
   int Index(int x, int y, int z) const { return (x * sizeY_ + y) * sizeZ_ + z; }
   bool Bit(int i) const { return (solid_[size_t(i) >> 6] >> (i & 63)) & 1; }
-  // World position of grid cell (0, 0, 0)'s minimum corner.
-  Vec3 Base() const { return base_; }
-
-  Int3 origin_{};
-  Vec3 base_{0, 0, 0};
+  Vec3 base_{0, 0, 0};  // world position of grid cell (0, 0, 0)'s minimum corner
   int sizeX_ = 0, sizeY_ = 0, sizeZ_ = 0;
   // One bit per cell (8 KB for a chunk, not 64 KB: a world keeps a thousand).
   std::vector<uint64_t> solid_;

@@ -13,9 +13,6 @@ namespace {
 
 bool Takes(const Collider& c) { return !c.gameObject().destroyed() && c.isActiveAndEnabled(); }
 
-// The scene's colliders: its PhysicsWorld's list, or a scan of the scene.
-std::vector<Collider*> ScanColliders(const Scene& scene) { return scene.FindComponents<Collider>(); }
-
 // Colliders in a PhysicsWorld's list are live by construction (they join on
 // enable and leave on disable); a scan has to check each.
 template <typename Fn>
@@ -24,7 +21,7 @@ void ForEachCollider(const Scene& scene, Fn fn) {
     for (Collider* c : world->colliders()) fn(c);
     return;
   }
-  for (Collider* c : ScanColliders(scene))
+  for (Collider* c : scene.FindComponents<Collider>())
     if (Takes(*c)) fn(c);
 }
 
@@ -39,6 +36,20 @@ float ClipAxis(const std::vector<Aabb>& solids, const Aabb& box, int a, float d)
     else if (d < 0 && s.max[a] <= box.min[a] + e) d = std::max(d, s.max[a] - box.min[a]);
   }
   return d;
+}
+
+// SweepBox against a given list of solid boxes.
+Vec3 SweepBoxAgainst(const std::vector<Aabb>& solids, Aabb box, Vec3 delta, bool blocked[3]) {
+  Vec3 moved(0);
+  // Vertical first, so a body on the ground walks over it without catching edges.
+  for (int a : {1, 0, 2}) {
+    float d = ClipAxis(solids, box, a, delta[a]);
+    blocked[a] = d != delta[a];
+    moved[a] = d;
+    box.min[a] += d;
+    box.max[a] += d;
+  }
+  return moved;
 }
 
 }  // namespace
@@ -72,19 +83,6 @@ bool Physics::Raycast(const Scene& scene, Vec3 origin, Vec3 direction, RaycastHi
   });
   if (found) hit = best;
   return found;
-}
-
-Vec3 Physics::SweepBoxAgainst(const std::vector<Aabb>& solids, Aabb box, Vec3 delta, bool blocked[3]) {
-  Vec3 moved(0);
-  // Vertical first, so a body on the ground walks over it without catching edges.
-  for (int a : {1, 0, 2}) {
-    float d = ClipAxis(solids, box, a, delta[a]);
-    blocked[a] = d != delta[a];
-    moved[a] = d;
-    box.min[a] += d;
-    box.max[a] += d;
-  }
-  return moved;
 }
 
 Vec3 Physics::SweepBox(const Scene& scene, const Aabb& box, Vec3 delta, const Collider* self, bool blocked[3]) {

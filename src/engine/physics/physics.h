@@ -38,8 +38,6 @@ class Physics {
   // `blocked[a]` tells which axes were cut short. Never passes through a box,
   // whatever the length of delta.
   static Vec3 SweepBox(const Scene& scene, const Aabb& box, Vec3 delta, const Collider* self, bool blocked[3]);
-  // The same against a given list of solid boxes.
-  static Vec3 SweepBoxAgainst(const std::vector<Aabb>& solids, Aabb box, Vec3 delta, bool blocked[3]);
 };
 
 }  // namespace engine

@@ -91,7 +91,7 @@ TEST_F(PhysicsTest, RayCasesAgainstGrid) {
     engine::RaycastHit hit;
     bool got = engine::Physics::Raycast(scene(), c.origin, c.dir, hit, c.maxDistance, c.mask);
     EXPECT_EQ(got, c.hits);
-    if (got && c.hits) {
+    if (got) {
       EXPECT_EQ(hit.normal, c.normal);
     }
   }
@@ -234,10 +234,6 @@ TEST_F(PhysicsTest, BodyStartingInsideABlockCanLeave) {
   EXPECT_GT(b.gameObject().transform().position().x, 2.0f);
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(PhysicsTest, BlockArrayWithAnEmptyValueIsSolidElsewhere) {
   // A 1 x 3 x 1 column: air (255), leaves (200), stone (1) from the bottom up.
   auto& o = scene().CreateObject("column");
@@ -251,10 +247,6 @@ TEST_F(PhysicsTest, BlockArrayWithAnEmptyValueIsSolidElsewhere) {
   ASSERT_TRUE(engine::Physics::Raycast(scene(), {0.5f, -3, 0.5f}, {0, 1, 0}, hit));
   EXPECT_EQ(hit.point.y, 1.0f);
 }
-
-}  // namespace
-
-namespace {
 
 TEST_F(PhysicsTest, PhysicsWorldListsLiveCollidersOnly) {
   auto& early = Ground(11);  // made before the world: picked up when it wakes
@@ -284,10 +276,6 @@ TEST_F(PhysicsTest, PhysicsWorldListsLiveCollidersOnly) {
   for (int i = 0; i < 200; ++i) scene().StepPhysics(kStep);
   EXPECT_NEAR(Bottom(b), 13.5f, 2e-3f);  // on the box's top
 }
-
-}  // namespace
-
-namespace {
 
 TEST_F(PhysicsTest, PackedGridMatchesEveryCell) {
   // Values around the high bit and the empty value, in a size that leaves a
