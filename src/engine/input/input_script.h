@@ -5,8 +5,9 @@
 // The format is documented in docs/input-scripts.md. Each line is a moment
 // (seconds of real frame time since the first frame, or "fN" for frame N) and
 // a command; each command runs in the first frame that reaches its moment
-// (moments in any order; commands due together run in file order), at the start of the frame (after window events, before the
-// fixed steps). Frame thread only.
+// (moments in any order; commands due together run in file order), at the
+// start of the frame (after window events, before the fixed steps). Frame
+// thread only.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -31,7 +32,6 @@ class InputScript {
     MouseButton button = MouseButton::Left;
     float x = 0, y = 0;   // mouse motion in pixels (y down) or wheel amount in x
     std::string control;  // named control of a tap
-    int line = 0;
   };
 
   // Parses a whole script. On the first bad line returns false and sets
