@@ -104,6 +104,10 @@ void BM_DrawChunkField(benchmark::State& state) {
   }
   auto& g = app.runtime().shaderGlobals();
   auto atlas = engine::Texture::LoadPng(std::string(GAME_ASSET_DIR) + "/textures/blocks.png");
+  if (!atlas) {
+    state.SkipWithError("no block atlas");
+    return;
+  }
   auto tex = std::make_shared<engine::Texture>(atlas->width(), atlas->height(), true);
   tex->maxMipmapLevels = 5;
   tex->SetPixels(atlas->pixels());

@@ -75,7 +75,6 @@ bool AppOptions::Parse(int argc, char** argv, AppOptions& o, std::string& error)
     else if (a == "--screenshot") { if (!value(v)) return false; o.screenshot = v; }
     else if (a == "--camera") {
       if (!value(v)) return false;
-      o.camera = v;
       CameraPose pose;
       if (!ParseCameraPose(v, pose)) {
         error = "--camera: expected X,Y,Z,YAW,PITCH (pitch -90..90), got " + std::string(v);

@@ -21,8 +21,7 @@ struct AppOptions {
   std::optional<int> renderDistance; // --render-distance N
   bool offline = false;              // --offline: the network is reported unreachable
   std::string screenshot;            // --screenshot FILE: last frame as PNG
-  std::string camera;                // --camera X,Y,Z,YAW,PITCH as given
-  std::optional<CameraPose> cameraPose;  // ...and parsed
+  std::optional<CameraPose> cameraPose;  // --camera X,Y,Z,YAW,PITCH
   std::string script;                // --script FILE: timed input
   bool benchStartup = false;         // --bench-startup
   bool benchFrame = false;           // --bench-frame

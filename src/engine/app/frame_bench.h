@@ -21,7 +21,6 @@ class FrameBench {
   // Feeds one frame's duration and what it drew; true once the measurement is done.
   bool AddFrame(double seconds, bool worldCovered, const RenderStats& stats);
   bool done() const { return int(samples_.size()) >= kMeasuredFrames; }
-  int measuredFrames() const { return int(samples_.size()); }
   double MedianMilliseconds() const;
   // The result line (also valid for a partial measurement).
   std::string Report() const;

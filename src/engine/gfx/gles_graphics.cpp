@@ -82,7 +82,6 @@ GlesGraphics::~GlesGraphics() {
 }
 
 void GlesGraphics::RenderFrame(Scene& scene) {
-  ++frame_;
   SDL_GL_GetDrawableSize(window_, &width_, &height_);
   int errors = stats_.glErrors;
   stats_ = RenderStats{};
@@ -107,7 +106,7 @@ void GlesGraphics::RenderFrame(Scene& scene) {
     }
   }
   if (ready_) ForgetGone(scene);
-  for (auto& [r, slot] : meshes_) stats_.gpuBufferBytes += slot.gpu->bufferBytes();
+  for (auto& [r, gpu] : meshes_) stats_.gpuBufferBytes += gpu->bufferBytes();
 
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
@@ -183,24 +182,23 @@ void GlesGraphics::DrawView(Scene& scene, const View& view) {
     if (!filter || !filter->mesh) continue;
     const Mesh& mesh = *filter->mesh;
     bool outline = r->material == "outline";
-    MeshSlot& slot = meshes_[r];
-    if (!slot.gpu) slot.gpu = std::make_unique<GpuMesh>();
-    if (slot.gpu->source != &mesh || slot.gpu->sourceVersion != mesh.version() ||
-        slot.gpu->cutoutStamp != cutoutStamp_) {
-      slot.gpu->Upload(mesh, !outline, scratch_, haveCutout_ ? &cutout_ : nullptr);
-      slot.gpu->cutoutStamp = cutoutStamp_;
+    std::unique_ptr<GpuMesh>& gpu = meshes_[r];
+    if (!gpu) gpu = std::make_unique<GpuMesh>();
+    if (gpu->source != &mesh || gpu->sourceVersion != mesh.version() || gpu->cutoutStamp != cutoutStamp_) {
+      gpu->Upload(mesh, !outline, scratch_, haveCutout_ ? &cutout_ : nullptr);
+      gpu->cutoutStamp = cutoutStamp_;
       if (mesh.releaseDrawDataAfterUpload) filter->mesh->ReleaseDrawOnlyData();
     }
-    if (slot.gpu->empty()) continue;
-    stats_.trianglesShown += slot.gpu->triangleCount();
+    if (gpu->empty()) continue;
+    stats_.trianglesShown += gpu->triangleCount();
     glm::mat4 model = r->transform().localToWorld();
     if (cullingEnabled) {
       // The box of the mesh's eight corners in world space.
       Vec3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
       for (int k = 0; k < 8; ++k) {
-        Vec3 c{k & 1 ? slot.gpu->boundsMax().x : slot.gpu->boundsMin().x,
-               k & 2 ? slot.gpu->boundsMax().y : slot.gpu->boundsMin().y,
-               k & 4 ? slot.gpu->boundsMax().z : slot.gpu->boundsMin().z};
+        Vec3 c{k & 1 ? gpu->boundsMax().x : gpu->boundsMin().x,
+               k & 2 ? gpu->boundsMax().y : gpu->boundsMin().y,
+               k & 4 ? gpu->boundsMax().z : gpu->boundsMin().z};
         Vec3 w = Vec3(model * glm::vec4(c, 1));
         lo = glm::min(lo, w);
         hi = glm::max(hi, w);
@@ -210,9 +208,9 @@ void GlesGraphics::DrawView(Scene& scene, const View& view) {
         continue;
       }
     }
-    Vec3 centre = Vec3(model * glm::vec4((slot.gpu->boundsMin() + slot.gpu->boundsMax()) * 0.5f, 1));
+    Vec3 centre = Vec3(model * glm::vec4((gpu->boundsMin() + gpu->boundsMax()) * 0.5f, 1));
     Vec3 d = centre - view.position;
-    items.push_back({slot.gpu.get(), model, outline, glm::dot(d, d)});
+    items.push_back({gpu.get(), model, outline, glm::dot(d, d)});
   }
   // Near to far, so hidden fragments fail the depth test instead of being shaded.
   std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.distance2 < b.distance2; });

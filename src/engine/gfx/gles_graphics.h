@@ -51,10 +51,6 @@ class GlesGraphics final : public Graphics {
     unsigned handle = 0;
     uint64_t version = 0;
   };
-  struct MeshSlot {
-    std::unique_ptr<GpuMesh> gpu;
-    uint64_t seenFrame = 0;
-  };
 
   void DrawView(Scene& scene, const View& view);
   void DrawSky(const View& view, const glm::mat4& proj);
@@ -72,11 +68,10 @@ class GlesGraphics final : public Graphics {
   bool ready_ = false;
   int width_ = 0;
   int height_ = 0;
-  uint64_t frame_ = 0;
   // blockOpaque_ draws opaque tiles without discard; the others cut out.
   ShaderProgram blockOpaque_, blockPacked_, blockFloat_, sky_, outline_, overlay_, panorama_;
   unsigned emptyVao_ = 0, overlayVao_ = 0, overlayVbo_ = 0;
-  std::unordered_map<const MeshRenderer*, MeshSlot> meshes_;
+  std::unordered_map<const MeshRenderer*, std::unique_ptr<GpuMesh>> meshes_;
   std::unordered_map<const Texture*, TextureSlot> textures_;
   GpuMesh::Scratch scratch_;
   GpuMesh::CutoutTiles cutout_{};

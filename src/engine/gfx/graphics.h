@@ -16,7 +16,7 @@ class Texture;
 // What the last RenderFrame drew, for the debug line and --bench-frame.
 struct RenderStats {
   int64_t trianglesSubmitted = 0;  // triangles handed to the GPU this frame
-  int64_t trianglesShown = 0;      // triangles of all meshes that passed no test at all
+  int64_t trianglesShown = 0;      // triangles of every enabled mesh, before any culling
   int drawCalls = 0;
   int meshesDrawn = 0;
   int meshesCulled = 0;            // outside the view frustum

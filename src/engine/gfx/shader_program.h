@@ -19,7 +19,6 @@ class ShaderProgram {
   // #version line. On failure logs the compiler's words and returns false.
   bool Load(const std::string& shaderDir, const std::string& vertexFile, const std::string& fragmentFile,
             const std::string& defines = "");
-  bool valid() const { return program_ != 0; }
   unsigned id() const { return program_; }
   // -1 when the program has no such active uniform (GL ignores -1).
   int Uniform(const std::string& name);

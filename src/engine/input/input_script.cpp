@@ -108,7 +108,6 @@ bool InputScript::Parse(std::string_view text, std::string& error) {
     auto w = Words(line);
     if (w.empty()) continue;
     Event ev;
-    ev.line = lineNo;
     std::string what = ParseLine(w, ev);
     if (!what.empty()) {
       error = "line " + std::to_string(lineNo) + ": " + what;

@@ -32,7 +32,6 @@ class InputScript {
     MouseButton button = MouseButton::Left;
     float x = 0, y = 0;   // mouse motion in pixels (y down) or wheel amount in x
     std::string control;  // named control of a tap
-    int line = 0;
   };
 
   // Parses a whole script. On the first bad line returns false and sets

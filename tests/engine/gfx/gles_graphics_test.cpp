@@ -150,13 +150,13 @@ class GlesGraphicsTest : public ::testing::Test {
       for (int x = 0; x < 16; ++x) out.push_back(atlas->GetPixel(tile[0] * 16 + x, 127 - (tile[1] * 16 + y)));
     return out;
   }
+  // How far `p` is from the nearest colour of the tile.
+  int DistanceToTile(Rgba32 p, const int tile[2]) const;
 
-  engine::Texture& Frame() { return *last; }
   testing_support::TempDir dir;
   engine::ManualClock* clock = nullptr;
   std::unique_ptr<engine::App> app;
   std::shared_ptr<engine::Texture> atlas;
-  std::shared_ptr<engine::Texture> last;
 };
 
 int Diff(Rgba32 a, engine::Vec4 b) {
@@ -165,6 +165,12 @@ int Diff(Rgba32 a, engine::Vec4 b) {
 }
 int Diff(Rgba32 a, Rgba32 b) { return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}); }
 float Luma(Rgba32 c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; }
+
+int GlesGraphicsTest::DistanceToTile(Rgba32 p, const int tile[2]) const {
+  int best = 255;
+  for (Rgba32 t : TileColours(tile)) best = std::min(best, Diff(p, t));
+  return best;
+}
 
 TEST_F(GlesGraphicsTest, SkyRunsFromTopColourThroughHorizonToBottom) {
   Start({{0, 0, 0}}, [](engine::Scene&) {});
@@ -191,14 +197,9 @@ TEST_F(GlesGraphicsTest, SunlitGrassTopShowsTheGrassTileColours) {
     AddMesh(s, m.Build());
   });
   auto f = Draw();
-  auto tile = TileColours(kGrassTop);
   for (int y = kHeight / 2 - 15; y <= kHeight / 2 + 15; y += 3)
-    for (int x = kWidth / 2 - 15; x <= kWidth / 2 + 15; x += 3) {
-      Rgba32 p = At(*f, x, y);
-      int best = 255;
-      for (Rgba32 t : tile) best = std::min(best, Diff(p, t));
-      EXPECT_LE(best, 2) << "pixel " << x << "," << y;
-    }
+    for (int x = kWidth / 2 - 15; x <= kWidth / 2 + 15; x += 3)
+      EXPECT_LE(DistanceToTile(At(*f, x, y), kGrassTop), 2) << "pixel " << x << "," << y;
 }
 
 // Meshes off the packed layout (fractional corners), past 16-bit indices, or
@@ -235,11 +236,7 @@ TEST_F(GlesGraphicsTest, UnusualMeshesStillDraw) {
     ASSERT_FALSE(HasFatalFailure());
     auto f = Draw();
     ASSERT_TRUE(f);
-    auto tile = TileColours(kGrassTop);
-    Rgba32 p = At(*f, kWidth / 2, kHeight / 2);
-    int best = 255;
-    for (Rgba32 t : tile) best = std::min(best, Diff(p, t));
-    EXPECT_LE(best, 2);
+    EXPECT_LE(DistanceToTile(At(*f, kWidth / 2, kHeight / 2), kGrassTop), 2);
     app.reset();
   }
 }
