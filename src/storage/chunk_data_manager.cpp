@@ -27,12 +27,11 @@ ChunkDataManager::ChunkDataManager(ChunkData::Context context) : context_(contex
 
 ChunkDataManager::~ChunkDataManager() {
   // A worker still writing a chunk's arrays must finish before they are freed.
-  for (auto& [position, chunk] : data) {
-    while (chunk->busy()) std::this_thread::yield();
-  }
-  for (auto& chunk : retiring_) {
-    while (chunk->busy()) std::this_thread::yield();
-  }
+  auto waitForWorkers = [](const ChunkData& chunk) {
+    while (chunk.busy()) std::this_thread::yield();
+  };
+  for (auto& [position, chunk] : data) waitForWorkers(*chunk);
+  for (auto& chunk : retiring_) waitForWorkers(*chunk);
 }
 
 void ChunkDataManager::Update() {

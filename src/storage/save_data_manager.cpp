@@ -86,14 +86,15 @@ WorldInfo SaveDataManager::Initialize(const WorldInfo& world) {
   if (engine::Files::IsDirectory(worldDirectory_)) {
     engine::LogInfo("World already exists, Loading world info");
     RemoveStaleTempFiles();
+    bool infoExists = engine::Files::Exists(worldInfoFile_);
     std::optional<std::string> text;
-    if (engine::Files::Exists(worldInfoFile_)) text = engine::Files::ReadAll(worldInfoFile_);
+    if (infoExists) text = engine::Files::ReadAll(worldInfoFile_);
     if (text) {
       if (auto stored = SaveFileFormat::ParseWorldInfo(*text, world)) return *stored;
     }
     // The world's changes are all in the change files, so the world goes on
     // with the caller's record; a damaged info file is kept for whoever wants it.
-    if (engine::Files::Exists(worldInfoFile_)) {
+    if (infoExists) {
       std::string aside = FreeName(worldInfoFile_ + ".damaged-" + Timestamp());
       std::error_code ec;
       std::filesystem::rename(worldInfoFile_, aside, ec);

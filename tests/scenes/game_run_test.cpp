@@ -2,11 +2,9 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
-#include "core/game_manager.h"
+#include "engine/files/files.h"
 #include "engine/log/log.h"
 #include "engine/scene/scene.h"
 #include "scenes/scene_list.h"
@@ -17,12 +15,8 @@ namespace {
 using testing_support::TempDir;
 using testing_support::TestApp;
 
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+// The child's output, for failure messages.
+std::string ReadText(const std::string& path) { return engine::Files::ReadAll(path).value_or(""); }
 
 TEST(GameRun, HeadlessFramesRunEndToEndAndQuitCleanly) {
   TempDir dir;
@@ -37,7 +31,6 @@ TEST(GameRun, HeadlessFramesRunEndToEndAndQuitCleanly) {
 }
 
 TEST(GameRun, UnknownFlagsAreRefusedWithAnError) {
-  TempDir dir;
   std::string cmd = std::string("'") + GAME_BINARY + "' --headless --no-such-flag > /dev/null 2>&1";
   int status = std::system(cmd.c_str());
   ASSERT_TRUE(WIFEXITED(status));

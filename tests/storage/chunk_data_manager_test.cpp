@@ -342,10 +342,6 @@ TEST_F(ChunkDataManagerTest, ARefusedSaveKeepsTheChunkDirtyAndQueued) {
   EXPECT_EQ(manager.DirtyCount(), 0);
 }
 
-}  // namespace
-
-namespace {
-
 // Unloading a chunk whose data is still being generated: the terrain and
 // detail jobs keep running on freed-to-be data, so the data must outlive them,
 // and the per-frame step must not trip over positions that left memory.

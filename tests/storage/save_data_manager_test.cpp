@@ -185,10 +185,6 @@ TEST_F(SaveDataManagerTest, TempFilesOfAnInterruptedWriteAreRemovedOnOpen) {
   EXPECT_EQ(FilesIn(world), (std::vector<std::string>{"Info.json", "notes.txt"}));
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(SaveDataManagerTest, AnUnreadableInfoFileIsKeptAsideToo) {
   std::string world = WorldDir("W");
   fs::create_directories(world + "/Info.json");  // a folder where the file should be
