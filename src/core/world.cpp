@@ -43,11 +43,13 @@ void World::Initialize(const WorldInfo& worldInfo) {
 
 int32_t World::GenerateSeed() {
   // Tick count plus process id, added with 32-bit wrap-around, seeds a standard
-  // generator whose first draw below 2147483647 is the seed.
+  // generator whose first draw below 2147483647 is the seed. 0 is left out: it
+  // is stored as "no seed yet", and drawing it would give the world new
+  // terrain under its saved changes at the next start.
   uint32_t ticks = uint32_t(SDL_GetTicks64());
   uint32_t pid = uint32_t(::getpid());
   std::minstd_rand rng(ticks + pid);
-  std::uniform_int_distribution<int32_t> dist(0, 2147483646);
+  std::uniform_int_distribution<int32_t> dist(1, 2147483646);
   return dist(rng);
 }
 

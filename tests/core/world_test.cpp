@@ -50,7 +50,7 @@ TEST(WorldFacade, ZeroSeedIsReplacedByADrawnOneAndAGivenSeedIsKept) {
   World drawn;
   drawn.Initialize({"a", 0});
   EXPECT_NE(drawn.info.seed, 0);
-  EXPECT_GE(drawn.info.seed, 0);
+  EXPECT_GT(drawn.info.seed, 0);
   EXPECT_EQ(World::activeWorld, &drawn);
   ASSERT_NE(drawn.generator(), nullptr) << "the noise is seeded at Initialize";
 
