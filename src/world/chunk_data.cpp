@@ -214,13 +214,7 @@ void ChunkData::Modify(int x, int y, int z, uint8_t blockType) {
     if (y > h) h = uint8_t(y);
   } else if (y == h) {
     // The cell at y is air now: the scan finds the next block down.
-    h = 0;
-    for (int yy = y; yy >= 0; --yy) {
-      if (blocks_[Index(x, yy, z)] != BlockTypes::AIR) {
-        h = uint8_t(yy);
-        break;
-      }
-    }
+    h = uint8_t(std::max(ScanDown(blocks_.get(), x, z, y, 0, NotAir), 0));
   }
   engine::LogInfo("New highest block at {}x{} is {}", x, z, int(h));
 }
