@@ -17,8 +17,8 @@ namespace {
 constexpr int64_t kMaxDraws = 100000000;
 }  // namespace
 
-// Beyond 2^27 chunks (2^31 blocks) the noise inputs leave the range where
-// single-precision coordinates still tell neighbouring blocks apart.
+// 2^27 chunks are 2^31 blocks, the reach of a 32-bit block coordinate; a few
+// times further out the scaled 3D noise inputs leave the noise's domain.
 const int32_t kMaxChunkCoordinate = 134217728;
 
 std::optional<int32_t> ParseInt32(const std::string& text, const char* what) {
