@@ -6,10 +6,10 @@
 // details without saved changes. Single thread unless named otherwise.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
+#include <algorithm>
 #include <cstdio>
-#include <string>
 #include <memory>
+#include <string>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -27,10 +27,8 @@ constexpr int32_t kSeed = 12345;
 
 engine::Int2 Position(int64_t i) { return {int32_t(i % 8) - 4, int32_t((i / 8) % 8) - 4}; }
 
+// Once, before any benchmark runs.
 void Setup() {
-  static bool done = false;
-  if (done) return;
-  done = true;
   engine::Log::SetStderr(false);
   BlockTypes::Initialize();
   Structure::Initialize();
@@ -59,7 +57,6 @@ void BM_TerrainFast(benchmark::State& state) {
 }
 
 void BM_StructurePlacement(benchmark::State& state) {
-  Setup();
   TerrainGenerator generator(kSeed);
   std::vector<std::vector<uint8_t>> terrain(64, std::vector<uint8_t>(ChunkData::kBlockCount));
   for (int i = 0; i < 64; ++i) generator.GenerateBlocks(Position(i), terrain[size_t(i)].data());
@@ -73,7 +70,6 @@ void BM_StructurePlacement(benchmark::State& state) {
 }
 
 void BM_Details(benchmark::State& state) {
-  Setup();
   TerrainGenerator generator(kSeed);
   int64_t i = 0;
   for (auto _ : state) {
@@ -90,7 +86,6 @@ void BM_Details(benchmark::State& state) {
 // Terrain and details of 256 chunks on a job pool with one worker per
 // hardware thread; items per second are whole chunks per second.
 void BM_ChunksAllCores(benchmark::State& state) {
-  Setup();
   TerrainGenerator generator(kSeed);
   int threads = int(std::max(1u, std::thread::hardware_concurrency()));
   engine::JobPool pool(threads);
@@ -156,6 +151,7 @@ class SummaryReporter : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  Setup();
   SummaryReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();

@@ -103,20 +103,17 @@ std::vector<ChunkData::StructureInfo> ChunkData::PlaceStructures(int32_t worldSe
     bool flat = true;
     int lowest = 255, highest = 0;
     for (int x = 5; x <= 10 && flat; ++x) {
-      for (int z = 5; z <= 10 && flat; ++z) {
+      for (int z = 5; z <= 10; ++z) {
         int y = ScanDown(blocks, x, z, 255, 0, NotAir);
-        if (y < 0 || blocks[Index(x, y, z)] != BlockTypes::GRASS) {
-          flat = false;
-          break;
-        }
+        flat = y >= 0 && blocks[Index(x, y, z)] == BlockTypes::GRASS;
+        if (!flat) break;
         lowest = std::min(lowest, y);
         highest = std::max(highest, y);
       }
     }
     if (flat && highest - lowest <= 1) {
+      // The well is placed last, so its site need not be marked taken.
       engine::LogInfo("spawning well structure");
-      for (int x = 5; x <= 10; ++x)
-        for (int z = 5; z <= 10; ++z) spotsTaken[size_t(x * 16 + z)] = true;
       int y = ScanDown(blocks, 7, 7, 255, 1, NotAir);
       if (y >= 0) structures.push_back({{7, y + 1, 7}, StructureType::WELL, random.Next()});
     }
@@ -217,13 +214,7 @@ void ChunkData::Modify(int x, int y, int z, uint8_t blockType) {
     if (y > h) h = uint8_t(y);
   } else if (y == h) {
     // The cell at y is air now: the scan finds the next block down.
-    h = 0;
-    for (int yy = y; yy >= 0; --yy) {
-      if (blocks_[Index(x, yy, z)] != BlockTypes::AIR) {
-        h = uint8_t(yy);
-        break;
-      }
-    }
+    h = uint8_t(std::max(ScanDown(blocks_.get(), x, z, y, 0, NotAir), 0));
   }
   engine::LogInfo("New highest block at {}x{} is {}", x, z, int(h));
 }

@@ -30,8 +30,6 @@ SeededRandom::SeededRandom(int32_t seed) {
       if (s_[i] < 0) s_[i] += M;
     }
   }
-  inext_ = 0;
-  inextp_ = 21;
 }
 
 int32_t SeededRandom::Draw() {

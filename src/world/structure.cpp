@@ -12,14 +12,13 @@
 
 namespace {
 
+// The same type as Structure::Templates, which is private.
+using TemplateMap = std::map<StructureType, std::shared_ptr<const Structure::ChangeList>>;
+
 // The template map is swapped as a whole, so a reader always sees either the
 // old complete map or the new one.
-std::atomic<std::shared_ptr<const std::map<StructureType,
-                                           std::shared_ptr<const Structure::ChangeList>>>>&
-TemplateSlot() {
-  static std::atomic<
-      std::shared_ptr<const std::map<StructureType, std::shared_ptr<const Structure::ChangeList>>>>
-      slot;
+std::atomic<std::shared_ptr<const TemplateMap>>& TemplateSlot() {
+  static std::atomic<std::shared_ptr<const TemplateMap>> slot;
   return slot;
 }
 

@@ -19,7 +19,6 @@ class TerrainGenerator {
  public:
   explicit TerrainGenerator(int32_t worldSeed);
   int32_t worldSeed() const { return worldSeed_; }
-  const engine::SimplexNoise& noise() const { return noise_; }
 
   // N2(a, b, s) = 0.5 + 0.5 * S2(a*s, b*s), a and b converted to float.
   float N2(int64_t a, int64_t b, float s) const;

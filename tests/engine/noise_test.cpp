@@ -118,17 +118,19 @@ TEST(SimplexNoiseTest, BatchMatchesScalarBitForBit) {
 }
 
 // Vertical lines, as terrain columns sample them: every y of a column at the
-// scales the terrain uses.
+// scales the terrain uses, x and z fixed.
 TEST(SimplexNoiseTest, LineMatchesScalarBitForBit) {
   for (int32_t seed : {0, 777}) {
     SimplexNoise noise(seed);
     for (float scale : {0.1f, 0.04f, 0.02f, 0.01f, 0.03f}) {
       for (int wx : {-70001, -16, 0, 15, 49999, 80000}) {
         for (int wz : {-33, 0, 1024}) {
-          float y[256], out[256];
+          float x[256], y[256], z[256], out[256];
+          std::fill_n(x, 256, float(wx) * scale);
+          std::fill_n(z, 256, float(wz) * scale);
           for (int i = 0; i < 256; ++i) y[i] = float(i) * scale;
           for (size_t n : {size_t(256), size_t(75), size_t(3)}) {
-            noise.Noise3Line(float(wx) * scale, y, float(wz) * scale, out, n);
+            noise.Noise3Batch(x, y, z, out, n);
             for (size_t i = 0; i < n; ++i)
               ASSERT_TRUE(SameBits(out[i], noise.Noise3(float(wx) * scale, y[i], float(wz) * scale)))
                   << wx << " " << i << " " << wz << " scale " << scale;
@@ -161,7 +163,7 @@ TEST(SimplexNoiseTest, Noise3StaysWithinTheTerrainBound) {
 }
 
 // Points of a line in any order, with gaps and repeats, and across the block
-// size of the line evaluation: the per-cell corner hashes must be redone
+// size of the batch evaluation: the per-cell corner hashes must be redone
 // whenever the cell changes, however the points come.
 TEST(SimplexNoiseTest, LineMatchesScalarInAnyOrder) {
   for (int32_t seed : {0, 12345, -42}) {
@@ -174,7 +176,8 @@ TEST(SimplexNoiseTest, LineMatchesScalarInAnyOrder) {
         for (float& v : y) v = float(cellY(rng)) * scale;
         if (n > 3) y[2] = y[1];  // repeat
         float x = float(cellXZ(rng)) * scale, z = float(cellXZ(rng)) * scale;
-        noise.Noise3Line(x, y.data(), z, out.data(), n);
+        std::vector<float> xs(n, x), zs(n, z);
+        noise.Noise3Batch(xs.data(), y.data(), zs.data(), out.data(), n);
         for (size_t i = 0; i < n; ++i)
           ASSERT_TRUE(SameBits(out[i], noise.Noise3(x, y[i], z)))
               << "seed " << seed << " scale " << scale << " n " << n << " i " << i;

@@ -74,7 +74,7 @@ TEST(StructurePlacementTest, TreeDrawOnColumnWithoutGrassTakesTheSpot) {
   FlatChunk c = FlatChunk::Grass();
   for (int x = 1; x < 16; x += 2)
     for (int z = 0; z < 16; ++z) c.Column(x, z, 70, B::STONE);
-  int compared = 0, withTrees = 0;
+  int withTrees = 0;
   for (int i = 0; i < 400; ++i) {
     Int2 p{i % 20 - 10, i / 20 - 10};
     auto placed = ChunkData::PlaceStructures(4242, p, c.blocks.data());
@@ -88,7 +88,6 @@ TEST(StructurePlacementTest, TreeDrawOnColumnWithoutGrassTakesTheSpot) {
         ++withTrees;
       }
     }
-    ++compared;
   }
   EXPECT_GT(withTrees, 100);
 }
@@ -127,20 +126,19 @@ TEST(StructurePlacementTest, OrderIsCaveThenTreesThenWellAndRepeats) {
   EXPECT_GT(caves, 0);
 }
 
+bool HasWell(int32_t seed, Int2 p, const FlatChunk& c) {
+  auto placed = ChunkData::PlaceStructures(seed, p, c.blocks.data());
+  return !placed.empty() && placed.back().type == StructureType::WELL;
+}
+
 // Finds a chunk position whose draws place a well on flat grass.
 Int2 FindWellPosition(int32_t seed, const FlatChunk& c) {
   for (int i = 0; i < 40000; ++i) {
     Int2 p{i % 200 - 100, i / 200 - 100};
-    auto placed = ChunkData::PlaceStructures(seed, p, c.blocks.data());
-    if (!placed.empty() && placed.back().type == StructureType::WELL) return p;
+    if (HasWell(seed, p, c)) return p;
   }
   ADD_FAILURE() << "no well found";
   return {};
-}
-
-bool HasWell(int32_t seed, Int2 p, const FlatChunk& c) {
-  auto placed = ChunkData::PlaceStructures(seed, p, c.blocks.data());
-  return !placed.empty() && placed.back().type == StructureType::WELL;
 }
 
 TEST(StructurePlacementTest, WellsOnlyOnFlatGrass) {

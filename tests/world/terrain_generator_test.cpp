@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "world/block_types.h"
@@ -25,39 +25,36 @@ std::vector<uint8_t> Reference(const TerrainGenerator& g, Int2 p) {
   return blocks;
 }
 
-// The batched path must give every block of the straightforward one: 72
-// chunks over four seeds (zero included), both signs of both axes.
-TEST(TerrainGeneratorTest, FastPathMatchesReferenceEverywhere) {
-  int chunks = 0;
-  for (int32_t seed : {0, 12345, -5, 2147483647}) {
+// Every block of the batched path against the straightforward one, for each
+// seed and chunk.
+void ExpectFastMatchesReference(std::initializer_list<int32_t> seeds,
+                                std::initializer_list<Int2> positions) {
+  for (int32_t seed : seeds) {
     TerrainGenerator g(seed);
-    for (Int2 p : {Int2{0, 0}, Int2{-1, 2}, Int2{3, -4}, Int2{-7, -9}, Int2{250, 31},
-                   Int2{-1000, 1000}, Int2{4096, -4096}, Int2{-1, -1}, Int2{17, 0},
-                   Int2{0, -33}, Int2{123, 456}, Int2{-77, 5}, Int2{9, 9}, Int2{-300, -2},
-                   Int2{60000, 1}, Int2{2, -60000}, Int2{1, 1}, Int2{-2, 0}}) {
+    for (Int2 p : positions) {
       auto fast = Fast(g, p), ref = Reference(g, p);
-      ++chunks;
       for (int i = 0; i < ChunkData::kBlockCount; ++i)
         ASSERT_EQ(fast[i], ref[i]) << "seed " << seed << " chunk " << p.ToString() << " cell "
                                    << i;
     }
   }
-  EXPECT_GE(chunks, 64);
+}
+
+// 72 chunks over four seeds (zero included), both signs of both axes.
+TEST(TerrainGeneratorTest, FastPathMatchesReferenceEverywhere) {
+  ExpectFastMatchesReference(
+      {0, 12345, -5, 2147483647},
+      {Int2{0, 0}, Int2{-1, 2}, Int2{3, -4}, Int2{-7, -9}, Int2{250, 31}, Int2{-1000, 1000},
+       Int2{4096, -4096}, Int2{-1, -1}, Int2{17, 0}, Int2{0, -33}, Int2{123, 456}, Int2{-77, 5},
+       Int2{9, 9}, Int2{-300, -2}, Int2{60000, 1}, Int2{2, -60000}, Int2{1, 1}, Int2{-2, 0}});
 }
 
 // Far out, where world x no longer fits 32 bits once offset (the samples then
 // convert the coordinates another way), and right at that edge.
 TEST(TerrainGeneratorTest, FastPathMatchesReferenceFarOut) {
-  for (int32_t seed : {12345, -77}) {
-    TerrainGenerator g(seed);
-    for (Int2 p : {Int2{134217727, 0}, Int2{134212727, -5}, Int2{140000000, 3},
-                   Int2{-140000000, -7}, Int2{-134217728, 12}}) {
-      auto fast = Fast(g, p), ref = Reference(g, p);
-      for (int i = 0; i < ChunkData::kBlockCount; ++i)
-        ASSERT_EQ(fast[i], ref[i]) << "seed " << seed << " chunk " << p.ToString() << " cell "
-                                   << i;
-    }
-  }
+  ExpectFastMatchesReference({12345, -77},
+                             {Int2{134217727, 0}, Int2{134212727, -5}, Int2{140000000, 3},
+                              Int2{-140000000, -7}, Int2{-134217728, 12}});
 }
 
 struct ColumnStats {

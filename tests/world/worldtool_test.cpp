@@ -124,8 +124,9 @@ TEST(WorldtoolTest, MapWritesAPictureOfTheRectangle) {
 TEST(WorldtoolTest, BadArgumentsAreRefused) {
   for (const char* args : {"", "nope", "random", "random 1", "random x 3", "random 1 -1",
                            "random 99999999999 1", "hash", "structure TREE 1", "chunk 1 2",
-                           "chunk 1 2 3 --more", "structures 1 2 z", "chunk 1 200000000 0", "structures 1 0 -200000000", "map 1 0 0 100 0 /tmp/x.png",
-                           "map 1 0 0 0 0"}) {
+                           "chunk 1 2 3 --more", "structures 1 2 z", "chunk 1 200000000 0",
+                           "structures 1 0 -200000000", "map 1 0 0 100 0 /tmp/x.png",
+                           "map 1 0 0 0 200000000 /tmp/x.png", "map 1 0 0 0 0"}) {
     Result r = RunTool(args);
     EXPECT_EQ(r.code, 2) << args;
     EXPECT_TRUE(r.out.empty()) << args;

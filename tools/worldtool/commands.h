@@ -3,9 +3,15 @@
 // writes its result to standard output and returns the process exit code
 // (0 done, 2 bad arguments, 1 failure), with a message on standard error.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "engine/math/int2.h"
+
+class ChunkData;
+class TerrainGenerator;
 
 using Args = std::vector<std::string>;
 
@@ -23,5 +29,14 @@ std::optional<int32_t> ParseInt32(const std::string& text, const char* what);
 int Usage(const char* usage);
 // Largest chunk coordinate the chunk commands accept.
 extern const int32_t kMaxChunkCoordinate;
+// True when both coordinates lie within +-kMaxChunkCoordinate; otherwise
+// false, with a message on standard error.
+bool ChunkCoordinatesInRange(engine::Int2 position);
 // Block tables and structure templates, as the game builds them at start.
 void InitializeWorldTables();
+// The chunk at `position` as the game first generates it, without any
+// player's changes (no store) and on the calling thread (no pool); with
+// `details` the structures and column heights too. The chunk keeps a pointer
+// to `generator`, which must outlive it.
+std::unique_ptr<ChunkData> GenerateChunk(const TerrainGenerator& generator, engine::Int2 position,
+                                         bool details);

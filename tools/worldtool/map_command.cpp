@@ -1,10 +1,7 @@
 // map: a top-down picture of a rectangle of chunks, one pixel per column:
 // the colour of the column's top block, darker the lower it lies.
 #include <algorithm>
-#include <array>
 #include <cstdio>
-#include <cstdlib>
-#include <memory>
 #include <vector>
 
 #include "commands.h"
@@ -64,12 +61,7 @@ int RunMap(const Args& args) {
   auto cx1 = ParseInt32(args[3], "CX1");
   auto cz1 = ParseInt32(args[4], "CZ1");
   if (!seed || !cx0 || !cz0 || !cx1 || !cz1) return 2;
-  for (int32_t c : {*cx0, *cz0, *cx1, *cz1}) {
-    if (std::abs(int64_t(c)) > kMaxChunkCoordinate) {
-      std::fprintf(stderr, "worldtool: chunk coordinates must lie within +-%d\n", kMaxChunkCoordinate);
-      return 2;
-    }
-  }
+  if (!ChunkCoordinatesInRange({*cx0, *cz0}) || !ChunkCoordinatesInRange({*cx1, *cz1})) return 2;
   // Both corners are included, in either order.
   int32_t minX = std::min(*cx0, *cx1), maxX = std::max(*cx0, *cx1);
   int32_t minZ = std::min(*cz0, *cz1), maxZ = std::max(*cz0, *cz1);
@@ -91,14 +83,11 @@ int RunMap(const Args& args) {
     for (int64_t i = 0; i < chunksX; ++i) {
       for (int64_t j = 0; j < chunksZ; ++j) {
         pool.Submit([&, i, j] {
-          engine::Int2 position{int32_t(minX + i), int32_t(minZ + j)};
-          ChunkData chunk(position, ChunkData::Context{&generator, nullptr, nullptr});
-          chunk.StartTerrainLoading();
-          chunk.StartDetailsLoading();
+          auto chunk = GenerateChunk(generator, {int32_t(minX + i), int32_t(minZ + j)}, true);
           for (int x = 0; x < 16; ++x) {
             for (int z = 0; z < 16; ++z) {
-              int y = chunk.HighestNonAir(x, z);
-              Colour c = ColourOf(chunk.GetBlock(x, y, z));
+              int y = chunk->HighestNonAir(x, z);
+              Colour c = ColourOf(chunk->GetBlock(x, y, z));
               // Row 0 is the bottom of the texture: +z (front) points up.
               size_t px = size_t(i * 16 + x), py = size_t(j * 16 + z);
               pixels[py * size_t(width) + px] = {Shade(c.r, y), Shade(c.g, y), Shade(c.b, y), 255};

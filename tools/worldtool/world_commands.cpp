@@ -17,8 +17,8 @@ namespace {
 constexpr int64_t kMaxDraws = 100000000;
 }  // namespace
 
-// Beyond 2^27 chunks (2^31 blocks) the noise inputs leave the range where
-// single-precision coordinates still tell neighbouring blocks apart.
+// 2^27 chunks are 2^31 blocks, the reach of a 32-bit block coordinate; a few
+// times further out the scaled 3D noise inputs leave the noise's domain.
 const int32_t kMaxChunkCoordinate = 134217728;
 
 std::optional<int32_t> ParseInt32(const std::string& text, const char* what) {
@@ -33,6 +33,14 @@ std::optional<int32_t> ParseInt32(const std::string& text, const char* what) {
   std::fprintf(stderr, "worldtool: %s must be a whole number from -2147483648 to 2147483647, not \"%s\"\n",
                what, text.c_str());
   return std::nullopt;
+}
+
+bool ChunkCoordinatesInRange(engine::Int2 position) {
+  if (std::abs(int64_t(position.x)) <= kMaxChunkCoordinate &&
+      std::abs(int64_t(position.y)) <= kMaxChunkCoordinate)
+    return true;
+  std::fprintf(stderr, "worldtool: chunk coordinates must lie within +-%d\n", kMaxChunkCoordinate);
+  return false;
 }
 
 int Usage(const char* usage) {
@@ -96,15 +104,19 @@ std::optional<ChunkArgs> ParseChunkArgs(const Args& args) {
   auto seed = ParseInt32(args[0], "SEED");
   auto cx = ParseInt32(args[1], "CX");
   auto cz = ParseInt32(args[2], "CZ");
-  if (!seed || !cx || !cz) return std::nullopt;
-  if (std::abs(int64_t(*cx)) > kMaxChunkCoordinate || std::abs(int64_t(*cz)) > kMaxChunkCoordinate) {
-    std::fprintf(stderr, "worldtool: chunk coordinates must lie within +-%d\n", kMaxChunkCoordinate);
-    return std::nullopt;
-  }
+  if (!seed || !cx || !cz || !ChunkCoordinatesInRange({*cx, *cz})) return std::nullopt;
   return ChunkArgs{*seed, {*cx, *cz}};
 }
 
 }  // namespace
+
+std::unique_ptr<ChunkData> GenerateChunk(const TerrainGenerator& generator, engine::Int2 position,
+                                         bool details) {
+  auto chunk = std::make_unique<ChunkData>(position, ChunkData::Context{&generator, nullptr, nullptr});
+  chunk->StartTerrainLoading();
+  if (details) chunk->StartDetailsLoading();
+  return chunk;
+}
 
 int RunChunk(const Args& args) {
   constexpr const char* kUsage = "chunk SEED CX CZ [--details]";
@@ -115,11 +127,8 @@ int RunChunk(const Args& args) {
   if (!parsed) return 2;
   InitializeWorldTables();
   TerrainGenerator generator(parsed->seed);
-  // No store: the picture of the generated world, without any player's changes.
-  ChunkData chunk(parsed->position, ChunkData::Context{&generator, nullptr, nullptr});
-  chunk.StartTerrainLoading();
-  if (details) chunk.StartDetailsLoading();
-  size_t written = std::fwrite(chunk.GetBlocks(), 1, ChunkData::kBlockCount, stdout);
+  auto chunk = GenerateChunk(generator, parsed->position, details);
+  size_t written = std::fwrite(chunk->GetBlocks(), 1, ChunkData::kBlockCount, stdout);
   if (written != size_t(ChunkData::kBlockCount) || std::fflush(stdout) != 0) {
     std::fprintf(stderr, "worldtool: could not write the chunk to standard output\n");
     return 1;
@@ -133,9 +142,8 @@ int RunStructures(const Args& args) {
   if (!parsed) return 2;
   InitializeWorldTables();
   TerrainGenerator generator(parsed->seed);
-  ChunkData chunk(parsed->position, ChunkData::Context{&generator, nullptr, nullptr});
-  chunk.StartTerrainLoading();
-  for (const ChunkData::StructureInfo& s : chunk.structures)
+  auto chunk = GenerateChunk(generator, parsed->position, false);
+  for (const ChunkData::StructureInfo& s : chunk->structures)
     std::printf("%d %d %d %s %d\n", s.position.x, s.position.y, s.position.z,
                 StructureTypeName(s.type), s.seed);
   return 0;

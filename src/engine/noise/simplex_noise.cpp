@@ -117,8 +117,6 @@ NOISE_INLINE VF8 Corner3(VF8 t, VI8 hash, VF8 x, VF8 y, VF8 z) {
   return t < 0.0f ? VF8{} : n;
 }
 
-NOISE_INLINE VF8 Splat(float v) { return VF8{} + v; }
-
 // The vector path, for any source of points: `load(i, x, y, z)` fills a whole
 // vector from point i on, `loadOne(i, lane, x, y, z)` one lane (the rest of a
 // short tail stays at zero, a valid input whose result is dropped).
@@ -231,7 +229,7 @@ NOISE_INLINE void Noise3Cached(const uint8_t* perm, size_t n, float* out, Load l
 
 const std::array<uint8_t, 256>& SimplexNoise::ClassicPermutation() { return kClassic; }
 
-SimplexNoise::SimplexNoise(int32_t seed) : seed_(seed) {
+SimplexNoise::SimplexNoise(int32_t seed) {
   std::array<uint8_t, 256> p = kClassic;
   if (seed != 0) {
     for (int i = 0; i < 256; ++i) p[size_t(i)] = uint8_t(i);
@@ -335,20 +333,6 @@ NOISE_CLONES void SimplexNoise::Noise3Batch(const float* x, const float* y, cons
     vx[l] = x[i];
     vy[l] = y[i];
     vz[l] = z[i];
-  });
-}
-
-NOISE_CLONES void SimplexNoise::Noise3Line(float x, const float* y, float z, float* out,
-                                           size_t n) const {
-  const VF8 vxc = Splat(x), vzc = Splat(z);
-  Noise3Cached(perm_.data(), n, out, [y, vxc, vzc](size_t i, VF8& vx, VF8& vy, VF8& vz) {
-    vx = vxc;
-    __builtin_memcpy(&vy, y + i, sizeof vy);
-    vz = vzc;
-  }, [y, vxc, vzc](size_t i, size_t l, VF8& vx, VF8& vy, VF8& vz) {
-    vx = vxc;
-    vy[l] = y[i];
-    vz = vzc;
   });
 }
 

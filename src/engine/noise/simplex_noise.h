@@ -34,7 +34,6 @@ class SimplexNoise {
  public:
   explicit SimplexNoise(int32_t seed = 0);
 
-  int32_t seed() const { return seed_; }
   const std::array<uint8_t, 512>& permutation() const { return perm_; }
 
   // About [-1, 1]. Any finite input.
@@ -44,15 +43,11 @@ class SimplexNoise {
   // out[i] = Noise3(x[i], y[i], z[i]) for i < n, bit for bit, using vector
   // arithmetic. The arrays may not overlap `out`.
   void Noise3Batch(const float* x, const float* y, const float* z, float* out, size_t n) const;
-  // out[i] = Noise3(x, y[i], z) for i < n, bit for bit: points along one
-  // vertical line, as a terrain column samples them.
-  void Noise3Line(float x, const float* y, float z, float* out, size_t n) const;
 
   // The classic 256-entry permutation used for seed 0.
   static const std::array<uint8_t, 256>& ClassicPermutation();
 
  private:
-  int32_t seed_;
   std::array<uint8_t, 512> perm_;
 };
 
