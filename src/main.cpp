@@ -10,14 +10,14 @@ int main(int argc, char** argv) {
   std::string error;
   if (!engine::AppOptions::Parse(argc, argv, options, error)) {
     std::fprintf(stderr, "%s\n%s", error.c_str(), engine::AppOptions::Usage());
-    return 2;
+    return engine::App::kExitUsage;
   }
   try {
     engine::App app(options, scenes::SceneList());
-    if (!app.Start()) return 1;
+    if (!app.Start()) return engine::App::kExitFailed;
     return app.Run();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "error: %s\n", e.what());
-    return 1;
+    return engine::App::kExitFailed;
   }
 }

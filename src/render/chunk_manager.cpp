@@ -78,7 +78,12 @@ void ChunkManager::Initialize() {
   GameSettings settings;
   if (GameManager::instance) settings = GameManager::instance->gameSettings;
   else engine::LogWarning("ChunkManager: no game manager; using the default settings");
-  renderDistance_ = std::max(0, settings.RenderDistance);
+  // The command line and the stored setting are checked where they are read;
+  // a scene's own value is held to the same ceiling so the pool size cannot overflow.
+  renderDistance_ = std::clamp(settings.RenderDistance, 0, GameSettings::kMaxRenderDistance);
+  if (renderDistance_ != settings.RenderDistance)
+    engine::LogWarning("Render distance {} is outside 0 to {}; using {}", settings.RenderDistance,
+                       GameSettings::kMaxRenderDistance, renderDistance_);
   maximumLoadQueueSize_ = std::max(1, settings.maximumLoadQueueSize);
 
   ChunkData::Context context;

@@ -140,7 +140,9 @@ void BuildGame(engine::Scene& scene) {
   manager.NoInternetWindow = &noInternet;
   manager.HowManyClicksToShowAds = 3;
   manager.testWorld = {options.world.value_or("world"), options.seed.value_or(0)};
-  if (options.renderDistance) manager.gameSettings.RenderDistance = *options.renderDistance;
+  // The command line (checked when parsed) wins over the player's stored choice.
+  manager.gameSettings.RenderDistance =
+      options.renderDistance.value_or(GameSettings::StoredRenderDistance(scene.runtime().prefs(), manager.gameSettings.RenderDistance));
   manager.textures = engine::Texture::LoadPng(std::string(GAME_ASSET_DIR) + "/textures/blocks.png");
 
   if (options.benchStartup) {

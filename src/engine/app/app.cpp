@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "engine/app/quit_signals.h"
 #include "engine/files/files.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/texture.h"
@@ -44,6 +45,8 @@ App::~App() {
 
 bool App::OpenWindow() {
   SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+  // Quit signals are the app's own in every mode (QuitSignals), not SDL's.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     LogWarning("Could not start video: {}", SDL_GetError());
     return false;
@@ -77,6 +80,7 @@ bool App::OpenWindow() {
 }
 
 bool App::Start() {
+  QuitSignals::Install();
   if (!runtime_->options().headless && !OpenWindow()) return false;
   if (sceneList_.empty()) {
     LogWarning("The scene list is empty");
@@ -109,7 +113,7 @@ void App::PollEvents() {
       case SDL_QUIT: quit_ = true; break;
       case SDL_APP_WILLENTERBACKGROUND:
         if (scene) scene->RunApplicationPause(true);
-        runtime_->prefs().Save();
+        runtime_->prefs().SaveNow();
         break;
       case SDL_APP_DIDENTERFOREGROUND:
         if (scene) scene->RunApplicationPause(false);
@@ -156,6 +160,10 @@ void App::Frame() {
   rt.time().BeginFrame();
   rt.input().BeginFrame();
   PollEvents();
+  if (int signal = QuitSignals::Received(); signal != 0 && !rt.quitRequested) {
+    LogInfo("Quitting on {}", QuitSignals::Name(signal));
+    rt.quitRequested = true;
+  }
   for (auto& source : inputSources_) source(rt);
   PlaceCamera();
   int frames = rt.options().frames;
@@ -209,7 +217,26 @@ void App::Quit() {
   quitDone_ = true;
   if (Scene* scene = runtime_->scenes().activeScene()) scene->RunApplicationQuit();
   runtime_->scenes().UnloadActive();
-  runtime_->prefs().Save();
+  if (!runtime_->prefs().SaveNow()) runtime_->ReportLostChanges("your settings");
+  ReportLostChanges();
+}
+
+void App::ReportLostChanges() {
+  const std::vector<std::string>& lost = runtime_->lostChanges();
+  if (lost.empty()) return;
+  std::string list;
+  for (const std::string& what : lost) list += "\n- " + what;
+  std::string text = "Some of what you made could not be saved and is lost:" + list +
+                     "\nThe disk may be full, or the data folder " + Files::PersistentDataPath() +
+                     " may not be writable.";
+  LogWarning("{}", text);
+  exitCode = kExitLostChanges;
+  // A player at the window is told before it closes; automated runs (--frames,
+  // --script, the benchmarks) only log, so nothing waits for a click.
+  const AppOptions& o = runtime_->options();
+  if (window_ && o.frames < 0 && o.script.empty() && !o.benchFrame && !o.benchStartup) {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Changes not saved", text.c_str(), window_);
+  }
 }
 
 }  // namespace engine

@@ -13,12 +13,24 @@ struct CameraPose {
 };
 
 struct AppOptions {
+  // --render-distance (and the stored setting): chunks seen in each direction.
+  // 2 is the least that still shows a chunk on every side of the player's one;
+  // 32 makes a pool of (2 * 32)^2 = 4096 chunk objects, four times the default
+  // 16, which is about what a phone's memory and the eight-deep load queue keep
+  // up with. Sizes derived from it (the pool, the startup area) stay far from
+  // overflow.
+  static constexpr int kMinRenderDistance = 2;
+  static constexpr int kMaxRenderDistance = 32;
+  // --size: the window's width and height in pixels.
+  static constexpr int kMinWindowSide = 16;
+  static constexpr int kMaxWindowSide = 16384;
+
   bool headless = false;             // --headless: no window, no GL, no audio device
   int frames = -1;                   // --frames N: quit after N frames (-1: run until closed)
   std::string dataDir;               // --data-dir DIR
   std::optional<int> seed;           // --seed S
   std::optional<std::string> world;  // --world NAME
-  std::optional<int> renderDistance; // --render-distance N
+  std::optional<int> renderDistance; // --render-distance N (kMinRenderDistance..kMaxRenderDistance)
   bool offline = false;              // --offline: the network is reported unreachable
   std::string screenshot;            // --screenshot FILE: last frame as PNG
   std::optional<CameraPose> cameraPose;  // --camera X,Y,Z,YAW,PITCH
@@ -29,7 +41,8 @@ struct AppOptions {
   int height = 720;
   bool fullscreen = false;           // --fullscreen
 
-  // Parses argv; on a bad or unknown argument returns false and sets `error`.
+  // Parses argv; on a bad or unknown argument returns false and sets `error`
+  // (the caller prints it with the usage and exits with status 2).
   static bool Parse(int argc, char** argv, AppOptions& out, std::string& error);
   static const char* Usage();
   // "X,Y,Z,YAW,PITCH": five finite numbers, pitch within -90..90.
