@@ -5,8 +5,6 @@
 #include <stdexcept>
 
 #include "audio/audio_manager.h"
-#include "core/game_manager.h"
-#include "core/world.h"
 #include "engine/app/runtime.h"
 #include "engine/gfx/camera.h"
 #include "engine/log/log.h"
@@ -14,9 +12,10 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
+#include "engine/time/time.h"
 #include "player/hotbar.h"
 #include "player/joystick_input.h"
-#include "ui/ui.h"
+#include "world/block_access.h"
 #include "world/block_types.h"
 
 using engine::Vec2;
@@ -58,7 +57,7 @@ void Player::OnDestroy() {
   runtime().graphics().showCrosshair = false;
 }
 
-int64_t Player::TimeStamp() const { return timeSource ? timeSource() : GameManager::TimeStamp(); }
+int64_t Player::TimeStamp() const { return timeSource ? timeSource() : engine::UnixTimeMs(); }
 
 void Player::Start() {
   engine::Prefs& prefs = runtime().prefs();
@@ -82,7 +81,7 @@ void Player::OnApplicationQuit() {
   prefs.SetFloat(kCameraKey, CameraRotationSpeed);
 }
 
-bool Player::InStartup() const { return GameManager::instance && GameManager::instance->isInStartup; }
+bool Player::InStartup() const { return setup.inStartup && *setup.inStartup; }
 
 Vec2 Player::MoveInput() const { return Movmentsjoystick ? Movmentsjoystick->direction : Vec2(0); }
 
@@ -247,7 +246,7 @@ engine::Int3 Player::PlacementCell(Vec3 p, Vec3 n) {
 }
 
 void Player::BlockPlacement() {
-  World* world = setup.world ? setup.world : World::activeWorld;
+  BlockAccess* world = setup.world;
   engine::RaycastHit hit;
   bool got = setup.mainCamera &&
              engine::Physics::Raycast(scene(), setup.mainCamera->transform().position(),
@@ -272,7 +271,7 @@ void Player::BlockPlacement() {
     }
     if (place && world) {
       changing = q;
-      Hotbar* hotbar = UI::instance && UI::instance->hotbar ? UI::instance->hotbar : Hotbar::init;
+      Hotbar* hotbar = setup.hotbar ? setup.hotbar : Hotbar::init;
       uint8_t b = hotbar ? hotbar->GetCurrentHighlighted() : BlockTypes::AIR;
       // The sound is placed at the block that was hit, as it always has been.
       if (world->Modify(q.x, q.y, q.z, b) && audio) audio->dig.Play(BlockTypes::digSound(b), corner);

@@ -23,7 +23,8 @@ class Camera;
 class GameObject;
 class Rigidbody;
 }  // namespace engine
-class World;
+class BlockAccess;
+class Hotbar;
 class JoystickInput;
 
 class Player : public engine::Behaviour<Player> {
@@ -47,7 +48,9 @@ class Player : public engine::Behaviour<Player> {
   enum class State : int32_t { Survival = 0, Creative_Walking = 1, Creative_Flying = 2, Spectator = 3 };
 
   struct Setup {
-    World* world = nullptr;
+    BlockAccess* world = nullptr;        // the open world
+    const bool* inStartup = nullptr;     // the game manager's startup flag (null: never starting)
+    Hotbar* hotbar = nullptr;            // what right clicks place (null: Hotbar::init)
     engine::Camera* mainCamera = nullptr;
     float walkSpeed = 0;
     float walkForce = 0;

@@ -141,11 +141,14 @@ void BuildGame(engine::Scene& scene) {
   manager.HowManyClicksToShowAds = 3;
   manager.testWorld = {options.world.value_or("world"), options.seed.value_or(0)};
   if (options.renderDistance) manager.gameSettings.RenderDistance = *options.renderDistance;
+  chunkManager.settings = &manager.gameSettings;
+  player.setup.inStartup = &manager.isInStartup;
+  player.setup.hotbar = &hotbar;
   manager.textures = engine::Texture::LoadPng(std::string(GAME_ASSET_DIR) + "/textures/blocks.png");
 
   if (options.benchStartup) {
     auto& bench = scene.CreateObject("Startup Benchmark").AddComponent<StartupBenchmark>();
-    bench.gameManager = &manager;
+    bench.inStartup = &manager.isInStartup;
     bench.chunkManager = &chunkManager;
   }
 }
