@@ -16,6 +16,7 @@
 #include "storage/chunk_data_manager.h"
 #include "storage/save_data_manager.h"
 #include "world/block_types.h"
+#include "world/chunk_geometry.h"
 #include "world/game_settings.h"
 
 namespace {
@@ -225,15 +226,15 @@ void ChunkManager::RebuildOrder(engine::Int2 chunk, int x, int z, uint8_t blockT
   const struct {
     engine::Int2 offset;
     bool onBorder;
-  } sides[4] = {{nFront, z == 15}, {nBack, z == 0}, {nLeft, x == 0}, {nRight, x == 15}};
+  } sides[4] = {{chunk::kFront, z == chunk::kSideMask}, {chunk::kBack, z == 0}, {chunk::kLeft, x == 0}, {chunk::kRight, x == chunk::kSideMask}};
   for (const auto& side : sides) {
     if (removal && side.onBorder) order.insert(order.begin(), chunk + side.offset);
     else order.push_back(chunk + side.offset);
   }
-  order.push_back(chunk + nFront + nLeft);
-  order.push_back(chunk + nFront + nRight);
-  order.push_back(chunk + nBack + nLeft);
-  order.push_back(chunk + nBack + nRight);
+  order.push_back(chunk + chunk::kFront + chunk::kLeft);
+  order.push_back(chunk + chunk::kFront + chunk::kRight);
+  order.push_back(chunk + chunk::kBack + chunk::kLeft);
+  order.push_back(chunk + chunk::kBack + chunk::kRight);
 }
 
 engine::Int2 ChunkManager::CameraChunk(engine::Vec3 cameraPosition) {

@@ -38,12 +38,6 @@ struct GameSettings;
 
 class ChunkManager : public engine::Behaviour<ChunkManager> {
  public:
-  // The neighbour offsets, as the chunk data manager defines them.
-  static constexpr engine::Int2 nFront = ChunkDataManager::nFront;
-  static constexpr engine::Int2 nBack = ChunkDataManager::nBack;
-  static constexpr engine::Int2 nLeft = ChunkDataManager::nLeft;
-  static constexpr engine::Int2 nRight = ChunkDataManager::nRight;
-
   ChunkManager();
   ChunkManager(const ChunkManager& o);
   ~ChunkManager() override;
