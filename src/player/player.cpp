@@ -35,12 +35,6 @@ constexpr float kDefaultCameraSpeed = 5;
 // Below this squared length the stick counts as untouched.
 constexpr float kStickDeadZoneSq = 1e-10f;
 
-Vec3 Flatten(Vec3 v) {
-  v.y = 0;
-  float len = glm::length(v);
-  return len > 1e-5f ? v / len : Vec3(0);
-}
-
 float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
 }  // namespace
@@ -116,7 +110,7 @@ void Player::Update() {
   wobbleIntensity += (bobTarget - wobbleIntensity) * Clamp01(16 * t);
 
   if (state == State::Spectator) SpectatorMovement(d, running);
-  else Movement(d, running);
+  else Movement();
   CameraUpdate();
   BlockPlacement();
 }
@@ -126,11 +120,37 @@ void Player::FlatAxes(Vec3& f, Vec3& r) const {
     f = r = Vec3(0);
     return;
   }
-  f = Flatten(setup.mainCamera->transform().forward());
-  r = Flatten(setup.mainCamera->transform().right());
+  const engine::Quat heading = engine::Euler(0, euler.y, 0);
+  f = heading * engine::kForward;
+  r = heading * engine::kRight;
 }
 
-void Player::Movement(Vec2 d, bool isRunning) {
+void Player::FixedUpdate() {
+  engine::Rigidbody* body = setup.myBody;
+  if (!body || body->isKinematic || state == State::Spectator) return;
+  HorizontalStep(MoveInput(), running, runtime().time().fixedDeltaTime());
+}
+
+void Player::HorizontalStep(Vec2 d, bool isRunning, float dt) {
+  engine::Rigidbody* body = setup.myBody;
+  if (!body || !(dt > 0)) return;
+  const float F = isRunning ? setup.runForce : setup.walkForce;
+  const float S = isRunning ? setup.runSpeed : setup.walkSpeed;
+  Vec3 f, r;
+  FlatAxes(f, r);
+  // Damping compounded over the step, so a second loses the same share at any step length.
+  const float keep = std::pow(1 - Clamp01(kDampingPerTuningFrame), dt / kTuningFrame);
+  Vec3 h(body->velocity.x * keep, 0, body->velocity.z * keep);
+  const float limit = S * kTuningFrame;
+  const float hl = glm::length(h);
+  if (hl > limit) h *= limit / hl;
+  body->velocity = Vec3(h.x, body->velocity.y, h.z);
+  // Applied by the step that follows at once: dv = F * dt * dt / mass.
+  body->AddForce(f * d.y * F * dt, engine::ForceMode::Force);
+  body->AddForce(r * d.x * F * dt, engine::ForceMode::Force);
+}
+
+void Player::Movement() {
   engine::Rigidbody* body = setup.myBody;
   if (!body) {
     if (!warnedNoBody_) engine::LogWarning("Player has no body to move");
@@ -138,24 +158,11 @@ void Player::Movement(Vec2 d, bool isRunning) {
     return;
   }
   const float t = runtime().time().deltaTime();
-  const float F = isRunning ? setup.runForce : setup.walkForce;
-  const float S = isRunning ? setup.runSpeed : setup.walkSpeed;
-  Vec3 f, r;
-  FlatAxes(f, r);
-
-  Vec3 v = body->velocity;
-  const float k = Clamp01(8 * t);
-  body->velocity = Vec3(v.x - k * v.x, v.y, v.z - k * v.z);
-
-  body->AddForce(f * d.y * F * t, engine::ForceMode::Force);
-  body->AddForce(r * d.x * F * t, engine::ForceMode::Force);
   if (state < State::Creative_Flying) body->AddForce(Vec3(0, -setup.fallForce * t, 0), engine::ForceMode::Force);
 
-  v = body->velocity;
-  Vec3 h(v.x, 0, v.z);
-  const float limit = S * t;
-  const float hl = glm::length(h);
-  if (hl > limit) h = hl > 0 ? h * (limit / hl) : Vec3(0);
+  const Vec3 v = body->velocity;
+  // A paused frame stops the body where it stands.
+  const Vec3 h = t > 0 ? Vec3(v.x, 0, v.z) : Vec3(0);
   float y = v.y;
   if (std::fabs(y) > setup.fallSpeed) y = std::copysign(setup.fallSpeed, v.y);
 
