@@ -6,6 +6,9 @@
 // Per frame (Update): body kinematic switch, Escape cursor lock, running flag,
 // head-bob strength, Movement or SpectatorMovement, CameraUpdate, then
 // BlockPlacement. Start reads the stored speed settings; quitting writes them.
+// RestoreFromWorld takes the world's stored player (position, look, flying);
+// leaving the world (scene end, quit, the app going to the background) stores
+// it again.
 #include <cstdint>
 #include <functional>
 
@@ -95,8 +98,17 @@ class Player : public engine::Behaviour<Player> {
   void Update() override;
   void OnDestroy() override;
   void OnApplicationQuit() override;
+  void OnApplicationPause(bool paused) override;
+
+  // Once the world's saves are open (the game manager calls it through the
+  // scene): takes the position, look and flying of the world's player file, if
+  // it has a good one, and puts the camera there; otherwise the scene's start
+  // position stays (logged by the save files).
+  void RestoreFromWorld();
 
  private:
+  // Leaving the world (scene end, quit, background): writes them back.
+  void SaveToWorld();
   engine::Vec2 MoveInput() const;
   bool InStartup() const;
   // Flattened camera forward and right (y dropped, normalised; tiny gives zero).
@@ -104,4 +116,5 @@ class Player : public engine::Behaviour<Player> {
   void ApplyFieldOfView(float t);
 
   bool warnedNoBody_ = false;  // say it once, not every frame
+  bool restored_ = false;      // only a player placed in its world has a place worth storing
 };
