@@ -8,6 +8,7 @@
 #include "engine/gui/text.h"
 #include "engine/scene/scene.h"
 #include "scenes/scene_list.h"
+#include "render/chunk_manager.h"
 #include "scenes/world_objects.h"
 #include "ui/main_menu.h"
 #include "ui/menu_camera.h"
@@ -53,6 +54,7 @@ void BuildMainMenu(engine::Scene& scene, GameStart& start) {
   backdrop.audioManager = &audio;
   backdrop.testWorld = {"menu backdrop", kBackdropSeed};
   backdrop.gameSettings.RenderDistance = kBackdropRenderDistance;
+  worldObjects.chunkManager->settings = &backdrop.gameSettings;
   backdrop.textures = engine::Texture::LoadPng(std::string(GAME_ASSET_DIR) + "/textures/blocks.png");
 
   auto& canvas = scene.CreateObject("Menu Canvas");

@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/world_info.h"
+#include "world/world_info.h"
 #include "engine/app/app_options.h"
 #include "engine/scene/scene_manager.h"
 

@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/world_info.h"
+#include "world/world_info.h"
 
 class WorldList {
  public:
