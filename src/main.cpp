@@ -4,6 +4,7 @@
 
 #include "engine/app/app.h"
 #include "scenes/scene_list.h"
+#include "world/game_settings.h"
 
 int main(int argc, char** argv) {
   engine::AppOptions options;
@@ -11,6 +12,12 @@ int main(int argc, char** argv) {
   if (!engine::AppOptions::Parse(argc, argv, options, error)) {
     std::fprintf(stderr, "%s\n%s", error.c_str(), engine::AppOptions::Usage());
     return engine::App::kExitUsage;
+  }
+  if (options.renderDistance) {
+    if (std::string why = GameSettings::CheckRenderDistance(*options.renderDistance); !why.empty()) {
+      std::fprintf(stderr, "--render-distance: %s\n%s", why.c_str(), engine::AppOptions::Usage());
+      return engine::App::kExitUsage;
+    }
   }
   try {
     engine::App app(options, scenes::SceneList());

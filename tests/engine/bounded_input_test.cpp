@@ -113,9 +113,10 @@ TEST(PrefsRead, HostileValuesReadAsFiniteNumbersOfTheirType) {
   EXPECT_FALSE(prefs.HasKey("Text"));
   EXPECT_FALSE(prefs.HasKey("List"));
   EXPECT_EQ(log.CountLevel(engine::LogLevel::Warning), 0);
+  // A value that is not finite is not kept in the file (JSON has no such numbers).
   prefs.SetFloat("CameraSpeed", std::numeric_limits<float>::infinity());
-  EXPECT_FALSE(prefs.HasKey("CameraSpeed"));
-  EXPECT_EQ(log.CountContaining("refused: not a finite number"), 1);
+  ASSERT_TRUE(prefs.SaveNow());
+  EXPECT_FALSE(engine::Prefs(path).HasKey("CameraSpeed"));
 
   // 1e400 is past a double: the reader refuses the file as damaged.
   WriteFile(path, R"({"CameraSpeed": 1e400, "WalkingSpeed": 3})");

@@ -195,7 +195,7 @@ TEST_F(SaveRobustnessTest, TheInfoFileIsRetriedUntilItIsOnDisk) {
   }
   // Space is back: the writer's own retry puts it on disk, no Flush needed.
   auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!fs::exists(World("New") + "/Info.json") && std::chrono::steady_clock::now() < giveUp)
+  while (saves.PendingWrites() > 0 && std::chrono::steady_clock::now() < giveUp)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(engine::Files::ReadAll(World("New") + "/Info.json"), R"({"name":"New","seed":4242})");
   EXPECT_EQ(saves.PendingWrites(), 0u);

@@ -33,9 +33,10 @@ bool AppOptions::ParseCameraPose(const std::string& text, CameraPose& out) {
 
 const char* AppOptions::Usage() {
   return "usage: game [--headless] [--frames N] [--data-dir DIR] [--seed S] [--world NAME]\n"
-         "            [--render-distance N (2-32)] [--offline] [--screenshot FILE]\n"
-         "            [--camera X,Y,Z,YAW,PITCH] [--script FILE] [--bench-startup]\n"
-         "            [--bench-frame] [--size WxH] [--fullscreen]\n";
+         "            [--render-distance N] [--offline] [--screenshot FILE]\n"
+         "            [--frames-from-start] [--camera X,Y,Z,YAW,PITCH] [--script FILE]\n"
+         "            [--bench-startup]"
+         " [--bench-frame] [--size WxH] [--fullscreen]\n";
 }
 
 bool AppOptions::Parse(int argc, char** argv, AppOptions& o, std::string& error) {
@@ -64,13 +65,14 @@ bool AppOptions::Parse(int argc, char** argv, AppOptions& o, std::string& error)
     else if (a == "--bench-startup") o.benchStartup = true;
     else if (a == "--bench-frame") o.benchFrame = true;
     else if (a == "--fullscreen") o.fullscreen = true;
+    else if (a == "--frames-from-start") o.framesFromStart = true;
     else if (a == "--frames") { if (!intValue(o.frames, 0)) return false; }
     else if (a == "--render-distance") {
+      // Any whole number here; the game says which it takes.
       int rd;
       if (!value(v)) return false;
-      if (!ToInt(v, rd) || rd < kMinRenderDistance || rd > kMaxRenderDistance) {
-        error = fmt::format("--render-distance: expected a whole number from {} to {}, got {}", kMinRenderDistance,
-                            kMaxRenderDistance, v);
+      if (!ToInt(v, rd)) {
+        error = "--render-distance: not a whole number: " + std::string(v);
         return false;
       }
       o.renderDistance = rd;

@@ -13,14 +13,6 @@ struct CameraPose {
 };
 
 struct AppOptions {
-  // --render-distance (and the stored setting): chunks seen in each direction.
-  // 2 is the least that still shows a chunk on every side of the player's one;
-  // 32 makes a pool of (2 * 32)^2 = 4096 chunk objects, four times the default
-  // 16, which is about what a phone's memory and the eight-deep load queue keep
-  // up with. Sizes derived from it (the pool, the startup area) stay far from
-  // overflow.
-  static constexpr int kMinRenderDistance = 2;
-  static constexpr int kMaxRenderDistance = 32;
   // --size: the window's width and height in pixels.
   static constexpr int kMinWindowSide = 16;
   static constexpr int kMaxWindowSide = 16384;
@@ -30,9 +22,10 @@ struct AppOptions {
   std::string dataDir;               // --data-dir DIR
   std::optional<int> seed;           // --seed S
   std::optional<std::string> world;  // --world NAME
-  std::optional<int> renderDistance; // --render-distance N (kMinRenderDistance..kMaxRenderDistance)
+  std::optional<int> renderDistance; // --render-distance N (the game checks its range)
   bool offline = false;              // --offline: the network is reported unreachable
   std::string screenshot;            // --screenshot FILE: last frame as PNG
+  bool framesFromStart = false;      // --frames-from-start: --frames counts from the first frame
   std::optional<CameraPose> cameraPose;  // --camera X,Y,Z,YAW,PITCH
   std::string script;                // --script FILE: timed input
   bool benchStartup = false;         // --bench-startup

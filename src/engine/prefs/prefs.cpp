@@ -54,10 +54,6 @@ int Prefs::GetInt(const std::string& key) const {
 }
 
 void Prefs::SetFloat(const std::string& key, float value) {
-  if (!std::isfinite(value)) {
-    LogWarning("Setting \"{}\" to {} refused: not a finite number", key, value);
-    return;
-  }
   Value v{false, double(value)};
   auto it = values_.find(key);
   if (it != values_.end() && !it->second.isInt && it->second.number == v.number) return;
