@@ -1,0 +1,47 @@
+#include "player/player_settings.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/prefs/prefs.h"
+
+float PlayerSettings::Range::Clamp(float v) const { return std::isfinite(v) ? std::clamp(v, min, max) : fallback; }
+
+namespace {
+
+float Read(const engine::Prefs& prefs, const char* key, PlayerSettings::Range range) {
+  return prefs.HasKey(key) ? range.Clamp(prefs.GetFloat(key)) : range.fallback;
+}
+
+}  // namespace
+
+PlayerSettings PlayerSettings::Load(const engine::Prefs& prefs) {
+  PlayerSettings s;
+  s.renderDistance = int32_t(std::lround(Read(prefs, kRenderDistanceKey, kRenderDistance)));
+  s.fieldOfView = Read(prefs, kFieldOfViewKey, kFieldOfView);
+  s.lookSensitivity = Read(prefs, kLookSensitivityKey, kLookSensitivity);
+  s.invertLook = prefs.HasKey(kInvertLookKey) && prefs.GetInt(kInvertLookKey) != 0;
+  s.musicVolume = Read(prefs, kMusicVolumeKey, kVolume);
+  s.effectsVolume = Read(prefs, kEffectsVolumeKey, kVolume);
+  s.controlSize = Read(prefs, kControlSizeKey, kControlSize);
+  s.controlOpacity = Read(prefs, kControlOpacityKey, kControlOpacity);
+  return s;
+}
+
+void PlayerSettings::WriteFirstStartSpeeds(engine::Prefs& prefs) {
+  prefs.SetFloat(kWalkingSpeedKey, kFirstWalkingSpeed);
+  prefs.SetFloat(kRunningSpeedKey, kFirstRunningSpeed);
+  prefs.SetFloat(kLookSensitivityKey, kFirstCameraSpeed);
+}
+
+void PlayerSettings::Store(engine::Prefs& prefs) const {
+  if (!prefs.HasKey(kWalkingSpeedKey)) WriteFirstStartSpeeds(prefs);
+  prefs.SetInt(kRenderDistanceKey, int(std::lround(kRenderDistance.Clamp(float(renderDistance)))));
+  prefs.SetFloat(kFieldOfViewKey, kFieldOfView.Clamp(fieldOfView));
+  prefs.SetFloat(kLookSensitivityKey, kLookSensitivity.Clamp(lookSensitivity));
+  prefs.SetInt(kInvertLookKey, invertLook ? 1 : 0);
+  prefs.SetFloat(kMusicVolumeKey, kVolume.Clamp(musicVolume));
+  prefs.SetFloat(kEffectsVolumeKey, kVolume.Clamp(effectsVolume));
+  prefs.SetFloat(kControlSizeKey, kControlSize.Clamp(controlSize));
+  prefs.SetFloat(kControlOpacityKey, kControlOpacity.Clamp(controlOpacity));
+}
