@@ -46,7 +46,7 @@ TEST(SceneFlow, TheGameOpensOnTheMenuWhoseWorldNeverTouchesTheSaves) {
     // Until the backdrop is built (the workers run in real time).
     for (int i = 0; i < 20000 && backdrop->isInStartup; ++i) app.Frame();
     EXPECT_FALSE(backdrop->isInStartup) << "the world behind the menu was built";
-    EXPECT_EQ(World::activeWorld->chunkManager->renderDistance(), 4);
+    EXPECT_EQ(World::activeWorld->chunkManager->renderDistance(), 5);
     app.Frames(30);
     EXPECT_EQ(app.runtime().scenes().activeSceneIndex(), scenes::kMainMenuIndex) << "nothing starts by itself";
     app.app->Quit();
