@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/prefs/prefs.h"
+#include "player/speed_settings.h"
 
 float PlayerSettings::Range::Clamp(float v) const { return std::isfinite(v) ? std::clamp(v, min, max) : fallback; }
 
@@ -19,7 +20,8 @@ PlayerSettings PlayerSettings::Load(const engine::Prefs& prefs) {
   PlayerSettings s;
   s.renderDistance = int32_t(std::lround(Read(prefs, kRenderDistanceKey, kRenderDistance)));
   s.fieldOfView = Read(prefs, kFieldOfViewKey, kFieldOfView);
-  s.lookSensitivity = Read(prefs, kLookSensitivityKey, kLookSensitivity);
+  const SpeedSetting& camera = SpeedSettings::kCamera;
+  s.lookSensitivity = prefs.HasKey(camera.key) ? SpeedSettings::Clamp(camera, prefs.GetFloat(camera.key)) : camera.defaultValue;
   s.invertLook = prefs.HasKey(kInvertLookKey) && prefs.GetInt(kInvertLookKey) != 0;
   s.musicVolume = Read(prefs, kMusicVolumeKey, kVolume);
   s.effectsVolume = Read(prefs, kEffectsVolumeKey, kVolume);
@@ -28,17 +30,14 @@ PlayerSettings PlayerSettings::Load(const engine::Prefs& prefs) {
   return s;
 }
 
-void PlayerSettings::WriteFirstStartSpeeds(engine::Prefs& prefs) {
-  prefs.SetFloat(kWalkingSpeedKey, kFirstWalkingSpeed);
-  prefs.SetFloat(kRunningSpeedKey, kFirstRunningSpeed);
-  prefs.SetFloat(kLookSensitivityKey, kFirstCameraSpeed);
-}
-
 void PlayerSettings::Store(engine::Prefs& prefs) const {
-  if (!prefs.HasKey(kWalkingSpeedKey)) WriteFirstStartSpeeds(prefs);
+  using namespace SpeedSettings;
+  if (!prefs.HasKey(kWalking.key)) {
+    for (const SpeedSetting& s : {kWalking, kRunning, kCamera}) prefs.SetFloat(s.key, s.defaultValue);
+  }
   prefs.SetInt(kRenderDistanceKey, int(std::lround(kRenderDistance.Clamp(float(renderDistance)))));
   prefs.SetFloat(kFieldOfViewKey, kFieldOfView.Clamp(fieldOfView));
-  prefs.SetFloat(kLookSensitivityKey, kLookSensitivity.Clamp(lookSensitivity));
+  prefs.SetFloat(SpeedSettings::kCamera.key, SpeedSettings::Clamp(SpeedSettings::kCamera, lookSensitivity));
   prefs.SetInt(kInvertLookKey, invertLook ? 1 : 0);
   prefs.SetFloat(kMusicVolumeKey, kVolume.Clamp(musicVolume));
   prefs.SetFloat(kEffectsVolumeKey, kVolume.Clamp(effectsVolume));

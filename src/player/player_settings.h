@@ -15,17 +15,9 @@ class Prefs;
 }
 
 struct PlayerSettings {
-  // The pause menu's speed settings and their first-start values.
-  static constexpr const char* kWalkingSpeedKey = "WalkingSpeed";
-  static constexpr const char* kRunningSpeedKey = "RunningSpeed";
-  static constexpr float kFirstWalkingSpeed = 3000;
-  static constexpr float kFirstRunningSpeed = 7000;
-  static constexpr float kFirstCameraSpeed = 5;
-
   static constexpr const char* kRenderDistanceKey = "RenderDistance";
   static constexpr const char* kFieldOfViewKey = "FieldOfView";
-  // The look speed the pause menu's camera slider sets, too.
-  static constexpr const char* kLookSensitivityKey = "CameraSpeed";
+  // The look speed is the pause menu's camera speed (SpeedSettings::kCamera).
   static constexpr const char* kInvertLookKey = "InvertLook";
   static constexpr const char* kMusicVolumeKey = "MusicVolume";
   static constexpr const char* kEffectsVolumeKey = "EffectsVolume";
@@ -38,7 +30,6 @@ struct PlayerSettings {
   };
   static constexpr Range kRenderDistance{2, 32, 16};
   static constexpr Range kFieldOfView{50, 100, 60};
-  static constexpr Range kLookSensitivity{1, 15, kFirstCameraSpeed};
   static constexpr Range kVolume{0, 1, 1};
   static constexpr Range kControlSize{0.5f, 1.5f, 1};
   static constexpr Range kControlOpacity{0.2f, 1, 0.8f};
@@ -53,12 +44,10 @@ struct PlayerSettings {
   float controlOpacity = 0.8f;
 
   static PlayerSettings Load(const engine::Prefs& prefs);
-  // Writes every value (clamped) under its key. Where the speed settings were
-  // never written, their first-start values are written first, so the
-  // player's first start (which writes them when "WalkingSpeed" is absent)
-  // keeps the look speed chosen here.
+  // Writes every value (clamped) under its key. Where the pause menu's speeds
+  // were never written, their first-start values are written first, so the
+  // player's first start (which writes all three when "WalkingSpeed" is
+  // absent) keeps the look speed chosen here.
   void Store(engine::Prefs& prefs) const;
-  // "WalkingSpeed", "RunningSpeed" and "CameraSpeed" at their first-start values.
-  static void WriteFirstStartSpeeds(engine::Prefs& prefs);
   bool operator==(const PlayerSettings&) const = default;
 };

@@ -57,7 +57,7 @@ TEST_F(PlayerSettingsTest, StoredValuesRoundTripAndOddOnesAreBounded) {
       {"EffectsVolume", -1, &PlayerSettings::effectsVolume, 0},
       {"ControlSize", 0.1f, &PlayerSettings::controlSize, 0.5f},
       {"ControlOpacity", 0, &PlayerSettings::controlOpacity, 0.2f},
-      {"CameraSpeed", 0, &PlayerSettings::lookSensitivity, 1},
+      {"CameraSpeed", 0, &PlayerSettings::lookSensitivity, 0.5f},
   };
   for (const Case& c : cases) {
     prefs.SetFloat(c.key, c.stored);
