@@ -3,7 +3,6 @@
 // A plain record every folder may read: the scene hands the manager's copy to
 // the parts that need it.
 #include <cstdint>
-#include <optional>
 #include <string>
 
 struct GameSettings {
@@ -16,8 +15,6 @@ struct GameSettings {
   // overflow.
   static constexpr int32_t kMinRenderDistance = 2;
   static constexpr int32_t kMaxRenderDistance = 32;
-  // Stored settings key of the player's chosen render distance (a number).
-  static constexpr const char* kRenderDistanceKey = "RenderDistance";
 
   // Chunks seen in each direction: the pool holds (2 * RenderDistance)^2 chunk
   // objects and startup ends at RenderDistance^2 shown chunks.
@@ -30,8 +27,4 @@ struct GameSettings {
   // Empty when `renderDistance` is in range; otherwise why not, for a message
   // ("expected a whole number from 2 to 32, got 1000").
   static std::string CheckRenderDistance(int64_t renderDistance);
-  // The stored render distance (nothing: no value stored) when it is a whole
-  // number in range; otherwise `fallback`, with a log line when a value was
-  // stored. Any thread.
-  static int32_t StoredRenderDistance(std::optional<float> stored, int32_t fallback);
 };
