@@ -3,7 +3,8 @@
 // the quit path.
 //
 // One frame: input events; fixed steps (fixed updates, then physics); start
-// hooks; updates; tasks and delayed calls; late updates; drawing; then a
+// hooks; updates; tasks and delayed calls; late updates; sound (the listener
+// takes the main camera's pose, streams refill); drawing; then a
 // requested scene load replaces the current scene. Quitting (window closed,
 // --frames reached, or Runtime::quitRequested) runs every OnApplicationQuit
 // hook, unloads the scene and saves the stored settings.
@@ -25,6 +26,10 @@
 #include "engine/scene/scene_manager.h"
 
 struct SDL_Window;
+
+namespace engine {
+class Camera;
+}
 
 namespace engine {
 
@@ -62,6 +67,10 @@ class App {
   bool OpenWindow();
   void PollEvents();
   void PlaceCamera();
+  // The listener follows the main camera; voices and streams advance.
+  void UpdateSound();
+  // The object named "Main Camera", else the first enabled camera by depth.
+  Camera* MainCamera() const;
   void SaveScreenshot();
 
   std::unique_ptr<Runtime> runtime_;
