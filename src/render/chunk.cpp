@@ -3,7 +3,6 @@
 #include <exception>
 #include <string>
 
-#include "core/game_manager.h"
 #include "engine/gfx/mesh_filter.h"
 #include "engine/gfx/mesh_renderer.h"
 #include "engine/log/log.h"
@@ -13,6 +12,7 @@
 #include "render/texture_mapper.h"
 #include "storage/chunk_data_manager.h"
 #include "world/block_types.h"
+#include "world/chunk_geometry.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ std::shared_ptr<engine::Mesh> NewChunkMesh() {
 
 Chunk::Chunk() : mesh(NewChunkMesh()) {}
 
-Chunk::Chunk(const Chunk& o) : engine::Behaviour<Chunk>(o), position(o.position), mesh(NewChunkMesh()), lightMode(o.lightMode) {}
+Chunk::Chunk(const Chunk& o) : engine::Behaviour<Chunk>(o), position(o.position), mesh(NewChunkMesh()), textureMapper(o.textureMapper), lightMode(o.lightMode) {}
 
 void Chunk::Awake() { BindComponents(); }
 
@@ -45,17 +45,16 @@ void Chunk::BindComponents() {
 
 bool Chunk::Build(ChunkDataManager& chunkDataManager) {
   if (!meshFilter || meshFilter->mesh != mesh) BindComponents();
-  transform().setPosition({16.0f * float(position.x), 0.0f, 16.0f * float(position.y)});
+  transform().setPosition({float(chunk::kSizeX) * float(position.x), 0.0f, float(chunk::kSizeZ) * float(position.y)});
   mesh->Clear();
 
-  const TextureMapper* textures = GameManager::instance ? GameManager::instance->textureMapper.get() : nullptr;
+  const TextureMapper* textures = textureMapper;
   if (!textures) {
     engine::LogWarning("Chunk {} was not built: there is no texture map", position);
     return false;
   }
-  const engine::Int2 offsets[9] = {{0, 0}, nFront, nBack, nLeft, nRight, nFront + nLeft, nFront + nRight, nBack + nLeft, nBack + nRight};
   ChunkNeighborhood around;
-  for (engine::Int2 offset : offsets) {
+  for (engine::Int2 offset : chunk::kAround3x3) {
     engine::Int2 p = position + offset;
     auto it = chunkDataManager.data.find(p);
     ChunkData* data = it == chunkDataManager.data.end() ? nullptr : it->second.get();
@@ -82,7 +81,7 @@ bool Chunk::Build(ChunkDataManager& chunkDataManager) {
   if (meshCollider) {
     meshCollider->setSharedMesh(mesh);
     // Bodies collide with the blocks themselves (leaves included), as drawn.
-    meshCollider->SetVoxels({0, 0, 0}, 16, 256, 16, around.views[1][1].blocks, BlockTypes::AIR);
+    meshCollider->SetVoxels({0, 0, 0}, chunk::kSizeX, chunk::kSizeY, chunk::kSizeZ, around.views[1][1].blocks, BlockTypes::AIR);
   }
   return true;
 }
