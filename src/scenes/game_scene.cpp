@@ -18,8 +18,10 @@
 #include "player/hotbar.h"
 #include "player/joystick_input.h"
 #include "player/player.h"
+#include "render/block_materials.h"
 #include "render/chunk.h"
 #include "render/chunk_manager.h"
+#include "render/chunk_vertex_layout.h"
 #include "render/startup_benchmark.h"
 #include "scenes/scene_list.h"
 #include "ui/loading_screen.h"
@@ -41,6 +43,9 @@ void BuildGame(engine::Scene& scene) {
   auto& camera = cameraObject.AddComponent<engine::Camera>();
   camera.fieldOfView = 60;
   camera.farClip = 1000;
+  BlockMaterials::Define(scene.runtime().materials());
+  camera.backgroundColor = BlockMaterials::kSkyHorizon;
+  camera.skyMaterial = BlockMaterials::kSky;
   cameraObject.transform().localPosition = {0, 90, 0};
 
   auto& screenshotObject = scene.CreateObject("Screenshot Camera");
@@ -71,7 +76,7 @@ void BuildGame(engine::Scene& scene) {
   auto& chunksObject = scene.CreateObject("Chunks");
   auto& chunkObject = scene.CreateObject("Chunk", &chunksObject);
   chunkObject.AddComponent<engine::MeshFilter>();
-  chunkObject.AddComponent<engine::MeshRenderer>().material = "block";
+  chunkObject.AddComponent<engine::MeshRenderer>().material = ChunkVertexLayout::kOpaqueMaterial;
   chunkObject.AddComponent<engine::MeshCollider>();
   chunkManager.chunkTemplate = &chunkObject.AddComponent<Chunk>();
   chunkObject.SetActive(false);

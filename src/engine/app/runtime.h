@@ -7,6 +7,7 @@
 
 #include "engine/app/app_options.h"
 #include "engine/gfx/graphics.h"
+#include "engine/gfx/material.h"
 #include "engine/gfx/shader_globals.h"
 #include "engine/input/input.h"
 #include "engine/jobs/job_pool.h"
@@ -30,6 +31,7 @@ class Runtime {
   JobPool& jobs() { return jobs_; }
   Prefs& prefs() { return prefs_; }
   ShaderGlobals& shaderGlobals() { return shaderGlobals_; }
+  Materials& materials() { return materials_; }
   SceneManager& scenes() { return scenes_; }
   Graphics& graphics() { return *graphics_; }
   void setGraphics(std::unique_ptr<Graphics> g) { graphics_ = std::move(g); }
@@ -49,6 +51,7 @@ class Runtime {
   Input input_;
   Prefs prefs_;
   ShaderGlobals shaderGlobals_;
+  Materials materials_;
   std::unique_ptr<Graphics> graphics_;
   SceneManager scenes_;
   mutable double networkCheckedAt_ = -1;
