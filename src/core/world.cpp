@@ -40,7 +40,7 @@ void World::Initialize(const WorldInfo& worldInfo) {
   generator_ = std::make_unique<TerrainGenerator>(info.seed);
   if (chunkManager) {
     chunkManager->generator = generator_.get();
-    chunkManager->Initialize();
+    chunkManager->Initialize(mainCamera);
   }
   initialized_ = true;
 }

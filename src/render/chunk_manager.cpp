@@ -74,7 +74,7 @@ void ChunkManager::StopShouldRenderThread() {
   if (shouldRenderThread_.joinable()) shouldRenderThread_.join();
 }
 
-void ChunkManager::Initialize() {
+void ChunkManager::Initialize(const engine::Camera* startView) {
   GameSettings given;
   if (settings) given = *settings;
   else engine::LogWarning("ChunkManager: no game settings; using the defaults");
@@ -107,6 +107,17 @@ void ChunkManager::Initialize() {
       if (!chunk) continue;
       chunk->textureMapper = textureMapper;
       chunkPool_.push_back(chunk);
+    }
+  }
+  // The thread's first pass runs before the first frame's chunk step: let it
+  // look from where the camera already stands (a player put back far from
+  // the start), not from the origin.
+  if (startView) {
+    const engine::Transform& camera = startView->transform();
+    const engine::Vec3 p = camera.position(), f = camera.forward();
+    for (int i = 0; i < 3; ++i) {
+      cameraPosition_[i].store(p[i], std::memory_order_relaxed);
+      cameraForward_[i].store(f[i], std::memory_order_relaxed);
     }
   }
   stopping_.store(false);

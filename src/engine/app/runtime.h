@@ -9,6 +9,7 @@
 #include "engine/gfx/graphics.h"
 #include "engine/gfx/material.h"
 #include "engine/gfx/shader_globals.h"
+#include "engine/gui/gui_system.h"
 #include "engine/input/input.h"
 #include "engine/jobs/job_pool.h"
 #include "engine/prefs/prefs.h"
@@ -34,6 +35,7 @@ class Runtime {
   Materials& materials() { return materials_; }
   SceneManager& scenes() { return scenes_; }
   Graphics& graphics() { return *graphics_; }
+  GuiSystem& gui() { return gui_; }
   void setGraphics(std::unique_ptr<Graphics> g) { graphics_ = std::move(g); }
 
   // Whether the device can reach a network: a non-loopback interface is up,
@@ -53,6 +55,7 @@ class Runtime {
   ShaderGlobals shaderGlobals_;
   Materials materials_;
   std::unique_ptr<Graphics> graphics_;
+  GuiSystem gui_;  // before the scenes: canvases leave it as they unload
   SceneManager scenes_;
   mutable double networkCheckedAt_ = -1;
   mutable bool networkUp_ = false;

@@ -15,6 +15,7 @@
 #include "engine/gfx/mesh_filter.h"
 #include "engine/gfx/mesh_renderer.h"
 #include "engine/gfx/texture.h"
+#include "engine/gfx/ui_batch.h"
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
@@ -40,7 +41,7 @@ GlesGraphics::GlesGraphics(Runtime& runtime, SDL_Window* window, std::string sha
     : runtime_(runtime), window_(window), shaderDir_(std::move(shaderDir)) {
   if (shaderDir_.empty()) shaderDir_ = std::string(GAME_ASSET_DIR) + "/shaders";
   ready_ = overlay_.Load(shaderDir_, "overlay.vert", "overlay.frag") &&
-           panorama_.Load(shaderDir_, "panorama.vert", "panorama.frag");
+           panorama_.Load(shaderDir_, "panorama.vert", "panorama.frag") && uiPass_.Load(shaderDir_);
   if (!ready_) LogWarning("Drawing falls back to a plain background colour: the shaders did not build");
   glGenVertexArrays(1, &emptyVao_);
   glGenVertexArrays(1, &overlayVao_);
@@ -101,6 +102,9 @@ void GlesGraphics::RenderFrame(Scene& scene) {
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   if (ready_ && showCrosshair && !worldCovered) DrawCrosshair();
+  if (ready_ && uiBatch)
+    stats_.uiDrawCalls = uiPass_.Draw(*uiBatch, width_, height_,
+                                      [this](const std::shared_ptr<Texture>& t) { return TextureHandle(t); });
   if (drawOverlay) drawOverlay(width_, height_);
   glDisable(GL_BLEND);
   glEnable(GL_DEPTH_TEST);

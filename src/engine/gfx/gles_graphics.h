@@ -14,6 +14,7 @@
 #include <unordered_map>
 
 #include "engine/gfx/gpu_mesh.h"
+#include "engine/gfx/gles_ui_pass.h"
 #include "engine/gfx/graphics.h"
 #include "engine/gfx/material.h"
 #include "engine/gfx/shader_program.h"
@@ -88,6 +89,7 @@ class GlesGraphics final : public Graphics {
   std::unordered_map<const MeshRenderer*, std::unique_ptr<GpuMesh>> meshes_;
   std::unordered_map<const Texture*, TextureSlot> textures_;
   GpuMesh::Scratch scratch_;
+  GlesUiPass uiPass_;
   RenderStats stats_;
   bool captureRequested_ = false;
   std::shared_ptr<Texture> captured_;
