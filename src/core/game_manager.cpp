@@ -75,7 +75,7 @@ void GameManager::Start() {
   isInStartup = true;
   if (world && world->chunkManager) world->chunkManager->isInStartup = true;
   if (ui && ui->loadingScreen) ui->loadingScreen->gameObject().SetActive(true);
-  runtime().graphics().worldCovered = !backdrop;
+  runtime().graphics().worldCovered = true;
 }
 
 void GameManager::Initialize() {

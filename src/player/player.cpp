@@ -39,7 +39,7 @@ Player::Player() = default;
 Player::Player(const Player& o)
     : engine::Behaviour<Player>(o), euler(o.euler), cameraRotation(o.cameraRotation), cameraPosition(o.cameraPosition),
       state(o.state), setup(o.setup), Movmentsjoystick(o.Movmentsjoystick), CameraJoystick(o.CameraJoystick),
-      CameraRotationSpeed(o.CameraRotationSpeed), timeSource(o.timeSource) {}
+      CameraRotationSpeed(o.CameraRotationSpeed), invertLook(o.invertLook), timeSource(o.timeSource) {}
 
 Player::~Player() {
   if (init == this) init = nullptr;
@@ -234,7 +234,7 @@ void Player::CameraUpdate() {
   const float t = runtime().time().deltaTime();
   Vec2 l = CameraJoystick ? CameraJoystick->direction : Vec2(0);
   // Degrees per frame at full deflection, as the look stick has always turned.
-  euler.x -= l.y * CameraRotationSpeed;
+  euler.x -= (invertLook ? -l.y : l.y) * CameraRotationSpeed;
   euler.y += l.x * CameraRotationSpeed;
   euler.x = std::clamp(euler.x, -kLookClamp, kLookClamp);
   cameraRotation = engine::Euler(euler);
