@@ -13,8 +13,13 @@ Runtime::Runtime(AppOptions options, std::unique_ptr<Clock> clock, int jobThread
       time_(*clock_),
       prefs_(Files::PersistentDataPath() + "/prefs.json"),
       graphics_(std::make_unique<NullGraphics>()),
+      // --offline cuts every request; otherwise the device's own loopback
+      // address needs no network interface to be up.
+      http_([this](bool loopback) { return !options_.offline && (loopback || NetworkReachable()); }),
       scenes_(*this),
-      jobs_(jobThreads) {}
+      jobs_(jobThreads) {
+  http_.userAgent = "voxelgame/" GAME_VERSION;
+}
 
 Runtime::~Runtime() {
   scenes_.UnloadActive();

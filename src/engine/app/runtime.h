@@ -10,6 +10,8 @@
 #include "engine/gfx/shader_globals.h"
 #include "engine/input/input.h"
 #include "engine/jobs/job_pool.h"
+#include "engine/net/http_client.h"
+#include "engine/net/link_opener.h"
 #include "engine/prefs/prefs.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/time/time.h"
@@ -32,6 +34,9 @@ class Runtime {
   ShaderGlobals& shaderGlobals() { return shaderGlobals_; }
   SceneManager& scenes() { return scenes_; }
   Graphics& graphics() { return *graphics_; }
+  // HTTP requests (worker started with the first one) and opening links.
+  HttpClient& http() { return http_; }
+  LinkOpener& links() { return links_; }
   void setGraphics(std::unique_ptr<Graphics> g) { graphics_ = std::move(g); }
 
   // Whether the device can reach a network: a non-loopback interface is up,
@@ -50,6 +55,8 @@ class Runtime {
   Prefs prefs_;
   ShaderGlobals shaderGlobals_;
   std::unique_ptr<Graphics> graphics_;
+  LinkOpener links_;
+  HttpClient http_;  // before the scenes: their requests are cancelled into it
   SceneManager scenes_;
   mutable double networkCheckedAt_ = -1;
   mutable bool networkUp_ = false;
