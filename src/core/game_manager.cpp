@@ -1,7 +1,6 @@
 #include "core/game_manager.h"
 
 #include <algorithm>
-#include <chrono>
 
 #include "audio/audio_manager.h"
 #include "core/world.h"
@@ -12,6 +11,7 @@
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
+#include "engine/time/time.h"
 #include "render/chunk_manager.h"
 #include "render/texture_mapper.h"
 #include "storage/save_data_manager.h"
@@ -51,6 +51,7 @@ void GameManager::Start() {
   Initialize();
   BlockTypes::Initialize();
   textureMapper = std::make_unique<TextureMapper>();
+  if (world && world->chunkManager) world->chunkManager->textureMapper = textureMapper.get();
   if (!AudioManager::instance && audioManager) audioManager->Initialize();
   audioManager = AudioManager::instance;
   CreateTextures();
@@ -149,7 +150,4 @@ void GameManager::ShowAdsByClickCount() {
 
 void GameManager::ReloadScene() { runtime().scenes().LoadScene(scene().buildIndex()); }
 
-int64_t GameManager::TimeStamp() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
+int64_t GameManager::TimeStamp() { return engine::UnixTimeMs(); }

@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/game_settings.h"
-#include "core/world_info.h"
 #include "engine/scene/component.h"
+#include "world/game_settings.h"
+#include "world/world_info.h"
 
 namespace engine {
 class Camera;

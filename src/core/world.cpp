@@ -37,7 +37,10 @@ void World::Initialize(const WorldInfo& worldInfo) {
   // The generator holds the seeded noise; it must exist before the chunk
   // manager's first chunk data asks for terrain.
   generator_ = std::make_unique<TerrainGenerator>(info.seed);
-  if (chunkManager) chunkManager->Initialize();
+  if (chunkManager) {
+    chunkManager->generator = generator_.get();
+    chunkManager->Initialize();
+  }
   initialized_ = true;
 }
 
@@ -93,7 +96,10 @@ void World::LateUpdate() {
   if (!initialized_) return;
   debugLine_ = "Seed: " + std::to_string(info.seed);
   if (debugText) debugText->text = debugLine_;
-  if (chunkManager && mainCamera) chunkManager->UpdateChunks(*mainCamera);
+  if (chunkManager && mainCamera) {
+    chunkManager->UpdateChunks(*mainCamera);
+    AppendDebug(chunkManager->DebugSummary());
+  }
   const engine::Graphics& graphics = runtime().graphics();
   if (!graphics.isNull()) AppendDebug(fmt::format(" / Triangles: {}", graphics.stats().trianglesSubmitted));
 }

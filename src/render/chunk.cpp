@@ -3,7 +3,6 @@
 #include <exception>
 #include <string>
 
-#include "core/game_manager.h"
 #include "engine/gfx/mesh_filter.h"
 #include "engine/gfx/mesh_renderer.h"
 #include "engine/log/log.h"
@@ -30,7 +29,7 @@ std::shared_ptr<engine::Mesh> NewChunkMesh() {
 
 Chunk::Chunk() : mesh(NewChunkMesh()) {}
 
-Chunk::Chunk(const Chunk& o) : engine::Behaviour<Chunk>(o), position(o.position), mesh(NewChunkMesh()), lightMode(o.lightMode) {}
+Chunk::Chunk(const Chunk& o) : engine::Behaviour<Chunk>(o), position(o.position), mesh(NewChunkMesh()), textureMapper(o.textureMapper), lightMode(o.lightMode) {}
 
 void Chunk::Awake() { BindComponents(); }
 
@@ -48,7 +47,7 @@ bool Chunk::Build(ChunkDataManager& chunkDataManager) {
   transform().setPosition({16.0f * float(position.x), 0.0f, 16.0f * float(position.y)});
   mesh->Clear();
 
-  const TextureMapper* textures = GameManager::instance ? GameManager::instance->textureMapper.get() : nullptr;
+  const TextureMapper* textures = textureMapper;
   if (!textures) {
     engine::LogWarning("Chunk {} was not built: there is no texture map", position);
     return false;

@@ -40,6 +40,8 @@ class Chunk : public engine::Behaviour<Chunk> {
   engine::MeshCollider* meshCollider = nullptr;
   engine::Int2 position;
   std::shared_ptr<engine::Mesh> mesh;
+  // The block texture map; handed over by the chunk manager (copies keep it).
+  const TextureMapper* textureMapper = nullptr;
 
   void Initialize(engine::Int2 chunkPosition) { position = chunkPosition; }
 
@@ -47,7 +49,7 @@ class Chunk : public engine::Behaviour<Chunk> {
   // neighbours, which must all be in `chunkDataManager.data` and complete, and
   // activates the object. Returns false, logging why, when one is missing or
   // holds a block type without a texture map: the chunk then shows nothing
-  // until it is built again. Needs GameManager::instance's texture map.
+  // until it is built again. Needs textureMapper.
   bool Build(ChunkDataManager& chunkDataManager);
   // Clears the mesh and the collider's grid and deactivates the object.
   void Unload();

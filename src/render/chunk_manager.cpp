@@ -6,8 +6,6 @@
 #include <stdexcept>
 #include <unordered_set>
 
-#include "core/game_manager.h"
-#include "core/world.h"
 #include "engine/app/runtime.h"
 #include "engine/gfx/camera.h"
 #include "engine/log/log.h"
@@ -18,6 +16,7 @@
 #include "storage/chunk_data_manager.h"
 #include "storage/save_data_manager.h"
 #include "world/block_types.h"
+#include "world/game_settings.h"
 
 namespace {
 
@@ -40,7 +39,7 @@ bool Contains(const std::vector<engine::Int2>& list, engine::Int2 p) { return st
 }  // namespace
 
 ChunkManager::ChunkManager() = default;
-ChunkManager::ChunkManager(const ChunkManager& o) : engine::Behaviour<ChunkManager>(o), chunkTemplate(o.chunkTemplate) {
+ChunkManager::ChunkManager(const ChunkManager& o) : engine::Behaviour<ChunkManager>(o), chunkTemplate(o.chunkTemplate), settings(o.settings), textureMapper(o.textureMapper), generator(o.generator) {
   isInStartup.store(o.isInStartup.load());
 }
 ChunkManager::~ChunkManager() { StopShouldRenderThread(); }
@@ -75,14 +74,14 @@ void ChunkManager::StopShouldRenderThread() {
 }
 
 void ChunkManager::Initialize() {
-  GameSettings settings;
-  if (GameManager::instance) settings = GameManager::instance->gameSettings;
-  else engine::LogWarning("ChunkManager: no game manager; using the default settings");
-  renderDistance_ = std::max(0, settings.RenderDistance);
-  maximumLoadQueueSize_ = std::max(1, settings.maximumLoadQueueSize);
+  GameSettings given;
+  if (settings) given = *settings;
+  else engine::LogWarning("ChunkManager: no game settings; using the defaults");
+  renderDistance_ = std::max(0, given.RenderDistance);
+  maximumLoadQueueSize_ = std::max(1, given.maximumLoadQueueSize);
 
   ChunkData::Context context;
-  context.generator = World::activeWorld ? World::activeWorld->generator() : nullptr;
+  context.generator = generator;
   context.store = SaveDataManager::instance;
   context.jobs = &runtime().jobs();
   chunkDataManager_ = std::make_unique<ChunkDataManager>(context);
@@ -104,7 +103,9 @@ void ChunkManager::Initialize() {
       copy.SetActive(false);
       copy.setName("Chunk " + std::to_string(i));
       Chunk* chunk = copy.GetComponent<Chunk>();
-      if (chunk) chunkPool_.push_back(chunk);
+      if (!chunk) continue;
+      chunk->textureMapper = textureMapper;
+      chunkPool_.push_back(chunk);
     }
   }
   stopping_.store(false);
@@ -126,15 +127,17 @@ void ChunkManager::UpdateChunks(const engine::Camera& camera) {
   for (int step = 0; step < (isInStartup.load() ? kStartupSteps : kRunningSteps); ++step) Step();
   shouldRenderWaitForUpdate.store(false);
 
-  if (World::activeWorld) {
-    size_t active;
-    {
-      std::lock_guard<std::mutex> lock(shouldRenderLock);
-      active = activeChunks.size();
-    }
-    World::activeWorld->AppendDebug(fmt::format(" / Chunks (Q:{} R:{} A:{} M:{})", noteLoadQueueSize_, modifiedRebuildQueue_.size(),
-                                                active, chunkDataManager_->GetChunksInMemoryCount()));
+}
+
+std::string ChunkManager::DebugSummary() {
+  if (!chunkDataManager_) return {};
+  size_t active;
+  {
+    std::lock_guard<std::mutex> lock(shouldRenderLock);
+    active = activeChunks.size();
   }
+  return fmt::format(" / Chunks (Q:{} R:{} A:{} M:{})", noteLoadQueueSize_, modifiedRebuildQueue_.size(), active,
+                     chunkDataManager_->GetChunksInMemoryCount());
 }
 
 void ChunkManager::Step() {

@@ -18,6 +18,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -31,6 +32,9 @@ namespace engine {
 class Camera;
 }
 class Chunk;
+class TerrainGenerator;
+class TextureMapper;
+struct GameSettings;
 
 class ChunkManager : public engine::Behaviour<ChunkManager> {
  public:
@@ -46,11 +50,18 @@ class ChunkManager : public engine::Behaviour<ChunkManager> {
 
   // Set in the scene: the chunk object the pool copies.
   Chunk* chunkTemplate = nullptr;
+  // Set in the scene: the game manager's settings (null: the defaults).
+  const GameSettings* settings = nullptr;
+  // Handed over before Initialize by whoever brings the world up: the block
+  // texture map every pooled chunk builds with, and the seeded generator the
+  // chunk data asks for terrain (both outlive the manager's chunks).
+  const TextureMapper* textureMapper = nullptr;
+  const TerrainGenerator* generator = nullptr;
   // Set and cleared by the game manager; read by both threads.
   std::atomic<bool> isInStartup{false};
 
-  // Frame thread, once (from World::Initialize), with GameManager::instance
-  // set: reads the render distance and load queue size, creates the chunk data
+  // Frame thread, once (from World::Initialize): reads the render distance and
+  // load queue size from settings, creates the chunk data
   // manager, fills the pool with (2 rd)^2 copies of chunkTemplate and starts
   // the should-render thread.
   void Initialize();
@@ -58,6 +69,8 @@ class ChunkManager : public engine::Behaviour<ChunkManager> {
   void UpdateChunks(const engine::Camera& camera);
   // True once at least rd^2 chunks are shown.
   bool StartupFinished();
+  // The chunk part of the debug line (queues, shown, in memory); frame thread.
+  std::string DebugSummary();
   // A copy of the shown positions, in the order they were shown.
   std::vector<engine::Int2> GetActiveChunkPositions();
   // Throws std::runtime_error("Chunk is not available") for a chunk not shown.

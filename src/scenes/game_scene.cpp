@@ -80,11 +80,11 @@ void BuildGame(engine::Scene& scene) {
   world.chunkManager = &chunkManager;
   world.debugText = &debugText;
 
-  // The player. Feel, at 60 frames per second (the speed limits are per frame,
-  // so they scale with the frame duration):
-  // - walking: limit 200 * t = 3.3 units/s plus what the stored force (3000,
-  //   0.02 * 3000 * t / mass per step) adds before each move: about 4.3 units/s;
-  // - running: limit 280 * t = 4.7 plus 7000's share, about 7 units/s;
+  // The player. Feel, the same at every frame rate (the horizontal rules run
+  // per physics step of 0.02 s, the limits were tuned per 60 Hz frame):
+  // - walking: limit 200 / 60 = 3.3 units/s plus what the stored force (3000,
+  //   3000 * 0.02 * 0.02 / mass per step) adds before each move: 4.5 units/s;
+  // - running: limit 280 / 60 = 4.7 plus 7000's share 2.8, about 7.5 units/s;
   // - the body has no engine gravity: the fall force 1500 alone pulls it down
   //   at 0.02 * 1500 / mass = 30 units/s^2, so flying hovers exactly;
   // - a jump at 9 units/s rises 9^2 / 60 = 1.35 blocks: over a one-block step,
@@ -141,11 +141,14 @@ void BuildGame(engine::Scene& scene) {
   manager.HowManyClicksToShowAds = 3;
   manager.testWorld = {options.world.value_or("world"), options.seed.value_or(0)};
   if (options.renderDistance) manager.gameSettings.RenderDistance = *options.renderDistance;
+  chunkManager.settings = &manager.gameSettings;
+  player.setup.inStartup = &manager.isInStartup;
+  player.setup.hotbar = &hotbar;
   manager.textures = engine::Texture::LoadPng(std::string(GAME_ASSET_DIR) + "/textures/blocks.png");
 
   if (options.benchStartup) {
     auto& bench = scene.CreateObject("Startup Benchmark").AddComponent<StartupBenchmark>();
-    bench.gameManager = &manager;
+    bench.inStartup = &manager.isInStartup;
     bench.chunkManager = &chunkManager;
   }
 }

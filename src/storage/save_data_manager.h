@@ -27,7 +27,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "core/world_info.h"
+#include "world/world_info.h"
 #include "world/chunk_save_data.h"
 
 class SaveDataManager : public ChangeStore {

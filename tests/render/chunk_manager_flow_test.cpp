@@ -61,11 +61,11 @@ struct FlowFixture {
     Structure::Initialize();
     owner.gameSettings.RenderDistance = renderDistance;
     owner.textureMapper = std::make_unique<TextureMapper>();
-    GameManager::instance = &owner;
+    manager->settings = &owner.gameSettings;
+    manager->textureMapper = owner.textureMapper.get();
     world->Initialize({"flow", 4242});
     manager->isInStartup = true;
   }
-  ~FlowFixture() { GameManager::instance = nullptr; }
 
   // Runs frames (each after a short pause, so terrain workers get time) until
   // startup may end; gives up after a generous bound.

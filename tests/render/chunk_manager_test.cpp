@@ -148,9 +148,8 @@ struct ManagerFixture {
                 manager->chunkTemplate = &chunk;
               }}}) {
     settingsOwner.gameSettings.RenderDistance = renderDistance;
-    GameManager::instance = &settingsOwner;
+    manager->settings = &settingsOwner.gameSettings;
   }
-  ~ManagerFixture() { GameManager::instance = nullptr; }
 
   GameManager settingsOwner;
   ChunkManager* manager = nullptr;

@@ -51,10 +51,9 @@ struct ChunkTest : ::testing::Test {
     BlockTypes::Initialize();
     Structure::Initialize();
     owner.textureMapper = std::make_unique<TextureMapper>();
-    GameManager::instance = &owner;
+    chunk->textureMapper = owner.textureMapper.get();
     source.GenerateTerrain(99, {1, 1}, {3, 3});
   }
-  ~ChunkTest() override { GameManager::instance = nullptr; }
 
   void PutAround(Int2 c, Int2 skip = {1000, 1000}) {
     for (int dx = -1; dx <= 1; ++dx)

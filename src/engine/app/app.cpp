@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -150,6 +151,19 @@ void App::SaveScreenshot() {
   }
 }
 
+bool App::WaitsForTheWorld() const {
+  const AppOptions& o = runtime_->options();
+  return !o.screenshot.empty() && !o.framesFromStart && o.frames >= 0 && !runtime_->graphics().isNull();
+}
+
+bool App::LastShownFrame() {
+  Runtime& rt = *runtime_;
+  if (!rt.graphics().worldCovered) return ++shownFrames_ >= std::max(1, rt.options().frames);
+  if (rt.time().unscaledTime() < kMaxWorldWaitSeconds) return false;
+  LogWarning("The world was still covered after {} s; the screenshot shows what covers it", kMaxWorldWaitSeconds);
+  return true;
+}
+
 void App::Frame() {
   Runtime& rt = *runtime_;
   auto frameStart = std::chrono::steady_clock::now();
@@ -159,8 +173,9 @@ void App::Frame() {
   for (auto& source : inputSources_) source(rt);
   PlaceCamera();
   int frames = rt.options().frames;
+  const bool waitForWorld = WaitsForTheWorld();
   // A script that quits (in the input phase above) also makes this the last frame.
-  bool lastFrame = (frames >= 0 && rt.time().frameCount() >= frames) || rt.quitRequested;
+  bool lastFrame = (!waitForWorld && frames >= 0 && rt.time().frameCount() >= frames) || rt.quitRequested;
 
   Scene* scene = rt.scenes().activeScene();
   if (scene) {
@@ -172,8 +187,11 @@ void App::Frame() {
     scene->RunStart();
     scene->RunUpdate();
     scene->RunTasks();
+    // Before the late updates, where the world loads the chunks around the camera.
+    PlaceCamera();
     scene->RunLateUpdate();
     PlaceCamera();
+    if (waitForWorld && LastShownFrame()) lastFrame = true;
     bool capture = lastFrame && !rt.options().screenshot.empty();
     if (capture) rt.graphics().RequestCapture();
     rt.graphics().RenderFrame(*scene);

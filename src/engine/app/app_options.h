@@ -21,6 +21,7 @@ struct AppOptions {
   std::optional<int> renderDistance; // --render-distance N
   bool offline = false;              // --offline: the network is reported unreachable
   std::string screenshot;            // --screenshot FILE: last frame as PNG
+  bool framesFromStart = false;      // --frames-from-start: --frames counts from the first frame
   std::optional<CameraPose> cameraPose;  // --camera X,Y,Z,YAW,PITCH
   std::string script;                // --script FILE: timed input
   bool benchStartup = false;         // --bench-startup
