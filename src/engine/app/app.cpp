@@ -171,6 +171,10 @@ void App::Frame() {
   rt.input().BeginFrame();
   PollEvents();
   for (auto& source : inputSources_) source(rt);
+  // Ad events are raised here, and a full-screen ad takes the input it covers.
+  Vec2 screen = rt.graphics().isNull() ? Vec2(rt.options().width, rt.options().height)
+                                       : Vec2(rt.graphics().width(), rt.graphics().height());
+  rt.ads().Update(rt.time().unscaledTime(), rt.input(), screen);
   PlaceCamera();
   int frames = rt.options().frames;
   const bool waitForWorld = WaitsForTheWorld();

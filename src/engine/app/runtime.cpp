@@ -3,6 +3,7 @@
 #include <ifaddrs.h>
 #include <net/if.h>
 
+#include "engine/ads/stand_in_ad_sdk.h"
 #include "engine/files/files.h"
 
 namespace engine {
@@ -19,6 +20,9 @@ Runtime::Runtime(AppOptions options, std::unique_ptr<Clock> clock, int jobThread
       scenes_(*this),
       jobs_(jobThreads) {
   http_.userAgent = "voxelgame/" GAME_VERSION;
+  StandInAdConfig ads;
+  ads.creativesDir = std::string(GAME_ASSET_DIR) + "/ads";
+  ads_ = std::make_unique<StandInAdSdk>(ads);
 }
 
 Runtime::~Runtime() {

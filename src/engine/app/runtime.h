@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/app/app_options.h"
+#include "engine/ads/ad_sdk.h"
 #include "engine/gfx/graphics.h"
 #include "engine/gfx/shader_globals.h"
 #include "engine/input/input.h"
@@ -37,6 +38,10 @@ class Runtime {
   // HTTP requests (worker started with the first one) and opening links.
   HttpClient& http() { return http_; }
   LinkOpener& links() { return links_; }
+  // The advertising SDK of the app: a StandInAdSdk unless the game sets
+  // another before its first scene (it outlives every scene).
+  AdSdk& ads() { return *ads_; }
+  void setAds(std::unique_ptr<AdSdk> ads) { ads_ = std::move(ads); }
   void setGraphics(std::unique_ptr<Graphics> g) { graphics_ = std::move(g); }
 
   // Whether the device can reach a network: a non-loopback interface is up,
@@ -56,6 +61,7 @@ class Runtime {
   ShaderGlobals shaderGlobals_;
   std::unique_ptr<Graphics> graphics_;
   LinkOpener links_;
+  std::unique_ptr<AdSdk> ads_;  // before the scenes: their controllers unsubscribe from it
   HttpClient http_;  // before the scenes: their requests are cancelled into it
   SceneManager scenes_;
   mutable double networkCheckedAt_ = -1;
