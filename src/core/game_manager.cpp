@@ -36,7 +36,9 @@ GameManager::GameManager(const GameManager& o)
       screenshotCamera(o.screenshotCamera),
       PauseMenu(o.PauseMenu),
       HowManyClicksToShowAds(o.HowManyClicksToShowAds),
-      NoInternetWindow(o.NoInternetWindow) {}
+      NoInternetWindow(o.NoInternetWindow),
+      backdrop(o.backdrop),
+      onWorldOpened(o.onWorldOpened) {}
 
 GameManager::~GameManager() {
   if (instance == this) instance = nullptr;
@@ -73,13 +75,20 @@ void GameManager::Start() {
   isInStartup = true;
   if (world && world->chunkManager) world->chunkManager->isInStartup = true;
   if (ui && ui->loadingScreen) ui->loadingScreen->gameObject().SetActive(true);
-  runtime().graphics().worldCovered = true;
+  runtime().graphics().worldCovered = !backdrop;
 }
 
-void GameManager::Initialize() { saveDataManager = std::make_unique<SaveDataManager>(); }
+void GameManager::Initialize() {
+  if (!backdrop) saveDataManager = std::make_unique<SaveDataManager>();
+}
 
 void GameManager::InitializeWorld(const WorldInfo& worldInfo) {
+  if (!saveDataManager) {  // a backdrop: the world lives in memory only
+    world->Initialize(worldInfo);
+    return;
+  }
   WorldInfo info = saveDataManager->Initialize(worldInfo);
+  if (onWorldOpened) onWorldOpened();
   bool drawSeed = info.seed == 0;
   world->Initialize(info);
   // A world stored without a seed keeps the one drawn now, so its terrain stays
@@ -108,18 +117,19 @@ void GameManager::UpdateMusic() {
 }
 
 void GameManager::Update() {
-  UpdateMusic();
+  if (!backdrop) UpdateMusic();
 
   if (isInStartup && world && world->chunkManager && world->chunkManager->StartupFinished()) {
     world->chunkManager->isInStartup = false;
     isInStartup = false;
     if (ui && ui->loadingScreen) ui->loadingScreen->gameObject().SetActive(false);
     runtime().graphics().worldCovered = false;
-    if (audioManager) audioManager->PlayNewPlaylist(audioManager->music.game.clips);
+    if (audioManager && !backdrop) audioManager->PlayNewPlaylist(audioManager->music.game.clips);
   }
 
   if (ui) ui->UpdateUI();
   DebugStuff();
+  if (backdrop) return;
 
   if (!runtime().NetworkReachable()) {
     if (NoInternetWindow) NoInternetWindow->SetActive(true);

@@ -15,6 +15,7 @@
 #include "engine/time/time.h"
 #include "player/hotbar.h"
 #include "player/joystick_input.h"
+#include "storage/save_data_manager.h"
 #include "world/block_access.h"
 #include "world/block_types.h"
 
@@ -53,6 +54,7 @@ Player::~Player() {
 void Player::Awake() { init = this; }
 
 void Player::OnDestroy() {
+  SaveToWorld();
   if (init == this) init = nullptr;
   runtime().graphics().showCrosshair = false;
 }
@@ -74,7 +76,44 @@ void Player::Start() {
   cameraPosition = transform().position() + Vec3(0, kEyeHeight, 0);
 }
 
+void Player::RestoreFromWorld() {
+  SaveDataManager* saves = SaveDataManager::instance;
+  if (!saves || saves->worldDirectory().empty()) return;
+  restored_ = true;
+  std::optional<PlayerSaveData> stored = saves->LoadPlayer();
+  if (!stored) return;  // logged; the scene's start position stays
+  transform().setPosition(stored->position);
+  euler = {stored->pitch, stored->yaw, 0};
+  if (stored->flying && state == State::Creative_Walking) state = State::Creative_Flying;
+  if (!stored->flying && state == State::Creative_Flying) state = State::Creative_Walking;
+  cameraRotation = engine::Euler(euler);
+  cameraPosition = stored->position + Vec3(0, kEyeHeight, 0);
+  if (setup.mainCamera) {
+    setup.mainCamera->transform().setPosition(cameraPosition);
+    setup.mainCamera->transform().setRotation(cameraRotation);
+  }
+  engine::LogInfo("Player restored at ({:.2f}, {:.2f}, {:.2f}){}", stored->position.x, stored->position.y,
+                  stored->position.z, stored->flying ? ", flying" : "");
+}
+
+void Player::SaveToWorld() {
+  SaveDataManager* saves = SaveDataManager::instance;
+  if (!restored_ || !saves || saves->worldDirectory().empty()) return;
+  PlayerSaveData data;
+  data.position = transform().position();
+  data.pitch = euler.x;
+  data.yaw = euler.y;
+  data.flying = state == State::Creative_Flying;
+  saves->SavePlayer(data);
+}
+
+void Player::OnApplicationPause(bool paused) {
+  // A phone may end a paused app without another word.
+  if (paused) SaveToWorld();
+}
+
 void Player::OnApplicationQuit() {
+  SaveToWorld();
   engine::Prefs& prefs = runtime().prefs();
   prefs.SetFloat(kWalkKey, setup.walkForce);
   prefs.SetFloat(kRunKey, setup.runForce);

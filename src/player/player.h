@@ -11,6 +11,10 @@
 // drive, damping and speed limit run once per physics step (FixedUpdate,
 // HorizontalStep), with the feel the game was tuned to at 60 frames a second.
 // The per-frame Movement keeps the vertical rules and the jump.
+//
+// RestoreFromWorld takes the world's stored player (position, look, flying);
+// leaving the world (scene end, quit, the app going to the background) stores
+// it again.
 #include <cstdint>
 #include <functional>
 
@@ -115,8 +119,17 @@ class Player : public engine::Behaviour<Player> {
   void Update() override;
   void OnDestroy() override;
   void OnApplicationQuit() override;
+  void OnApplicationPause(bool paused) override;
+
+  // Once the world's saves are open (the game manager calls it through the
+  // scene): takes the position, look and flying of the world's player file, if
+  // it has a good one, and puts the camera there; otherwise the scene's start
+  // position stays (logged by the save files).
+  void RestoreFromWorld();
 
  private:
+  // Leaving the world (scene end, quit, background): writes them back.
+  void SaveToWorld();
   engine::Vec2 MoveInput() const;
   bool InStartup() const;
   // Level forward and right of the view's heading. They come from the look yaw,
@@ -127,4 +140,5 @@ class Player : public engine::Behaviour<Player> {
   void ApplyFieldOfView(float t);
 
   bool warnedNoBody_ = false;  // say it once, not every frame
+  bool restored_ = false;      // only a player placed in its world has a place worth storing
 };

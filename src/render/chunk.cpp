@@ -12,6 +12,7 @@
 #include "render/texture_mapper.h"
 #include "storage/chunk_data_manager.h"
 #include "world/block_types.h"
+#include "world/chunk_geometry.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ void Chunk::BindComponents() {
 
 bool Chunk::Build(ChunkDataManager& chunkDataManager) {
   if (!meshFilter || meshFilter->mesh != mesh) BindComponents();
-  transform().setPosition({16.0f * float(position.x), 0.0f, 16.0f * float(position.y)});
+  transform().setPosition({float(chunk::kSizeX) * float(position.x), 0.0f, float(chunk::kSizeZ) * float(position.y)});
   mesh->Clear();
 
   const TextureMapper* textures = textureMapper;
@@ -52,9 +53,8 @@ bool Chunk::Build(ChunkDataManager& chunkDataManager) {
     engine::LogWarning("Chunk {} was not built: there is no texture map", position);
     return false;
   }
-  const engine::Int2 offsets[9] = {{0, 0}, nFront, nBack, nLeft, nRight, nFront + nLeft, nFront + nRight, nBack + nLeft, nBack + nRight};
   ChunkNeighborhood around;
-  for (engine::Int2 offset : offsets) {
+  for (engine::Int2 offset : chunk::kAround3x3) {
     engine::Int2 p = position + offset;
     auto it = chunkDataManager.data.find(p);
     ChunkData* data = it == chunkDataManager.data.end() ? nullptr : it->second.get();
@@ -81,7 +81,7 @@ bool Chunk::Build(ChunkDataManager& chunkDataManager) {
   if (meshCollider) {
     meshCollider->setSharedMesh(mesh);
     // Bodies collide with the blocks themselves (leaves included), as drawn.
-    meshCollider->SetVoxels({0, 0, 0}, 16, 256, 16, around.views[1][1].blocks, BlockTypes::AIR);
+    meshCollider->SetVoxels({0, 0, 0}, chunk::kSizeX, chunk::kSizeY, chunk::kSizeZ, around.views[1][1].blocks, BlockTypes::AIR);
   }
   return true;
 }

@@ -24,12 +24,6 @@ class MeshRenderer;
 
 class Chunk : public engine::Behaviour<Chunk> {
  public:
-  // The neighbour offsets, as the chunk data manager defines them.
-  static constexpr engine::Int2 nFront = ChunkDataManager::nFront;
-  static constexpr engine::Int2 nBack = ChunkDataManager::nBack;
-  static constexpr engine::Int2 nLeft = ChunkDataManager::nLeft;
-  static constexpr engine::Int2 nRight = ChunkDataManager::nRight;
-
   Chunk();
   // A copy gets a mesh of its own: nothing of the template's geometry is shared.
   Chunk(const Chunk& o);

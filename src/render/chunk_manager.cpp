@@ -16,6 +16,7 @@
 #include "storage/chunk_data_manager.h"
 #include "storage/save_data_manager.h"
 #include "world/block_types.h"
+#include "world/chunk_geometry.h"
 #include "world/game_settings.h"
 
 namespace {
@@ -73,7 +74,7 @@ void ChunkManager::StopShouldRenderThread() {
   if (shouldRenderThread_.joinable()) shouldRenderThread_.join();
 }
 
-void ChunkManager::Initialize() {
+void ChunkManager::Initialize(const engine::Camera* startView) {
   GameSettings given;
   if (settings) given = *settings;
   else engine::LogWarning("ChunkManager: no game settings; using the defaults");
@@ -106,6 +107,17 @@ void ChunkManager::Initialize() {
       if (!chunk) continue;
       chunk->textureMapper = textureMapper;
       chunkPool_.push_back(chunk);
+    }
+  }
+  // The thread's first pass runs before the first frame's chunk step: let it
+  // look from where the camera already stands (a player put back far from
+  // the start), not from the origin.
+  if (startView) {
+    const engine::Transform& camera = startView->transform();
+    const engine::Vec3 p = camera.position(), f = camera.forward();
+    for (int i = 0; i < 3; ++i) {
+      cameraPosition_[i].store(p[i], std::memory_order_relaxed);
+      cameraForward_[i].store(f[i], std::memory_order_relaxed);
     }
   }
   stopping_.store(false);
@@ -225,15 +237,15 @@ void ChunkManager::RebuildOrder(engine::Int2 chunk, int x, int z, uint8_t blockT
   const struct {
     engine::Int2 offset;
     bool onBorder;
-  } sides[4] = {{nFront, z == 15}, {nBack, z == 0}, {nLeft, x == 0}, {nRight, x == 15}};
+  } sides[4] = {{chunk::kFront, z == chunk::kSideMask}, {chunk::kBack, z == 0}, {chunk::kLeft, x == 0}, {chunk::kRight, x == chunk::kSideMask}};
   for (const auto& side : sides) {
     if (removal && side.onBorder) order.insert(order.begin(), chunk + side.offset);
     else order.push_back(chunk + side.offset);
   }
-  order.push_back(chunk + nFront + nLeft);
-  order.push_back(chunk + nFront + nRight);
-  order.push_back(chunk + nBack + nLeft);
-  order.push_back(chunk + nBack + nRight);
+  order.push_back(chunk + chunk::kFront + chunk::kLeft);
+  order.push_back(chunk + chunk::kFront + chunk::kRight);
+  order.push_back(chunk + chunk::kBack + chunk::kLeft);
+  order.push_back(chunk + chunk::kBack + chunk::kRight);
 }
 
 engine::Int2 ChunkManager::CameraChunk(engine::Vec3 cameraPosition) {

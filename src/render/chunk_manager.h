@@ -38,12 +38,6 @@ struct GameSettings;
 
 class ChunkManager : public engine::Behaviour<ChunkManager> {
  public:
-  // The neighbour offsets, as the chunk data manager defines them.
-  static constexpr engine::Int2 nFront = ChunkDataManager::nFront;
-  static constexpr engine::Int2 nBack = ChunkDataManager::nBack;
-  static constexpr engine::Int2 nLeft = ChunkDataManager::nLeft;
-  static constexpr engine::Int2 nRight = ChunkDataManager::nRight;
-
   ChunkManager();
   ChunkManager(const ChunkManager& o);
   ~ChunkManager() override;
@@ -64,7 +58,9 @@ class ChunkManager : public engine::Behaviour<ChunkManager> {
   // load queue size from settings, creates the chunk data
   // manager, fills the pool with (2 rd)^2 copies of chunkTemplate and starts
   // the should-render thread.
-  void Initialize();
+  // `startView` (may be null): the camera whose pose the thread's first pass
+  // looks from; later passes follow the camera given to UpdateChunks.
+  void Initialize(const engine::Camera* startView = nullptr);
   // Frame thread, once per frame after all updates, after Initialize.
   void UpdateChunks(const engine::Camera& camera);
   // True once at least rd^2 chunks are shown.

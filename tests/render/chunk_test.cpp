@@ -16,6 +16,7 @@
 #include "storage/chunk_data_manager.h"
 #include "test_support.h"
 #include "world/block_types.h"
+#include "world/chunk_geometry.h"
 #include "world/structure.h"
 #include "world/terrain_generator.h"
 
@@ -86,7 +87,7 @@ TEST_F(ChunkTest, BuildPlacesActivatesAndFillsTheMesh) {
   const auto& own = source.At({2, 2}).blocks;
   for (int y : {0, 40, 64, 70, 90, 255})
     for (int x : {0, 7, 15})
-      EXPECT_EQ(collider->IsSolid(x, y, 3), own[ChunkNeighborhood::LocalIndex(x, y, 3)] != BlockTypes::AIR) << x << " " << y;
+      EXPECT_EQ(collider->IsSolid(x, y, 3), own[chunk::CellIndex(x, y, 3)] != BlockTypes::AIR) << x << " " << y;
   EXPECT_TRUE(chunk->builder().vertices.empty()) << "buffers are emptied after the hand-over";
 
   ChunkMeshBuilder expected;
@@ -120,7 +121,7 @@ TEST_F(ChunkTest, MissingNeighbourLeavesTheChunkWithoutGeometry) {
 
 TEST_F(ChunkTest, UnknownBlockTypeIsLoggedNotThrown) {
   PutAround({2, 2});
-  cdm.data[{2, 2}]->GetBlocks()[ChunkNeighborhood::LocalIndex(4, 200, 4)] = 77;
+  cdm.data[{2, 2}]->GetBlocks()[chunk::CellIndex(4, 200, 4)] = 77;
   chunk->Initialize({2, 2});
   engine::LogCapture log;
   EXPECT_FALSE(chunk->Build(cdm));

@@ -16,6 +16,13 @@ float Scale(Vec2 screen) { return std::max(1.0f, std::min(screen.x, screen.y) / 
 
 bool Inside(Vec4 r, Vec2 p) { return p.x >= r.x && p.y >= r.y && p.x < r.x + r.z && p.y < r.y + r.w; }
 
+// Where the first finger or mouse button of this frame went down.
+std::optional<Vec2> FirstPress(const Input& input) {
+  for (const PointerInput& p : input.pointerEvents())
+    if (p.phase == PointerPhase::Down) return p.position;
+  return std::nullopt;
+}
+
 float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
 // Cells of controls.png, left to right: the digits 0-9, the close cross, the "AD" badge.
@@ -208,8 +215,8 @@ void StandInAdSdk::HandleShownAd(Input& input, Vec2 screen) {
     AdReward reward{"reward", 1};
     due_.push_back([this, unit, reward, info] { Rewarded.OnAdReceivedRewardEvent.Raise(unit, reward, info); });
   }
-  if (input.GetMouseButtonDown(MouseButton::Left)) {
-    Vec2 p = input.mousePosition();
+  if (std::optional<Vec2> tap = FirstPress(input)) {
+    Vec2 p = *tap;
     if (closeButtonShown() && Inside(CloseButtonRect(screen), p)) {
       auto& hidden = rewarded ? Rewarded.OnAdHiddenEvent : Interstitial.OnAdHiddenEvent;
       due_.push_back([&hidden, unit, info] { hidden.Raise(unit, info); });
@@ -232,9 +239,9 @@ void StandInAdSdk::Update(double realSeconds, Input& input, Vec2 screenSize) {
   FinishLoads();
   if (showing_) {
     HandleShownAd(input, screenSize);
-  } else if (input.GetMouseButtonDown(MouseButton::Left)) {
+  } else if (std::optional<Vec2> tap = FirstPress(input)) {
     for (auto& [unit, b] : banners_) {
-      if (!b.shown || !b.filled || !Inside(BannerRect(screenSize), input.mousePosition())) continue;
+      if (!b.shown || !b.filled || !Inside(BannerRect(screenSize), *tap)) continue;
       AdInfo info = Info(Format::Banner, unit, b.shownCreative);
       std::string u = unit;
       due_.push_back([this, u, info] { Banner.OnAdClickedEvent.Raise(u, info); });

@@ -45,6 +45,10 @@ App::~App() {
 
 bool App::OpenWindow() {
   SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+  // Fingers and the mouse are separate pointers: SDL must not make one up
+  // from the other, or one press would count twice.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     LogWarning("Could not start video: {}", SDL_GetError());
     return false;
@@ -121,6 +125,28 @@ void App::PollEvents() {
   }
 }
 
+void App::UpdateScreen() {
+  Runtime& rt = *runtime_;
+  if (!window_) {
+    // Headless: the UI lays out on the size the window would have had.
+    rt.gui().SetScreen(rt.options().width, rt.options().height);
+    rt.input().setWindowSize({float(rt.options().width), float(rt.options().height)});
+    return;
+  }
+  int w = 0, h = 0, pw = 0, ph = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  SDL_GL_GetDrawableSize(window_, &pw, &ph);
+  if (pw <= 0 || ph <= 0) {
+    pw = w;
+    ph = h;
+  }
+  float dpi = 0;
+  int display = SDL_GetWindowDisplayIndex(window_);
+  if (display < 0 || SDL_GetDisplayDPI(display, &dpi, nullptr, nullptr) != 0) dpi = 0;
+  rt.gui().SetScreen(pw, ph, w > 0 ? float(pw) / float(w) : 1, dpi);
+  rt.input().setWindowSize({float(w), float(h)});
+}
+
 void App::PlaceCamera() {
   const auto& pose = runtime_->options().cameraPose;
   Scene* scene = runtime_->scenes().activeScene();
@@ -169,12 +195,14 @@ void App::Frame() {
   auto frameStart = std::chrono::steady_clock::now();
   rt.time().BeginFrame();
   rt.input().BeginFrame();
+  UpdateScreen();
   PollEvents();
   for (auto& source : inputSources_) source(rt);
-  // Ad events are raised here, and a full-screen ad takes the input it covers.
-  Vec2 screen = rt.graphics().isNull() ? Vec2(rt.options().width, rt.options().height)
-                                       : Vec2(rt.graphics().width(), rt.graphics().height());
-  rt.ads().Update(rt.time().unscaledTime(), rt.input(), screen);
+  // Ad events are raised here, and a full-screen ad takes the input it covers
+  // before the UI sees it.
+  rt.ads().Update(rt.time().unscaledTime(), rt.input(), rt.input().windowSize());
+  // The UI's pointer events, so control handlers run before the fixed steps.
+  rt.gui().ProcessEvents(rt.input());
   PlaceCamera();
   int frames = rt.options().frames;
   const bool waitForWorld = WaitsForTheWorld();
@@ -198,12 +226,13 @@ void App::Frame() {
     if (waitForWorld && LastShownFrame()) lastFrame = true;
     bool capture = lastFrame && !rt.options().screenshot.empty();
     if (capture) rt.graphics().RequestCapture();
+    rt.graphics().uiBatch = &rt.gui().BuildBatch();
     rt.graphics().RenderFrame(*scene);
     if (capture) SaveScreenshot();
   }
   for (auto& fn : endOfFrame_) fn(rt);
   if (scene) scene->FlushDestroyed();
-  rt.scenes().ApplyPendingLoad();
+  if (rt.scenes().ApplyPendingLoad()) rt.gui().ResetPointers();
   if (rt.prefs().dirty()) rt.prefs().Save();
 
   if (lastFrame) quit_ = true;

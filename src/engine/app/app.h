@@ -2,9 +2,11 @@
 // The app: window and GL context (or none with --headless), the frame loop and
 // the quit path.
 //
-// One frame: input events; fixed steps (fixed updates, then physics); start
-// hooks; updates; tasks and delayed calls; late updates; drawing; then a
-// requested scene load replaces the current scene. Quitting (window closed,
+// One frame: input events, input sources (scripts) and the UI's pointer
+// events (engine/gui/gui_system.h); fixed steps (fixed updates, then
+// physics); start hooks; updates; tasks and delayed calls; late updates;
+// drawing (cameras, then the UI batch); then a requested scene load replaces
+// the current scene. Quitting (window closed,
 // --frames reached, or Runtime::quitRequested) runs every OnApplicationQuit
 // hook, unloads the scene and saves the stored settings.
 //
@@ -74,6 +76,8 @@ class App {
   bool OpenWindow();
   void PollEvents();
   void PlaceCamera();
+  // Gives the UI and the input this frame's window size and density.
+  void UpdateScreen();
   void SaveScreenshot();
 
   std::unique_ptr<Runtime> runtime_;

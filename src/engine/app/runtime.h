@@ -9,6 +9,7 @@
 #include "engine/ads/ad_sdk.h"
 #include "engine/gfx/graphics.h"
 #include "engine/gfx/shader_globals.h"
+#include "engine/gui/gui_system.h"
 #include "engine/input/input.h"
 #include "engine/jobs/job_pool.h"
 #include "engine/net/http_client.h"
@@ -42,6 +43,7 @@ class Runtime {
   // another before its first scene (it outlives every scene).
   AdSdk& ads() { return *ads_; }
   void setAds(std::unique_ptr<AdSdk> ads) { ads_ = std::move(ads); }
+  GuiSystem& gui() { return gui_; }
   void setGraphics(std::unique_ptr<Graphics> g) { graphics_ = std::move(g); }
 
   // Whether the device can reach a network: a non-loopback interface is up,
@@ -63,6 +65,7 @@ class Runtime {
   LinkOpener links_;
   std::unique_ptr<AdSdk> ads_;  // before the scenes: their controllers unsubscribe from it
   HttpClient http_;  // before the scenes: their requests are cancelled into it
+  GuiSystem gui_;  // before the scenes: canvases leave it as they unload
   SceneManager scenes_;
   mutable double networkCheckedAt_ = -1;
   mutable bool networkUp_ = false;
