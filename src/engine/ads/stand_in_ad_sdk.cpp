@@ -41,7 +41,16 @@ const char* FormatName(int format) {
 
 }  // namespace
 
-StandInAdSdk::StandInAdSdk(StandInAdConfig config) : config_(std::move(config)), random_(config_.seed) {}
+StandInAdSdk::StandInAdSdk(StandInAdConfig config) : config_(std::move(config)), random_(config_.seed) {
+  // Settings come from a file: keep them in the ranges the behaviour makes sense in.
+  auto seconds = [](float& v) { v = std::isfinite(v) ? std::clamp(v, 0.0f, 3600.0f) : 0.0f; };
+  config_.fillRate = std::isfinite(config_.fillRate) ? Clamp01(config_.fillRate) : 0.0f;
+  config_.displayFailRate = std::isfinite(config_.displayFailRate) ? Clamp01(config_.displayFailRate) : 0.0f;
+  for (float* v : {&config_.initSeconds, &config_.minLoadSeconds, &config_.maxLoadSeconds, &config_.closeAfterSeconds,
+                   &config_.rewardSeconds, &config_.bannerRefreshSeconds, &config_.bannerRetrySeconds})
+    seconds(*v);
+  config_.maxLoadSeconds = std::max(config_.maxLoadSeconds, config_.minLoadSeconds);
+}
 
 StandInAdSdk::~StandInAdSdk() = default;
 

@@ -74,6 +74,10 @@ bool App::OpenWindow() {
   }
   SDL_GL_SetSwapInterval(o.frames >= 0 || o.benchFrame ? 0 : 1);
   runtime_->setGraphics(std::make_unique<GlesGraphics>(*runtime_, window_));
+  // Ads are drawn last, over the UI, as a real SDK's own views would be.
+  runtime_->graphics().drawOverlay = [rt = runtime_.get()](int width, int height) {
+    rt->ads().Draw(rt->graphics(), width, height);
+  };
   runtime_->input().onCursorChanged = [](CursorLockMode mode, bool visible) {
     SDL_SetRelativeMouseMode(mode == CursorLockMode::Locked ? SDL_TRUE : SDL_FALSE);
     SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
