@@ -15,6 +15,7 @@
 #include "engine/time/time.h"
 #include "player/hotbar.h"
 #include "player/joystick_input.h"
+#include "player/speed_settings.h"
 #include "storage/save_data_manager.h"
 #include "world/block_access.h"
 #include "world/block_types.h"
@@ -26,13 +27,6 @@ Player* Player::init = nullptr;
 
 namespace {
 
-constexpr const char* kWalkKey = "WalkingSpeed";
-constexpr const char* kRunKey = "RunningSpeed";
-constexpr const char* kCameraKey = "CameraSpeed";
-// First-start values of the stored settings.
-constexpr float kDefaultWalkForce = 3000;
-constexpr float kDefaultRunForce = 7000;
-constexpr float kDefaultCameraSpeed = 5;
 // Below this squared length the stick counts as untouched.
 constexpr float kStickDeadZoneSq = 1e-10f;
 
@@ -45,7 +39,7 @@ Player::Player() = default;
 Player::Player(const Player& o)
     : engine::Behaviour<Player>(o), euler(o.euler), cameraRotation(o.cameraRotation), cameraPosition(o.cameraPosition),
       state(o.state), setup(o.setup), Movmentsjoystick(o.Movmentsjoystick), CameraJoystick(o.CameraJoystick),
-      CameraRotationSpeed(o.CameraRotationSpeed), timeSource(o.timeSource) {}
+      CameraRotationSpeed(o.CameraRotationSpeed), invertLook(o.invertLook), timeSource(o.timeSource) {}
 
 Player::~Player() {
   if (init == this) init = nullptr;
@@ -63,15 +57,14 @@ int64_t Player::TimeStamp() const { return timeSource ? timeSource() : engine::U
 
 void Player::Start() {
   engine::Prefs& prefs = runtime().prefs();
+  using namespace SpeedSettings;
   // Only the first key's presence is tested: a store holding it is taken as it is.
-  if (!prefs.HasKey(kWalkKey)) {
-    prefs.SetFloat(kWalkKey, kDefaultWalkForce);
-    prefs.SetFloat(kRunKey, kDefaultRunForce);
-    prefs.SetFloat(kCameraKey, kDefaultCameraSpeed);
+  if (!prefs.HasKey(kWalking.key)) {
+    for (const SpeedSetting& s : {kWalking, kRunning, kCamera}) prefs.SetFloat(s.key, s.defaultValue);
   }
-  setup.walkForce = prefs.GetFloat(kWalkKey);
-  setup.runForce = prefs.GetFloat(kRunKey);
-  CameraRotationSpeed = prefs.GetFloat(kCameraKey);
+  setup.walkForce = Read(prefs, kWalking);
+  setup.runForce = Read(prefs, kRunning);
+  CameraRotationSpeed = Read(prefs, kCamera);
   cameraRotation = engine::Euler(euler);
   cameraPosition = transform().position() + Vec3(0, kEyeHeight, 0);
 }
@@ -115,9 +108,9 @@ void Player::OnApplicationPause(bool paused) {
 void Player::OnApplicationQuit() {
   SaveToWorld();
   engine::Prefs& prefs = runtime().prefs();
-  prefs.SetFloat(kWalkKey, setup.walkForce);
-  prefs.SetFloat(kRunKey, setup.runForce);
-  prefs.SetFloat(kCameraKey, CameraRotationSpeed);
+  prefs.SetFloat(SpeedSettings::kWalking.key, setup.walkForce);
+  prefs.SetFloat(SpeedSettings::kRunning.key, setup.runForce);
+  prefs.SetFloat(SpeedSettings::kCamera.key, CameraRotationSpeed);
 }
 
 bool Player::InStartup() const { return setup.inStartup && *setup.inStartup; }
@@ -241,7 +234,7 @@ void Player::CameraUpdate() {
   const float t = runtime().time().deltaTime();
   Vec2 l = CameraJoystick ? CameraJoystick->direction : Vec2(0);
   // Degrees per frame at full deflection, as the look stick has always turned.
-  euler.x -= l.y * CameraRotationSpeed;
+  euler.x -= (invertLook ? -l.y : l.y) * CameraRotationSpeed;
   euler.y += l.x * CameraRotationSpeed;
   euler.x = std::clamp(euler.x, -kLookClamp, kLookClamp);
   cameraRotation = engine::Euler(euler);

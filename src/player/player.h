@@ -85,6 +85,7 @@ class Player : public engine::Behaviour<Player> {
   JoystickInput* CameraJoystick = nullptr;
   bool JumpButtonIsStillPressed = false;
   float CameraRotationSpeed = 2;
+  bool invertLook = false;  // set in the scene (the player's settings): pushing up looks down
   bool remove = false;
   bool place = false;
   bool JumpNow = false;

@@ -25,6 +25,7 @@
 #include "engine/gfx/ui_batch.h"
 #include "engine/gui/pointer_handler.h"
 #include "engine/gui/rect.h"
+#include "engine/gui/ui_mesh_builder.h"
 #include "engine/input/input.h"
 
 namespace engine {
@@ -95,6 +96,7 @@ class GuiSystem {
     Rect screen;
     Vec2 unit{1, 1};  // inside this object
     int parent = -1;
+    Vec4 clip{0, 0, -1, -1};  // x, y, width, height; width < 0: none
     PointerMode mode = PointerMode::Ignore;
     PointerHandler* handler = nullptr;  // own, or the nearest above
     int handlerNode = -1;               // the node owning `handler`
@@ -131,6 +133,7 @@ class GuiSystem {
   std::array<Pointer, Input::kMaxTouches + 2> pointers_{};
   UiBatch batch_;
   std::unique_ptr<UiAtlas> atlas_;
+  std::unique_ptr<UiMeshBuilder> builder_;
   std::string fontPath_;
 };
 

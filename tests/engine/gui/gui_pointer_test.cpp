@@ -223,3 +223,23 @@ TEST_F(GuiPointerTest, FreeMouseHoversHighlightsAndClicks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GuiPointerTest, ARotationMidDragKeepsTheFingerOnItsStick) {
+  Frame([](Input& in) { in.TouchDown(1, {200, 470}); });
+  EXPECT_NEAR(c.stick->value().y, 0.5f, 1e-5f);
+  // The screen turns to portrait (driven by hand: a headless app lays out on
+  // its option size every frame): the stick moves to (200, 1080); the finger
+  // still belongs to it and reads against the new centre.
+  engine::GuiSystem& gui = app.runtime().gui();
+  Input& in = app.runtime().input();
+  gui.SetScreen(720, 1280);
+  in.BeginFrame();
+  in.TouchMove(1, {200, 1030});
+  gui.ProcessEvents(in);
+  EXPECT_TRUE(c.stick->held());
+  EXPECT_NEAR(c.stick->value().y, 0.5f, 1e-5f);
+}
+
+}  // namespace
