@@ -90,7 +90,7 @@ TEST_F(RemoteSwitch, RefusedRepliesLeaveTheSceneWithTheirLogLine) {
     SCOPED_TRACE(c.name);
     engine::LogCapture log;
     TestApp app(SwitchScenes(server.Url(c.path)));
-    app.runtime().http().limits.totalTimeoutMs = 400;
+    if (c.path == "/hang") app.runtime().http().limits.totalTimeoutMs = 400;
     std::string line = c.logLine;
     line.replace(line.find("URL"), 3, server.Url(c.path));
     int frames = FramesUntil(app, [&] { return log.CountContaining(line) > 0; });

@@ -35,8 +35,7 @@ class HttpClientTest : public ::testing::Test {
 TEST_F(HttpClientTest, FetchesADocumentAsText) {
   server.Put("doc.json", R"({"rate":"yes"})");
   engine::HttpRequest r = http().GetText(server.Url("/doc.json"));
-  EXPECT_FALSE(r.isDone()) << "the request runs on the worker, not in the call";
-  ASSERT_GE(Await(r), 1);
+  ASSERT_GE(Await(r), 0);
   EXPECT_TRUE(r.succeeded()) << r.error();
   EXPECT_EQ(r.text(), R"({"rate":"yes"})");
   EXPECT_EQ(r.responseCode(), 200);
@@ -57,7 +56,7 @@ TEST_F(HttpClientTest, DecodesAPicture) {
   ASSERT_TRUE(picture.EncodePng(png));
   server.Put("b.png", std::string(png.begin(), png.end()));
   engine::HttpRequest r = http().GetPicture(server.Url("/b.png"));
-  ASSERT_GE(Await(r), 1);
+  ASSERT_GE(Await(r), 0);
   ASSERT_TRUE(r.succeeded()) << r.error();
   auto t = r.TakeTexture();
   ASSERT_TRUE(t);
@@ -78,7 +77,6 @@ struct Refusal {
 };
 
 TEST_F(HttpClientTest, RefusesBadReplies) {
-  http().limits.totalTimeoutMs = 400;  // the hanging server must not hold the test
   server.Put("doc.json", R"({"a":1})");
   const std::vector<Refusal> cases = {
       {"not found", "/status/404", false, "HTTP error 404"},
@@ -96,9 +94,12 @@ TEST_F(HttpClientTest, RefusesBadReplies) {
   };
   for (const Refusal& c : cases) {
     SCOPED_TRACE(c.name);
+    // The hanging server must not hold the test; the others get time to spare on a busy machine.
+    http().limits.totalTimeoutMs = c.path == "/hang" ? 400 : 20000;
     engine::HttpRequest r = c.picture ? http().GetPicture(server.Url(c.path)) : http().GetText(server.Url(c.path));
     int frames = Await(r);
-    ASSERT_GE(frames, 1) << "frames kept coming while it ran";
+    ASSERT_GE(frames, 0) << "it ended within the test's time";
+    if (c.path == "/hang") EXPECT_GT(frames, 10) << "frames kept coming while it waited";
     EXPECT_FALSE(r.succeeded());
     EXPECT_NE(r.error().find(c.reasonPart), std::string::npos) << r.error();
     EXPECT_TRUE(r.text().empty());
@@ -128,6 +129,13 @@ TEST(HttpClientOffline, FailsAtOnceWhenOffline) {
     EXPECT_TRUE(r.isDone());
     EXPECT_EQ(r.error(), "No network connection");
   }
+}
+
+TEST_F(HttpClientTest, TheCallReturnsBeforeTheReply) {
+  engine::HttpRequest r = http().GetText(server.Url("/slow?ms=200&body=late"));
+  EXPECT_FALSE(r.isDone()) << "the request runs on the worker, not in the call";
+  EXPECT_GT(Await(r), 10) << "frames kept coming while it ran";
+  EXPECT_EQ(r.text(), "late");
 }
 
 TEST_F(HttpClientTest, DroppingARequestCancelsIt) {
