@@ -28,7 +28,7 @@ Runtime::Runtime(AppOptions options, std::unique_ptr<Clock> clock, int jobThread
 
 Runtime::~Runtime() {
   scenes_.UnloadActive();
-  prefs_.Save();
+  prefs_.SaveNow();
 }
 
 bool Runtime::NetworkReachable() const {

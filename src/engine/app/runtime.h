@@ -4,6 +4,7 @@
 // clock and the null graphics backend.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/app/app_options.h"
 #include "engine/ads/ad_sdk.h"
@@ -59,8 +60,17 @@ class Runtime {
   // second of real time: callers ask every frame.
   bool NetworkReachable() const;
 
-  // Set when something asked the app to quit (a window close, --frames).
+  // Set when something asked the app to quit (a window close, --frames, a
+  // quit signal).
   bool quitRequested = false;
+
+  // Something the player made could not be saved (`what`: "the changes to
+  // chunk (1, 2) (40 changes)"). Whoever owns the data calls it at the end of a
+  // scene, once its bounded retries have failed; the app then tells the player
+  // (a message box before a window closes, a log line always) and exits with
+  // App::kExitLostChanges. Frame thread.
+  void ReportLostChanges(std::string what) { lostChanges_.push_back(std::move(what)); }
+  const std::vector<std::string>& lostChanges() const { return lostChanges_; }
 
  private:
   AppOptions options_;
@@ -78,6 +88,7 @@ class Runtime {
   HttpClient http_;  // before the scenes: their requests are cancelled into it
   GuiSystem gui_;  // before the scenes: canvases leave it as they unload
   SceneManager scenes_;
+  std::vector<std::string> lostChanges_;
   mutable double networkCheckedAt_ = -1;
   mutable bool networkUp_ = false;
   JobPool jobs_;  // last: its workers stop first
