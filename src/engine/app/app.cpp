@@ -77,6 +77,10 @@ bool App::OpenWindow() {
   }
   SDL_GL_SetSwapInterval(o.frames >= 0 || o.benchFrame ? 0 : 1);
   runtime_->setGraphics(std::make_unique<GlesGraphics>(*runtime_, window_));
+  // Ads are drawn last, over the UI, as a real SDK's own views would be.
+  runtime_->graphics().drawOverlay = [rt = runtime_.get()](int width, int height) {
+    rt->ads().Draw(rt->graphics(), width, height);
+  };
   runtime_->input().onCursorChanged = [](CursorLockMode mode, bool visible) {
     SDL_SetRelativeMouseMode(mode == CursorLockMode::Locked ? SDL_TRUE : SDL_FALSE);
     SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
@@ -225,6 +229,9 @@ void App::Frame() {
     rt.quitRequested = true;
   }
   for (auto& source : inputSources_) source(rt);
+  // Ad events are raised here, and a full-screen ad takes the input it covers
+  // before the UI sees it.
+  rt.ads().Update(rt.time().unscaledTime(), rt.input(), rt.input().windowSize());
   // The UI's pointer events, so control handlers run before the fixed steps.
   rt.gui().ProcessEvents(rt.input());
   PlaceCamera();

@@ -7,12 +7,15 @@
 #include <vector>
 
 #include "engine/app/app_options.h"
+#include "engine/ads/ad_sdk.h"
 #include "engine/gfx/graphics.h"
 #include "engine/gfx/material.h"
 #include "engine/gfx/shader_globals.h"
 #include "engine/gui/gui_system.h"
 #include "engine/input/input.h"
 #include "engine/jobs/job_pool.h"
+#include "engine/net/http_client.h"
+#include "engine/net/link_opener.h"
 #include "engine/math/random.h"
 #include "engine/prefs/prefs.h"
 #include "engine/scene/scene_manager.h"
@@ -42,6 +45,13 @@ class Runtime {
   Materials& materials() { return materials_; }
   SceneManager& scenes() { return scenes_; }
   Graphics& graphics() { return *graphics_; }
+  // HTTP requests (worker started with the first one) and opening links.
+  HttpClient& http() { return http_; }
+  LinkOpener& links() { return links_; }
+  // The advertising SDK of the app: a StandInAdSdk unless the game sets
+  // another before its first scene (it outlives every scene).
+  AdSdk& ads() { return *ads_; }
+  void setAds(std::unique_ptr<AdSdk> ads) { ads_ = std::move(ads); }
   GuiSystem& gui() { return gui_; }
   void setGraphics(std::unique_ptr<Graphics> g) { graphics_ = std::move(g); }
 
@@ -73,6 +83,9 @@ class Runtime {
   ShaderGlobals shaderGlobals_;
   Materials materials_;
   std::unique_ptr<Graphics> graphics_;
+  LinkOpener links_;
+  std::unique_ptr<AdSdk> ads_;  // before the scenes: their controllers unsubscribe from it
+  HttpClient http_;  // before the scenes: their requests are cancelled into it
   GuiSystem gui_;  // before the scenes: canvases leave it as they unload
   SceneManager scenes_;
   std::vector<std::string> lostChanges_;
