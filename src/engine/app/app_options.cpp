@@ -32,7 +32,7 @@ const char* AppOptions::Usage() {
   return "usage: game [--headless] [--frames N] [--data-dir DIR] [--seed S] [--world NAME]\n"
          "            [--render-distance N] [--offline] [--screenshot FILE]\n"
          "            [--camera X,Y,Z,YAW,PITCH] [--script FILE] [--bench-startup]\n"
-         "            [--bench-frame] [--size WxH] [--fullscreen]\n";
+         "            [--bench-frame] [--unmerged] [--size WxH] [--fullscreen]\n";
 }
 
 bool AppOptions::Parse(int argc, char** argv, AppOptions& o, std::string& error) {
@@ -60,6 +60,7 @@ bool AppOptions::Parse(int argc, char** argv, AppOptions& o, std::string& error)
     else if (a == "--offline") o.offline = true;
     else if (a == "--bench-startup") o.benchStartup = true;
     else if (a == "--bench-frame") o.benchFrame = true;
+    else if (a == "--unmerged") o.unmerged = true;
     else if (a == "--fullscreen") o.fullscreen = true;
     else if (a == "--frames") { if (!intValue(o.frames, 0)) return false; }
     else if (a == "--render-distance") {

@@ -25,6 +25,7 @@ struct AppOptions {
   std::string script;                // --script FILE: timed input
   bool benchStartup = false;         // --bench-startup
   bool benchFrame = false;           // --bench-frame
+  bool unmerged = false;             // --unmerged: draw meshes face by face, not in merged batches (picture checks)
   int width = 1280;                  // --size WxH
   int height = 720;
   bool fullscreen = false;           // --fullscreen

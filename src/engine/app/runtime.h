@@ -41,6 +41,10 @@ class Runtime {
 
   // Set when something asked the app to quit (a window close, --frames).
   bool quitRequested = false;
+  // Cleared by the app at the start of every frame and set again by scene
+  // objects whose content is still arriving (chunks waiting to be shown or
+  // rebuilt); --bench-frame measures only once a frame ends with it clear.
+  bool contentLoading = false;
 
  private:
   AppOptions options_;

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <unordered_set>
@@ -46,6 +47,7 @@ glm::mat4 Projection(float fovDegrees, float aspect, float nearClip, float farCl
 GlesGraphics::GlesGraphics(Runtime& runtime, SDL_Window* window, std::string shaderDir)
     : runtime_(runtime), window_(window) {
   if (shaderDir.empty()) shaderDir = std::string(GAME_ASSET_DIR) + "/shaders";
+  shaderDir_ = shaderDir;
   const std::string cutout = "#define CUTOUT\n";
   ready_ = blockOpaque_.Load(shaderDir, "block.vert", "block.frag") &&
            blockPacked_.Load(shaderDir, "block.vert", "block.frag", cutout) &&
@@ -74,6 +76,8 @@ GlesGraphics::GlesGraphics(Runtime& runtime, SDL_Window* window, std::string sha
 
 GlesGraphics::~GlesGraphics() {
   meshes_.clear();
+  materials_.clear();
+  if (quadIbo_) glDeleteBuffers(1, &quadIbo_);
   for (auto& [ptr, slot] : textures_)
     if (slot.handle) glDeleteTextures(1, &slot.handle);
   glDeleteVertexArrays(1, &emptyVao_);
@@ -107,6 +111,7 @@ void GlesGraphics::RenderFrame(Scene& scene) {
   }
   if (ready_) ForgetGone(scene);
   for (auto& [r, gpu] : meshes_) stats_.gpuBufferBytes += gpu->bufferBytes();
+  stats_.gpuBufferBytes += quadIboQuads_ * 6 * int64_t(sizeof(uint32_t));
 
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
@@ -132,7 +137,41 @@ void GlesGraphics::CheckErrors() {
   }
 }
 
-void GlesGraphics::SetGlobals(ShaderProgram& p, const View& view) {
+bool GlesGraphics::DeclareMaterial(const MaterialDesc& desc) {
+  Material m;
+  m.opaque = std::make_unique<ShaderProgram>();
+  m.cutout = std::make_unique<ShaderProgram>();
+  m.textures = desc.textures;
+  if (!m.opaque->Load(shaderDir_, desc.vertexShader, desc.fragmentShader, desc.defines) ||
+      !m.cutout->Load(shaderDir_, desc.vertexShader, desc.fragmentShader, desc.defines + "#define CUTOUT\n")) {
+    LogWarning("Material {} is not drawn: its shaders did not build", desc.name);
+    materials_.erase(desc.name);
+    return false;
+  }
+  materials_[desc.name] = std::move(m);
+  return true;
+}
+
+unsigned GlesGraphics::QuadIndices(int64_t quads) {
+  if (!quadIbo_) glGenBuffers(1, &quadIbo_);
+  if (quads <= quadIboQuads_) return quadIbo_;
+  // Grown with headroom and re-specified in place: vertex arrays that bound
+  // the buffer keep it. The copy target leaves the bound vertex array alone.
+  int64_t n = std::max<int64_t>(quads + quads / 4, 4096);
+  std::vector<uint32_t> pattern(size_t(n) * 6);
+  for (int64_t q = 0; q < n; ++q) {
+    uint32_t b = uint32_t(4 * q);
+    uint32_t* i = pattern.data() + q * 6;
+    i[0] = b, i[1] = b + 1, i[2] = b + 2, i[3] = b + 2, i[4] = b + 3, i[5] = b;
+  }
+  glBindBuffer(GL_COPY_WRITE_BUFFER, quadIbo_);
+  glBufferData(GL_COPY_WRITE_BUFFER, GLsizeiptr(pattern.size() * sizeof(uint32_t)), pattern.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+  quadIboQuads_ = n;
+  return quadIbo_;
+}
+
+void GlesGraphics::SetGlobals(ShaderProgram& p, const View& view, const Material* material) {
   const ShaderGlobals& g = runtime_.shaderGlobals();
   glUniform4fv(p.Uniform("_SkyColorTop"), 1, glm::value_ptr(g.GetColor("_SkyColorTop", kDefaultTop)));
   glUniform4fv(p.Uniform("_SkyColorHorizon"), 1, glm::value_ptr(g.GetColor("_SkyColorHorizon", kDefaultHorizon)));
@@ -143,9 +182,20 @@ void GlesGraphics::SetGlobals(ShaderProgram& p, const View& view) {
   glUniform1f(p.Uniform("uFogStart"), fogStart);
   glUniform1f(p.Uniform("uFogEnd"), std::max(fogEnd, fogStart + 0.001f));
   glUniform3fv(p.Uniform("uCameraPos"), 1, glm::value_ptr(view.position));
+  for (const auto& [name, value] : g.uints()) glUniform1ui(p.Uniform(name), value);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, TextureHandle(g.GetTexture("_BlockTextures")));
   glUniform1i(p.Uniform("_BlockTextures"), 0);
+  if (!material) return;
+  int unit = 1;
+  for (const std::string& name : material->textures) {
+    auto texture = g.GetTexture(name);
+    glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+    glBindTexture(texture && texture->layers() > 1 ? GL_TEXTURE_2D_ARRAY : GL_TEXTURE_2D, TextureHandle(texture));
+    glUniform1i(p.Uniform(name), unit);
+    ++unit;
+  }
+  glActiveTexture(GL_TEXTURE0);
 }
 
 void GlesGraphics::DrawSky(const View& view, const glm::mat4& proj) {
@@ -174,6 +224,7 @@ void GlesGraphics::DrawView(Scene& scene, const View& view) {
     glm::mat4 model;
     bool outline;
     float distance2;
+    const Material* material;  // raw meshes only
   };
   std::vector<Item> items;
   for (MeshRenderer* r : scene.FindComponents<MeshRenderer>()) {
@@ -182,10 +233,18 @@ void GlesGraphics::DrawView(Scene& scene, const View& view) {
     if (!filter || !filter->mesh) continue;
     const Mesh& mesh = *filter->mesh;
     bool outline = r->material == "outline";
+    const Material* material = nullptr;
+    if (mesh.raw()) {
+      auto found = materials_.find(r->material);
+      if (found == materials_.end()) continue;  // undeclared or broken: nothing to draw it with
+      material = &found->second;
+      outline = false;
+    }
     std::unique_ptr<GpuMesh>& gpu = meshes_[r];
     if (!gpu) gpu = std::make_unique<GpuMesh>();
     if (gpu->source != &mesh || gpu->sourceVersion != mesh.version() || gpu->cutoutStamp != cutoutStamp_) {
-      gpu->Upload(mesh, !outline, scratch_, haveCutout_ ? &cutout_ : nullptr);
+      if (mesh.raw()) gpu->UploadRaw(mesh, QuadIndices(mesh.rawQuadCount()));
+      else gpu->Upload(mesh, !outline, scratch_, haveCutout_ ? &cutout_ : nullptr);
       gpu->cutoutStamp = cutoutStamp_;
       if (mesh.releaseDrawDataAfterUpload) filter->mesh->ReleaseDrawOnlyData();
     }
@@ -210,7 +269,7 @@ void GlesGraphics::DrawView(Scene& scene, const View& view) {
     }
     Vec3 centre = Vec3(model * glm::vec4((gpu->boundsMin() + gpu->boundsMax()) * 0.5f, 1));
     Vec3 d = centre - view.position;
-    items.push_back({gpu.get(), model, outline, glm::dot(d, d)});
+    items.push_back({gpu.get(), model, outline, glm::dot(d, d), material});
   }
   // Near to far, so hidden fragments fail the depth test instead of being shaded.
   std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.distance2 < b.distance2; });
@@ -224,16 +283,17 @@ void GlesGraphics::DrawView(Scene& scene, const View& view) {
     ShaderProgram* current = nullptr;
     for (const Item& it : items) {
       if (it.outline != (pass == kOutline)) continue;
-      if (pass == kOpaque && !it.gpu->packed()) continue;
+      if (pass == kOpaque && !it.gpu->packed() && !it.gpu->raw()) continue;
       ShaderProgram& p = pass == kOutline ? outline_
-                         : pass == kOpaque ? blockOpaque_
+                         : it.material      ? (pass == kOpaque ? *it.material->opaque : *it.material->cutout)
+                         : pass == kOpaque  ? blockOpaque_
                          : it.gpu->packed() ? blockPacked_
                                             : blockFloat_;
       if (current != &p) {
         // Globals and the view go in once per run of meshes with one program.
         current = &p;
         glUseProgram(p.id());
-        SetGlobals(p, view);
+        SetGlobals(p, view, it.material);
         glUniformMatrix4fv(p.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
       }
       glUniformMatrix4fv(p.Uniform("uModel"), 1, GL_FALSE, glm::value_ptr(it.model));
@@ -241,21 +301,32 @@ void GlesGraphics::DrawView(Scene& scene, const View& view) {
         glDisable(GL_CULL_FACE);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(kOutlineOffset, kOutlineOffset);
-      } else if (it.gpu->packed()) {
+      } else if (it.gpu->packed() || it.gpu->raw()) {
         glEnable(GL_CULL_FACE);
       } else {
         glDisable(GL_CULL_FACE);
       }
       it.gpu->Bind();
-      if (pass != kSeeThrough || !it.gpu->packed()) ++stats_.meshesDrawn;
+      if (pass != kSeeThrough || (!it.gpu->packed() && !it.gpu->raw())) ++stats_.meshesDrawn;
       Vec3 camLocal = Vec3(glm::inverse(it.model) * glm::vec4(view.position, 1));
+      // The groups the camera can see, in buffer order; neighbours in the
+      // buffer go out as one draw.
+      std::array<const GpuMesh::Group*, GpuMesh::kGroups> visible;
+      int nVisible = 0;
       for (int g = firstGroup; g < lastGroup; ++g) {
         const GpuMesh::Group& grp = it.gpu->groups()[size_t(g)];
         if (grp.indexCount == 0) continue;
         if (cullingEnabled && !it.gpu->GroupFacesCamera(g, camLocal)) continue;
-        it.gpu->DrawRange(grp.firstIndex, grp.indexCount);
+        visible[size_t(nVisible++)] = &grp;
+      }
+      std::sort(visible.begin(), visible.begin() + nVisible,
+                [](const GpuMesh::Group* a, const GpuMesh::Group* b) { return a->firstIndex < b->firstIndex; });
+      for (int v = 0; v < nVisible;) {
+        int64_t first = visible[size_t(v)]->firstIndex, end = first + visible[size_t(v)]->indexCount;
+        for (++v; v < nVisible && visible[size_t(v)]->firstIndex == end; ++v) end += visible[size_t(v)]->indexCount;
+        it.gpu->DrawRange(first, end - first);
         ++stats_.drawCalls;
-        stats_.trianglesSubmitted += grp.indexCount / 3;
+        stats_.trianglesSubmitted += (end - first) / 3;
       }
       glDisable(GL_POLYGON_OFFSET_FILL);
     }
@@ -328,19 +399,24 @@ unsigned GlesGraphics::TextureHandle(const std::shared_ptr<Texture>& texture) {
   }
   if (slot.handle && slot.version == texture->version()) return slot.handle;
   if (!slot.handle) glGenTextures(1, &slot.handle);
-  glBindTexture(GL_TEXTURE_2D, slot.handle);
+  const GLenum target = texture->layers() > 1 ? GL_TEXTURE_2D_ARRAY : GL_TEXTURE_2D;
+  glBindTexture(target, slot.handle);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-               texture->pixels().data());
+  if (target == GL_TEXTURE_2D_ARRAY)
+    glTexImage3D(target, 0, GL_RGBA8, texture->width(), texture->height(), texture->layers(), 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, texture->pixels().data());
+  else
+    glTexImage2D(target, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 texture->pixels().data());
   bool mips = texture->mipmaps();
   bool point = texture->filterMode == FilterMode::Point;
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, mips ? texture->mipmapCount() - 1 : 0);
-  if (mips) glGenerateMipmap(GL_TEXTURE_2D);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+  glTexParameteri(target, GL_TEXTURE_MAX_LEVEL, mips ? texture->mipmapCount() - 1 : 0);
+  if (mips) glGenerateMipmap(target);
+  glTexParameteri(target, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
+  glTexParameteri(target, GL_TEXTURE_MIN_FILTER,
                   mips ? (point ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR) : (point ? GL_NEAREST : GL_LINEAR));
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   slot.version = texture->version();
   return slot.handle;
 }

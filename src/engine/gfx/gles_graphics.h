@@ -39,12 +39,17 @@ class GlesGraphics final : public Graphics {
   int height() const override { return height_; }
   RenderStats stats() const override { return stats_; }
   void DrawScreenQuad(Vec4 rectPixels, const std::shared_ptr<Texture>& texture, Vec4 uvRect, Vec4 tint) override;
+  bool DeclareMaterial(const MaterialDesc& material) override;
 
  private:
   struct View {
     Vec3 position;
     Quat rotation;
     float fieldOfView, nearClip, farClip, aspect;
+  };
+  struct Material {
+    std::unique_ptr<ShaderProgram> opaque, cutout;
+    std::vector<std::string> textures;
   };
   struct TextureSlot {
     std::weak_ptr<Texture> texture;
@@ -57,7 +62,9 @@ class GlesGraphics final : public Graphics {
   void DrawCrosshair();
   // Which atlas tiles have see-through texels, from "_BlockTextures".
   void UpdateCutoutTiles();
-  void SetGlobals(ShaderProgram& p, const View& view);
+  void SetGlobals(ShaderProgram& p, const View& view, const Material* material = nullptr);
+  // The shared element buffer of the quad pattern, grown to hold `quads`.
+  unsigned QuadIndices(int64_t quads);
   unsigned TextureHandle(const std::shared_ptr<Texture>& texture);
   void ForgetGone(Scene& scene);
   std::shared_ptr<Texture> ReadPixels(int w, int h);
@@ -72,6 +79,10 @@ class GlesGraphics final : public Graphics {
   ShaderProgram blockOpaque_, blockPacked_, blockFloat_, sky_, outline_, overlay_, panorama_;
   unsigned emptyVao_ = 0, overlayVao_ = 0, overlayVbo_ = 0;
   std::unordered_map<const MeshRenderer*, std::unique_ptr<GpuMesh>> meshes_;
+  std::unordered_map<std::string, Material> materials_;
+  std::string shaderDir_;
+  unsigned quadIbo_ = 0;
+  int64_t quadIboQuads_ = 0;
   std::unordered_map<const Texture*, TextureSlot> textures_;
   GpuMesh::Scratch scratch_;
   GpuMesh::CutoutTiles cutout_{};

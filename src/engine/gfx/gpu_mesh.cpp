@@ -51,7 +51,53 @@ GpuMesh::~GpuMesh() {
   if (ibo_) glDeleteBuffers(1, &ibo_);
 }
 
+void GpuMesh::UploadRaw(const Mesh& mesh, unsigned quadIndices) {
+  source = &mesh;
+  sourceVersion = mesh.version();
+  dynamic_ = mesh.dynamic;
+  packed_ = false;
+  raw_ = true;
+  shortIndices_ = false;
+  const VertexLayout& layout = mesh.layout();
+  const int64_t quads = mesh.rawQuadCount();
+  indexCount_ = quads * 6;
+  groups_ = {};
+  for (const QuadRange& r : mesh.quadRanges()) {
+    int64_t first = std::clamp<int64_t>(r.first, 0, quads), count = std::clamp<int64_t>(r.count, 0, quads - first);
+    int dir = r.direction >= 0 && r.direction < kDirections ? r.direction : kNoDirection;
+    groups_[size_t(dir + (r.seeThrough ? kDirectionGroups : 0))] = Group{first * 6, count * 6, r.minPlane, r.maxPlane};
+  }
+  boundsMin_ = mesh.rawBoundsMin();
+  boundsMax_ = mesh.rawBoundsMax();
+  if (!vao_) {
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+    glGenBuffers(1, &ibo_);  // unused by raw meshes; kept so the mesh may turn back into a list one
+  }
+  glBindVertexArray(vao_);
+  SendBuffer(GL_ARRAY_BUFFER, vbo_, vboCapacity_, mesh.rawVertices(), dynamic_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndices);
+  for (int location = 0; location < 4; ++location) glDisableVertexAttribArray(GLuint(location));
+  for (const VertexAttribute& a : layout.attributes) {
+    glEnableVertexAttribArray(GLuint(a.location));
+    const void* offset = reinterpret_cast<const void*>(size_t(a.offset));
+    switch (a.type) {
+      case VertexAttribute::Type::UInt32:
+        glVertexAttribIPointer(GLuint(a.location), a.components, GL_UNSIGNED_INT, layout.stride, offset);
+        break;
+      case VertexAttribute::Type::UNorm8:
+        glVertexAttribPointer(GLuint(a.location), a.components, GL_UNSIGNED_BYTE, GL_TRUE, layout.stride, offset);
+        break;
+      case VertexAttribute::Type::Float32:
+        glVertexAttribPointer(GLuint(a.location), a.components, GL_FLOAT, GL_FALSE, layout.stride, offset);
+        break;
+    }
+  }
+  glBindVertexArray(0);
+}
+
 void GpuMesh::Upload(const Mesh& mesh, bool allowPacked, Scratch& s, const CutoutTiles* cutout) {
+  raw_ = false;
   source = &mesh;
   sourceVersion = mesh.version();
   dynamic_ = mesh.dynamic;
@@ -186,6 +232,7 @@ void GpuMesh::Send(Scratch& s) {
   glBindVertexArray(vao_);
   SendBuffer(GL_ARRAY_BUFFER, vbo_, vboCapacity_, s.vertices, dynamic_);
   SendBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_, iboCapacity_, s.indices, dynamic_);
+  for (int location = 4; location < 8; ++location) glDisableVertexAttribArray(GLuint(location));
   if (packed_) {
     glEnableVertexAttribArray(0);
     glVertexAttribIPointer(0, 1, GL_UNSIGNED_INT, kPackedVertexBytes, nullptr);

@@ -10,7 +10,10 @@
 // whether their atlas tile has see-through texels: opaque tiles are drawn by a
 // shader without discard, which keeps early depth testing on. Any other mesh
 // goes up with float positions, colours, uvs and normals (36 bytes a vertex),
-// all of it in the see-through groups.
+// all of it in the see-through groups. A raw mesh (Mesh::SetRawQuads) goes up
+// as it is, in the layout its owner declared, indexed by the shared quad index
+// buffer; its opaque and see-through quads are one range each (group 6 and 13),
+// drawn with back faces culled.
 // Needs a current GL context; frame thread only.
 #include <array>
 #include <cstdint>
@@ -62,6 +65,10 @@ class GpuMesh {
   // `cutout` tells which atlas tiles have see-through texels; null puts every
   // triangle in the see-through groups.
   void Upload(const Mesh& mesh, bool allowPacked, Scratch& scratch, const CutoutTiles* cutout);
+  // Uploads a raw mesh; `quadIndices` is a bound-able element buffer holding
+  // the quad pattern 4q + (0 1 2 2 3 0) as 32-bit indices for at least the
+  // mesh's quads.
+  void UploadRaw(const Mesh& mesh, unsigned quadIndices);
 
   // Whether the face direction group can hold a face seen from its front by a
   // camera at `cameraLocal` (mesh space).
@@ -72,6 +79,7 @@ class GpuMesh {
   void DrawRange(int64_t firstIndex, int64_t indexCount) const;
 
   bool packed() const { return packed_; }
+  bool raw() const { return raw_; }
   bool empty() const { return indexCount_ == 0; }
   int64_t triangleCount() const { return indexCount_ / 3; }
   const std::array<Group, kGroups>& groups() const { return groups_; }
@@ -93,6 +101,7 @@ class GpuMesh {
   unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
   size_t vboCapacity_ = 0, iboCapacity_ = 0;
   bool packed_ = false;
+  bool raw_ = false;
   bool shortIndices_ = true;
   bool dynamic_ = false;  // the mesh's hint: buffers keep headroom to grow into
   int64_t indexCount_ = 0;

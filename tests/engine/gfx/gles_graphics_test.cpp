@@ -416,8 +416,8 @@ TEST_F(GlesGraphicsTest, DrawOnlyDataIsFreedAfterUploadWhenAsked) {
   EXPECT_TRUE(mesh->uv().empty());
   EXPECT_TRUE(mesh->colors().empty());
   EXPECT_TRUE(mesh->normals().empty());
-  EXPECT_EQ(mesh->vertices().size(), 4u) << "colliders still read the positions";
-  EXPECT_EQ(mesh->triangles().size(), 6u);
+  EXPECT_TRUE(mesh->vertices().empty()) << "colliders use grids of their own";
+  EXPECT_TRUE(mesh->triangles().empty());
   auto second = Draw();
   EXPECT_EQ(first->pixels(), second->pixels()) << "the GPU copy is still drawn";
 }
