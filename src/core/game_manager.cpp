@@ -1,7 +1,6 @@
 #include "core/game_manager.h"
 
 #include <algorithm>
-#include <chrono>
 
 #include "audio/audio_manager.h"
 #include "core/world.h"
@@ -12,6 +11,7 @@
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
+#include "engine/time/time.h"
 #include "render/chunk_manager.h"
 #include "render/texture_mapper.h"
 #include "storage/save_data_manager.h"
@@ -36,7 +36,9 @@ GameManager::GameManager(const GameManager& o)
       screenshotCamera(o.screenshotCamera),
       PauseMenu(o.PauseMenu),
       HowManyClicksToShowAds(o.HowManyClicksToShowAds),
-      NoInternetWindow(o.NoInternetWindow) {}
+      NoInternetWindow(o.NoInternetWindow),
+      backdrop(o.backdrop),
+      onWorldOpened(o.onWorldOpened) {}
 
 GameManager::~GameManager() {
   if (instance == this) instance = nullptr;
@@ -51,6 +53,7 @@ void GameManager::Start() {
   Initialize();
   BlockTypes::Initialize();
   textureMapper = std::make_unique<TextureMapper>();
+  if (world && world->chunkManager) world->chunkManager->textureMapper = textureMapper.get();
   if (!AudioManager::instance && audioManager) audioManager->Initialize();
   audioManager = AudioManager::instance;
   CreateTextures();
@@ -75,10 +78,17 @@ void GameManager::Start() {
   runtime().graphics().worldCovered = true;
 }
 
-void GameManager::Initialize() { saveDataManager = std::make_unique<SaveDataManager>(); }
+void GameManager::Initialize() {
+  if (!backdrop) saveDataManager = std::make_unique<SaveDataManager>();
+}
 
 void GameManager::InitializeWorld(const WorldInfo& worldInfo) {
+  if (!saveDataManager) {  // a backdrop: the world lives in memory only
+    world->Initialize(worldInfo);
+    return;
+  }
   WorldInfo info = saveDataManager->Initialize(worldInfo);
+  if (onWorldOpened) onWorldOpened();
   bool drawSeed = info.seed == 0;
   world->Initialize(info);
   // A world stored without a seed keeps the one drawn now, so its terrain stays
@@ -107,18 +117,19 @@ void GameManager::UpdateMusic() {
 }
 
 void GameManager::Update() {
-  UpdateMusic();
+  if (!backdrop) UpdateMusic();
 
   if (isInStartup && world && world->chunkManager && world->chunkManager->StartupFinished()) {
     world->chunkManager->isInStartup = false;
     isInStartup = false;
     if (ui && ui->loadingScreen) ui->loadingScreen->gameObject().SetActive(false);
     runtime().graphics().worldCovered = false;
-    if (audioManager) audioManager->PlayNewPlaylist(audioManager->music.game.clips);
+    if (audioManager && !backdrop) audioManager->PlayNewPlaylist(audioManager->music.game.clips);
   }
 
   if (ui) ui->UpdateUI();
   DebugStuff();
+  if (backdrop) return;
 
   if (!runtime().NetworkReachable()) {
     if (NoInternetWindow) NoInternetWindow->SetActive(true);
@@ -149,7 +160,4 @@ void GameManager::ShowAdsByClickCount() {
 
 void GameManager::ReloadScene() { runtime().scenes().LoadScene(scene().buildIndex()); }
 
-int64_t GameManager::TimeStamp() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
+int64_t GameManager::TimeStamp() { return engine::UnixTimeMs(); }

@@ -7,12 +7,14 @@
 // screen shown. Each frame (Update) it picks the music playlist, ends startup
 // once enough chunks are shown, updates the UI, takes a panorama on F4 and shows
 // the no-network window while the device is offline. Frame thread only.
+// In a backdrop (see below) it only brings up and shows a world.
 #include <cstdint>
+#include <functional>
 #include <memory>
 
-#include "core/game_settings.h"
-#include "core/world_info.h"
 #include "engine/scene/component.h"
+#include "world/game_settings.h"
+#include "world/world_info.h"
 
 namespace engine {
 class Camera;
@@ -48,6 +50,15 @@ class GameManager : public engine::Behaviour<GameManager> {
   engine::GameObject* PauseMenu = nullptr;          // set in the scene
   int32_t HowManyClicksToShowAds = 0;               // set in the scene
   engine::GameObject* NoInternetWindow = nullptr;   // set in the scene
+  // Set in the main menu scene: the world is only the view behind the menu.
+  // Nothing is read from or written to the saves folder (so no player world
+  // is ever made or touched); music and the network window are left to the
+  // menu. It is covered while it builds, as the game's world is.
+  bool backdrop = false;
+  // Set in the scene: runs once the world's saves are open and before its
+  // chunk manager starts choosing chunks around the camera (the player takes
+  // its stored place here, so the first chunks built are the ones around it).
+  std::function<void()> onWorldOpened;
 
   void InitializeWorld(const WorldInfo& worldInfo);
   // For scene controls: advances the click counter (0..limit, then 0 again).

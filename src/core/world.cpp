@@ -13,6 +13,7 @@
 #include "engine/gui/text.h"
 #include "engine/log/log.h"
 #include "render/chunk_manager.h"
+#include "world/chunk_geometry.h"
 #include "world/terrain_generator.h"
 
 World* World::activeWorld = nullptr;
@@ -37,7 +38,10 @@ void World::Initialize(const WorldInfo& worldInfo) {
   // The generator holds the seeded noise; it must exist before the chunk
   // manager's first chunk data asks for terrain.
   generator_ = std::make_unique<TerrainGenerator>(info.seed);
-  if (chunkManager) chunkManager->Initialize();
+  if (chunkManager) {
+    chunkManager->generator = generator_.get();
+    chunkManager->Initialize(mainCamera);
+  }
   initialized_ = true;
 }
 
@@ -61,27 +65,27 @@ engine::Int2 World::ChunkPositionOf(int32_t x, int32_t z) {
 
 engine::Int3 World::LocalCellOf(int32_t x, int32_t y, int32_t z) {
   engine::Int2 c = ChunkPositionOf(x, z);
-  return {x - 16 * c.x, y, z - 16 * c.y};
+  return {x - chunk::kSizeX * c.x, y, z - chunk::kSizeZ * c.y};
 }
 
 uint8_t World::GetBlock(int32_t x, int32_t y, int32_t z) {
-  if (!initialized_) return 255;
-  if (y < 0 || y > 255) {
+  if (!initialized_) return chunk::kAir;
+  if (y < 0 || y > chunk::kMaxY) {
     engine::LogWarning("This is outside build limit");
-    return 255;
+    return chunk::kAir;
   }
   engine::Int2 c = ChunkPositionOf(x, z);
-  return chunkManager->GetBlock(c, x - 16 * c.x, y, z - 16 * c.y);
+  return chunkManager->GetBlock(c, x - chunk::kSizeX * c.x, y, z - chunk::kSizeZ * c.y);
 }
 
 bool World::Modify(int32_t x, int32_t y, int32_t z, uint8_t blockType) {
   if (!initialized_) return false;
-  if (y < 0 || y > 255) {
+  if (y < 0 || y > chunk::kMaxY) {
     engine::LogWarning("This is outside build limit");
     return false;
   }
   engine::Int2 c = ChunkPositionOf(x, z);
-  return chunkManager->Modify(c, x - 16 * c.x, y, z - 16 * c.y, blockType);
+  return chunkManager->Modify(c, x - chunk::kSizeX * c.x, y, z - chunk::kSizeZ * c.y, blockType);
 }
 
 void World::AppendDebug(const std::string& s) {
@@ -93,7 +97,10 @@ void World::LateUpdate() {
   if (!initialized_) return;
   debugLine_ = "Seed: " + std::to_string(info.seed);
   if (debugText) debugText->text = debugLine_;
-  if (chunkManager && mainCamera) chunkManager->UpdateChunks(*mainCamera);
+  if (chunkManager && mainCamera) {
+    chunkManager->UpdateChunks(*mainCamera);
+    AppendDebug(chunkManager->DebugSummary());
+  }
   const engine::Graphics& graphics = runtime().graphics();
   if (!graphics.isNull()) AppendDebug(fmt::format(" / Triangles: {}", graphics.stats().trianglesSubmitted));
 }

@@ -7,10 +7,11 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/world_info.h"
 #include "engine/math/int2.h"
 #include "engine/math/int3.h"
 #include "engine/scene/component.h"
+#include "world/block_access.h"
+#include "world/world_info.h"
 
 namespace engine {
 class Camera;
@@ -19,7 +20,7 @@ class Text;
 class ChunkManager;
 class TerrainGenerator;
 
-class World : public engine::Behaviour<World> {
+class World : public engine::Behaviour<World>, public BlockAccess {
  public:
   static World* activeWorld;
 
@@ -38,9 +39,9 @@ class World : public engine::Behaviour<World> {
 
   // Block type at a world cell; 255 (air) before Initialize and outside 0-255.
   // Throws std::runtime_error("Chunk is not available") for a chunk not shown.
-  uint8_t GetBlock(int32_t x, int32_t y, int32_t z);
+  uint8_t GetBlock(int32_t x, int32_t y, int32_t z) override;
   // True when the change was accepted.
-  bool Modify(int32_t x, int32_t y, int32_t z, uint8_t blockType);
+  bool Modify(int32_t x, int32_t y, int32_t z, uint8_t blockType) override;
 
   // The chunk position and local cell of a world cell (floor division by 16).
   static engine::Int2 ChunkPositionOf(int32_t x, int32_t z);

@@ -5,18 +5,25 @@
 #include "player/joystick_input.h"
 #include "player/player.h"
 
+void DesktopControls::FeedMoveStick() {
+  if (!moveStick) return;
+  engine::Input& input = runtime().input();
+  using engine::Key;
+  engine::Vec2 d(float(input.GetKey(Key::D)) - float(input.GetKey(Key::A)),
+                 float(input.GetKey(Key::W)) - float(input.GetKey(Key::S)));
+  float len = glm::length(d);
+  moveStick->direction = len > 1 ? d / len : d;  // a stick never reports more than 1
+}
+
+void DesktopControls::FixedUpdate() { FeedMoveStick(); }
+
 void DesktopControls::Update() {
   engine::Input& input = runtime().input();
   using engine::Key;
   using engine::MouseButton;
   const bool captured = input.cursorLockState() == engine::CursorLockMode::Locked;
 
-  if (moveStick) {
-    engine::Vec2 d(float(input.GetKey(Key::D)) - float(input.GetKey(Key::A)),
-                   float(input.GetKey(Key::W)) - float(input.GetKey(Key::S)));
-    float len = glm::length(d);
-    moveStick->direction = len > 1 ? d / len : d;  // a stick never reports more than 1
-  }
+  FeedMoveStick();
   if (lookStick) {
     lookStick->direction = captured ? engine::Vec2(input.GetAxis("Mouse X"), input.GetAxis("Mouse Y")) * kMouseLookScale
                                     : engine::Vec2(0);

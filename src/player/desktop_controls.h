@@ -6,7 +6,8 @@
 //
 // A click while the cursor is free captures it and does nothing else, so the
 // click that brings the window into play does not dig. Must update before the
-// player in the frame (create its object first). Frame thread only.
+// player in the frame (create its object first); the movement keys are also
+// read before each physics step, which moves the player. Frame thread only.
 #include "engine/scene/component.h"
 
 class Player;
@@ -24,5 +25,9 @@ class DesktopControls : public engine::Behaviour<DesktopControls> {
   JoystickInput* lookStick = nullptr;  // set in the scene
   Hotbar* hotbar = nullptr;            // set in the scene (may be null)
 
+  void FixedUpdate() override;
   void Update() override;
+
+ private:
+  void FeedMoveStick();
 };

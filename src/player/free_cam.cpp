@@ -3,20 +3,18 @@
 #include <algorithm>
 #include <limits>
 
-#include "core/game_manager.h"
-#include "core/world.h"
 #include "engine/app/runtime.h"
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
 #include "player/hotbar.h"
 #include "player/player.h"
-#include "ui/ui.h"
+#include "world/block_access.h"
 #include "world/block_types.h"
 
 void FreeCam::Start() { runtime().input().setCursorLockState(engine::CursorLockMode::Locked); }
 
 void FreeCam::Update() {
-  if (GameManager::instance && GameManager::instance->isInStartup) return;
+  if (inStartup && *inStartup) return;
   engine::Input& input = runtime().input();
   using engine::Key;
   using engine::MouseButton;
@@ -45,13 +43,13 @@ void FreeCam::Update() {
   }
   const engine::Int3 r = Player::RemovalCell(hit.point, hit.normal);
   const engine::Int3 q = Player::PlacementCell(hit.point, hit.normal);
-  World* w = world ? world : World::activeWorld;
+  BlockAccess* w = world;
   const bool ctrl = input.GetKey(Key::LeftControl);
   try {
     if (w && (input.GetMouseButtonDown(MouseButton::Left) || (ctrl && input.GetMouseButton(MouseButton::Left))))
       w->Modify(r.x, r.y, r.z, BlockTypes::AIR);
     if (w && (input.GetMouseButtonDown(MouseButton::Right) || (ctrl && input.GetMouseButton(MouseButton::Right)))) {
-      Hotbar* hotbar = UI::instance && UI::instance->hotbar ? UI::instance->hotbar : Hotbar::init;
+      Hotbar* hotbar = this->hotbar ? this->hotbar : Hotbar::init;
       w->Modify(q.x, q.y, q.z, hotbar ? hotbar->GetCurrentHighlighted() : BlockTypes::AIR);
     }
   } catch (const std::exception& e) {

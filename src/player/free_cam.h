@@ -11,7 +11,8 @@
 namespace engine {
 class GameObject;
 }
-class World;
+class BlockAccess;
+class Hotbar;
 
 class FreeCam : public engine::Behaviour<FreeCam> {
  public:
@@ -21,7 +22,10 @@ class FreeCam : public engine::Behaviour<FreeCam> {
   static constexpr float kPitchLimit = 89;
 
   engine::Vec3 euler{0, 0, 0};
-  World* world = nullptr;
+  // Set in the scene.
+  BlockAccess* world = nullptr;
+  const bool* inStartup = nullptr;  // the game manager's startup flag
+  Hotbar* hotbar = nullptr;         // null: Hotbar::init
   engine::GameObject* highlightObject = nullptr;
 
   void Start() override;

@@ -5,8 +5,6 @@
 #include <stdexcept>
 
 #include "audio/audio_manager.h"
-#include "core/game_manager.h"
-#include "core/world.h"
 #include "engine/app/runtime.h"
 #include "engine/gfx/camera.h"
 #include "engine/log/log.h"
@@ -14,9 +12,12 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
+#include "engine/time/time.h"
 #include "player/hotbar.h"
 #include "player/joystick_input.h"
-#include "ui/ui.h"
+#include "player/speed_settings.h"
+#include "storage/save_data_manager.h"
+#include "world/block_access.h"
 #include "world/block_types.h"
 
 using engine::Vec2;
@@ -26,21 +27,8 @@ Player* Player::init = nullptr;
 
 namespace {
 
-constexpr const char* kWalkKey = "WalkingSpeed";
-constexpr const char* kRunKey = "RunningSpeed";
-constexpr const char* kCameraKey = "CameraSpeed";
-// First-start values of the stored settings.
-constexpr float kDefaultWalkForce = 3000;
-constexpr float kDefaultRunForce = 7000;
-constexpr float kDefaultCameraSpeed = 5;
 // Below this squared length the stick counts as untouched.
 constexpr float kStickDeadZoneSq = 1e-10f;
-
-Vec3 Flatten(Vec3 v) {
-  v.y = 0;
-  float len = glm::length(v);
-  return len > 1e-5f ? v / len : Vec3(0);
-}
 
 float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
@@ -51,7 +39,7 @@ Player::Player() = default;
 Player::Player(const Player& o)
     : engine::Behaviour<Player>(o), euler(o.euler), cameraRotation(o.cameraRotation), cameraPosition(o.cameraPosition),
       state(o.state), setup(o.setup), Movmentsjoystick(o.Movmentsjoystick), CameraJoystick(o.CameraJoystick),
-      CameraRotationSpeed(o.CameraRotationSpeed), timeSource(o.timeSource) {}
+      CameraRotationSpeed(o.CameraRotationSpeed), invertLook(o.invertLook), timeSource(o.timeSource) {}
 
 Player::~Player() {
   if (init == this) init = nullptr;
@@ -60,35 +48,72 @@ Player::~Player() {
 void Player::Awake() { init = this; }
 
 void Player::OnDestroy() {
+  SaveToWorld();
   if (init == this) init = nullptr;
   runtime().graphics().showCrosshair = false;
 }
 
-int64_t Player::TimeStamp() const { return timeSource ? timeSource() : GameManager::TimeStamp(); }
+int64_t Player::TimeStamp() const { return timeSource ? timeSource() : engine::UnixTimeMs(); }
 
 void Player::Start() {
   engine::Prefs& prefs = runtime().prefs();
+  using namespace SpeedSettings;
   // Only the first key's presence is tested: a store holding it is taken as it is.
-  if (!prefs.HasKey(kWalkKey)) {
-    prefs.SetFloat(kWalkKey, kDefaultWalkForce);
-    prefs.SetFloat(kRunKey, kDefaultRunForce);
-    prefs.SetFloat(kCameraKey, kDefaultCameraSpeed);
+  if (!prefs.HasKey(kWalking.key)) {
+    for (const SpeedSetting& s : {kWalking, kRunning, kCamera}) prefs.SetFloat(s.key, s.defaultValue);
   }
-  setup.walkForce = prefs.GetFloat(kWalkKey);
-  setup.runForce = prefs.GetFloat(kRunKey);
-  CameraRotationSpeed = prefs.GetFloat(kCameraKey);
+  setup.walkForce = Read(prefs, kWalking);
+  setup.runForce = Read(prefs, kRunning);
+  CameraRotationSpeed = Read(prefs, kCamera);
   cameraRotation = engine::Euler(euler);
   cameraPosition = transform().position() + Vec3(0, kEyeHeight, 0);
 }
 
-void Player::OnApplicationQuit() {
-  engine::Prefs& prefs = runtime().prefs();
-  prefs.SetFloat(kWalkKey, setup.walkForce);
-  prefs.SetFloat(kRunKey, setup.runForce);
-  prefs.SetFloat(kCameraKey, CameraRotationSpeed);
+void Player::RestoreFromWorld() {
+  SaveDataManager* saves = SaveDataManager::instance;
+  if (!saves || saves->worldDirectory().empty()) return;
+  restored_ = true;
+  std::optional<PlayerSaveData> stored = saves->LoadPlayer();
+  if (!stored) return;  // logged; the scene's start position stays
+  transform().setPosition(stored->position);
+  euler = {stored->pitch, stored->yaw, 0};
+  if (stored->flying && state == State::Creative_Walking) state = State::Creative_Flying;
+  if (!stored->flying && state == State::Creative_Flying) state = State::Creative_Walking;
+  cameraRotation = engine::Euler(euler);
+  cameraPosition = stored->position + Vec3(0, kEyeHeight, 0);
+  if (setup.mainCamera) {
+    setup.mainCamera->transform().setPosition(cameraPosition);
+    setup.mainCamera->transform().setRotation(cameraRotation);
+  }
+  engine::LogInfo("Player restored at ({:.2f}, {:.2f}, {:.2f}){}", stored->position.x, stored->position.y,
+                  stored->position.z, stored->flying ? ", flying" : "");
 }
 
-bool Player::InStartup() const { return GameManager::instance && GameManager::instance->isInStartup; }
+void Player::SaveToWorld() {
+  SaveDataManager* saves = SaveDataManager::instance;
+  if (!restored_ || !saves || saves->worldDirectory().empty()) return;
+  PlayerSaveData data;
+  data.position = transform().position();
+  data.pitch = euler.x;
+  data.yaw = euler.y;
+  data.flying = state == State::Creative_Flying;
+  saves->SavePlayer(data);
+}
+
+void Player::OnApplicationPause(bool paused) {
+  // A phone may end a paused app without another word.
+  if (paused) SaveToWorld();
+}
+
+void Player::OnApplicationQuit() {
+  SaveToWorld();
+  engine::Prefs& prefs = runtime().prefs();
+  prefs.SetFloat(SpeedSettings::kWalking.key, setup.walkForce);
+  prefs.SetFloat(SpeedSettings::kRunning.key, setup.runForce);
+  prefs.SetFloat(SpeedSettings::kCamera.key, CameraRotationSpeed);
+}
+
+bool Player::InStartup() const { return setup.inStartup && *setup.inStartup; }
 
 Vec2 Player::MoveInput() const { return Movmentsjoystick ? Movmentsjoystick->direction : Vec2(0); }
 
@@ -117,7 +142,7 @@ void Player::Update() {
   wobbleIntensity += (bobTarget - wobbleIntensity) * Clamp01(16 * t);
 
   if (state == State::Spectator) SpectatorMovement(d, running);
-  else Movement(d, running);
+  else Movement();
   CameraUpdate();
   BlockPlacement();
 }
@@ -127,11 +152,37 @@ void Player::FlatAxes(Vec3& f, Vec3& r) const {
     f = r = Vec3(0);
     return;
   }
-  f = Flatten(setup.mainCamera->transform().forward());
-  r = Flatten(setup.mainCamera->transform().right());
+  const engine::Quat heading = engine::Euler(0, euler.y, 0);
+  f = heading * engine::kForward;
+  r = heading * engine::kRight;
 }
 
-void Player::Movement(Vec2 d, bool isRunning) {
+void Player::FixedUpdate() {
+  engine::Rigidbody* body = setup.myBody;
+  if (!body || body->isKinematic || state == State::Spectator) return;
+  HorizontalStep(MoveInput(), running, runtime().time().fixedDeltaTime());
+}
+
+void Player::HorizontalStep(Vec2 d, bool isRunning, float dt) {
+  engine::Rigidbody* body = setup.myBody;
+  if (!body || !(dt > 0)) return;
+  const float F = isRunning ? setup.runForce : setup.walkForce;
+  const float S = isRunning ? setup.runSpeed : setup.walkSpeed;
+  Vec3 f, r;
+  FlatAxes(f, r);
+  // Damping compounded over the step, so a second loses the same share at any step length.
+  const float keep = std::pow(1 - Clamp01(kDampingPerTuningFrame), dt / kTuningFrame);
+  Vec3 h(body->velocity.x * keep, 0, body->velocity.z * keep);
+  const float limit = S * kTuningFrame;
+  const float hl = glm::length(h);
+  if (hl > limit) h *= limit / hl;
+  body->velocity = Vec3(h.x, body->velocity.y, h.z);
+  // Applied by the step that follows at once: dv = F * dt * dt / mass.
+  body->AddForce(f * d.y * F * dt, engine::ForceMode::Force);
+  body->AddForce(r * d.x * F * dt, engine::ForceMode::Force);
+}
+
+void Player::Movement() {
   engine::Rigidbody* body = setup.myBody;
   if (!body) {
     if (!warnedNoBody_) engine::LogWarning("Player has no body to move");
@@ -139,24 +190,11 @@ void Player::Movement(Vec2 d, bool isRunning) {
     return;
   }
   const float t = runtime().time().deltaTime();
-  const float F = isRunning ? setup.runForce : setup.walkForce;
-  const float S = isRunning ? setup.runSpeed : setup.walkSpeed;
-  Vec3 f, r;
-  FlatAxes(f, r);
-
-  Vec3 v = body->velocity;
-  const float k = Clamp01(8 * t);
-  body->velocity = Vec3(v.x - k * v.x, v.y, v.z - k * v.z);
-
-  body->AddForce(f * d.y * F * t, engine::ForceMode::Force);
-  body->AddForce(r * d.x * F * t, engine::ForceMode::Force);
   if (state < State::Creative_Flying) body->AddForce(Vec3(0, -setup.fallForce * t, 0), engine::ForceMode::Force);
 
-  v = body->velocity;
-  Vec3 h(v.x, 0, v.z);
-  const float limit = S * t;
-  const float hl = glm::length(h);
-  if (hl > limit) h = hl > 0 ? h * (limit / hl) : Vec3(0);
+  const Vec3 v = body->velocity;
+  // A paused frame stops the body where it stands.
+  const Vec3 h = t > 0 ? Vec3(v.x, 0, v.z) : Vec3(0);
   float y = v.y;
   if (std::fabs(y) > setup.fallSpeed) y = std::copysign(setup.fallSpeed, v.y);
 
@@ -196,7 +234,7 @@ void Player::CameraUpdate() {
   const float t = runtime().time().deltaTime();
   Vec2 l = CameraJoystick ? CameraJoystick->direction : Vec2(0);
   // Degrees per frame at full deflection, as the look stick has always turned.
-  euler.x -= l.y * CameraRotationSpeed;
+  euler.x -= (invertLook ? -l.y : l.y) * CameraRotationSpeed;
   euler.y += l.x * CameraRotationSpeed;
   euler.x = std::clamp(euler.x, -kLookClamp, kLookClamp);
   cameraRotation = engine::Euler(euler);
@@ -240,7 +278,7 @@ engine::Int3 Player::PlacementCell(Vec3 p, Vec3 n) {
 }
 
 void Player::BlockPlacement() {
-  World* world = setup.world ? setup.world : World::activeWorld;
+  BlockAccess* world = setup.world;
   engine::RaycastHit hit;
   bool got = setup.mainCamera &&
              engine::Physics::Raycast(scene(), setup.mainCamera->transform().position(),
@@ -265,7 +303,7 @@ void Player::BlockPlacement() {
     }
     if (place && world) {
       changing = q;
-      Hotbar* hotbar = UI::instance && UI::instance->hotbar ? UI::instance->hotbar : Hotbar::init;
+      Hotbar* hotbar = setup.hotbar ? setup.hotbar : Hotbar::init;
       uint8_t b = hotbar ? hotbar->GetCurrentHighlighted() : BlockTypes::AIR;
       // The sound is placed at the block that was hit, as it always has been.
       if (world->Modify(q.x, q.y, q.z, b) && audio) audio->dig.Play(BlockTypes::digSound(b), corner);

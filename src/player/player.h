@@ -6,6 +6,15 @@
 // Per frame (Update): body kinematic switch, Escape cursor lock, running flag,
 // head-bob strength, Movement or SpectatorMovement, CameraUpdate, then
 // BlockPlacement. Start reads the stored speed settings; quitting writes them.
+//
+// Walking and running follow the clock, not the frame rate: the horizontal
+// drive, damping and speed limit run once per physics step (FixedUpdate,
+// HorizontalStep), with the feel the game was tuned to at 60 frames a second.
+// The per-frame Movement keeps the vertical rules and the jump.
+//
+// RestoreFromWorld takes the world's stored player (position, look, flying);
+// leaving the world (scene end, quit, the app going to the background) stores
+// it again.
 #include <cstdint>
 #include <functional>
 
@@ -18,7 +27,8 @@ class Camera;
 class GameObject;
 class Rigidbody;
 }  // namespace engine
-class World;
+class BlockAccess;
+class Hotbar;
 class JoystickInput;
 
 class Player : public engine::Behaviour<Player> {
@@ -33,11 +43,18 @@ class Player : public engine::Behaviour<Player> {
   static constexpr float kFlyDownSpeed = -30;         // left Shift while flying
   static constexpr float kEyeHeight = 0.5f;           // camera above the body's position
   static constexpr float kLookClamp = 89.99f;         // never quite straight up or down
+  // The frame the walking values were tuned at: the horizontal limit is
+  // walkSpeed (or runSpeed) times this, whatever the real frame duration, and
+  // the damping loses per second what 8 x this per frame lost at 60 Hz.
+  static constexpr float kTuningFrame = 1.0f / 60;
+  static constexpr float kDampingPerTuningFrame = 8 * kTuningFrame;
 
   enum class State : int32_t { Survival = 0, Creative_Walking = 1, Creative_Flying = 2, Spectator = 3 };
 
   struct Setup {
-    World* world = nullptr;
+    BlockAccess* world = nullptr;        // the open world
+    const bool* inStartup = nullptr;     // the game manager's startup flag (null: never starting)
+    Hotbar* hotbar = nullptr;            // what right clicks place (null: Hotbar::init)
     engine::Camera* mainCamera = nullptr;
     float walkSpeed = 0;
     float walkForce = 0;
@@ -68,6 +85,7 @@ class Player : public engine::Behaviour<Player> {
   JoystickInput* CameraJoystick = nullptr;
   bool JumpButtonIsStillPressed = false;
   float CameraRotationSpeed = 2;
+  bool invertLook = false;  // set in the scene (the player's settings): pushing up looks down
   bool remove = false;
   bool place = false;
   bool JumpNow = false;
@@ -81,7 +99,13 @@ class Player : public engine::Behaviour<Player> {
   void RemoveCubes() { remove = true; }
   int64_t TimeStamp() const;
 
-  void Movement(engine::Vec2 d, bool isRunning);
+  // Per frame: fall force, vertical limit, jump and flying rules. A frame of
+  // duration 0 (paused) stops the body horizontally and adds no force.
+  void Movement();
+  // Per physics step of dt seconds: horizontal damping, speed limit and driving
+  // force from stick direction d. Steady walking speed on flat ground:
+  // walkSpeed * kTuningFrame + walkForce * dt * dt / mass.
+  void HorizontalStep(engine::Vec2 d, bool isRunning, float dt);
   void SpectatorMovement(engine::Vec2 d, bool isRunning);
   void CameraUpdate();
   void BlockPlacement();
@@ -92,16 +116,30 @@ class Player : public engine::Behaviour<Player> {
 
   void Awake() override;
   void Start() override;
+  void FixedUpdate() override;
   void Update() override;
   void OnDestroy() override;
   void OnApplicationQuit() override;
+  void OnApplicationPause(bool paused) override;
+
+  // Once the world's saves are open (the game manager calls it through the
+  // scene): takes the position, look and flying of the world's player file, if
+  // it has a good one, and puts the camera there; otherwise the scene's start
+  // position stays (logged by the save files).
+  void RestoreFromWorld();
 
  private:
+  // Leaving the world (scene end, quit, background): writes them back.
+  void SaveToWorld();
   engine::Vec2 MoveInput() const;
   bool InStartup() const;
-  // Flattened camera forward and right (y dropped, normalised; tiny gives zero).
+  // Level forward and right of the view's heading. They come from the look yaw,
+  // not from the camera: the head bob tilts the camera by up to 0.6 degrees,
+  // which looking straight down turns past the vertical, so the camera's
+  // flattened forward flipped back and forth and the player walked nowhere.
   void FlatAxes(engine::Vec3& f, engine::Vec3& r) const;
   void ApplyFieldOfView(float t);
 
   bool warnedNoBody_ = false;  // say it once, not every frame
+  bool restored_ = false;      // only a player placed in its world has a place worth storing
 };

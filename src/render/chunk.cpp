@@ -4,7 +4,6 @@
 #include <exception>
 #include <string>
 
-#include "core/game_manager.h"
 #include "engine/app/runtime.h"
 #include "engine/gfx/graphics.h"
 #include "engine/gfx/mesh_filter.h"
@@ -17,6 +16,7 @@
 #include "render/texture_mapper.h"
 #include "storage/chunk_data_manager.h"
 #include "world/block_types.h"
+#include "world/chunk_geometry.h"
 
 namespace {
 
@@ -40,8 +40,8 @@ size_t Chunk::Scratch::memoryBytes() const {
 Chunk::Chunk() : mesh(NewChunkMesh()) {}
 
 Chunk::Chunk(const Chunk& o)
-    : engine::Behaviour<Chunk>(o), position(o.position), mesh(NewChunkMesh()), lightMode(o.lightMode),
-      sharedScratch(o.sharedScratch), batches(o.batches), keepMeshData(o.keepMeshData) {}
+    : engine::Behaviour<Chunk>(o), position(o.position), mesh(NewChunkMesh()), textureMapper(o.textureMapper),
+      lightMode(o.lightMode), sharedScratch(o.sharedScratch), batches(o.batches), keepMeshData(o.keepMeshData) {}
 
 void Chunk::Awake() { BindComponents(); }
 
@@ -63,18 +63,17 @@ void Chunk::BindComponents() {
 bool Chunk::Build(ChunkDataManager& chunkDataManager) {
   const auto started = std::chrono::steady_clock::now();
   if (!meshFilter || meshFilter->mesh != mesh) BindComponents();
-  transform().setPosition({16.0f * float(position.x), 0.0f, 16.0f * float(position.y)});
+  transform().setPosition({float(chunk::kSizeX) * float(position.x), 0.0f, float(chunk::kSizeZ) * float(position.y)});
   mesh->Clear();
   quadCount_ = drawnQuadCount_ = 0;
 
-  const TextureMapper* textures = GameManager::instance ? GameManager::instance->textureMapper.get() : nullptr;
+  const TextureMapper* textures = textureMapper;
   if (!textures) {
     engine::LogWarning("Chunk {} was not built: there is no texture map", position);
     return false;
   }
-  const engine::Int2 offsets[9] = {{0, 0}, nFront, nBack, nLeft, nRight, nFront + nLeft, nFront + nRight, nBack + nLeft, nBack + nRight};
   ChunkNeighborhood around;
-  for (engine::Int2 offset : offsets) {
+  for (engine::Int2 offset : chunk::kAround3x3) {
     engine::Int2 p = position + offset;
     auto it = chunkDataManager.data.find(p);
     ChunkData* data = it == chunkDataManager.data.end() ? nullptr : it->second.get();
@@ -121,7 +120,7 @@ bool Chunk::Build(ChunkDataManager& chunkDataManager) {
   if (meshCollider) {
     meshCollider->setSharedMesh(mesh);
     // Bodies collide with the blocks themselves (leaves included), as drawn.
-    meshCollider->SetVoxels({0, 0, 0}, 16, 256, 16, around.views[1][1].blocks, BlockTypes::AIR);
+    meshCollider->SetVoxels({0, 0, 0}, chunk::kSizeX, chunk::kSizeY, chunk::kSizeZ, around.views[1][1].blocks, BlockTypes::AIR);
   }
   lastBuildMicroseconds_ = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - started).count();
   return true;

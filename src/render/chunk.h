@@ -36,12 +36,6 @@ class Chunk : public engine::Behaviour<Chunk> {
     size_t memoryBytes() const;
   };
 
-  // The neighbour offsets, as the chunk data manager defines them.
-  static constexpr engine::Int2 nFront = ChunkDataManager::nFront;
-  static constexpr engine::Int2 nBack = ChunkDataManager::nBack;
-  static constexpr engine::Int2 nLeft = ChunkDataManager::nLeft;
-  static constexpr engine::Int2 nRight = ChunkDataManager::nRight;
-
   Chunk();
   // A copy gets a mesh of its own: nothing of the template's geometry is shared.
   Chunk(const Chunk& o);
@@ -52,6 +46,8 @@ class Chunk : public engine::Behaviour<Chunk> {
   engine::MeshCollider* meshCollider = nullptr;
   engine::Int2 position;
   std::shared_ptr<engine::Mesh> mesh;
+  // The block texture map; handed over by the chunk manager (copies keep it).
+  const TextureMapper* textureMapper = nullptr;
 
   void Initialize(engine::Int2 chunkPosition) { position = chunkPosition; }
 
@@ -64,7 +60,7 @@ class Chunk : public engine::Behaviour<Chunk> {
   // - in a headless run nothing is kept for drawing at all.
   // `keepMeshData` keeps the mesh's arrays in every case (tests, tools). Returns false, logging why, when one is missing or
   // holds a block type without a texture map: the chunk then shows nothing
-  // until it is built again. Needs GameManager::instance's texture map.
+  // until it is built again. Needs textureMapper.
   bool Build(ChunkDataManager& chunkDataManager);
   // Clears the mesh and the collider's grid and deactivates the object.
   void Unload();

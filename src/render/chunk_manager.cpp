@@ -6,8 +6,6 @@
 #include <stdexcept>
 #include <unordered_set>
 
-#include "core/game_manager.h"
-#include "core/world.h"
 #include "engine/app/runtime.h"
 #include "engine/gfx/camera.h"
 #include "engine/log/log.h"
@@ -18,6 +16,8 @@
 #include "storage/chunk_data_manager.h"
 #include "storage/save_data_manager.h"
 #include "world/block_types.h"
+#include "world/chunk_geometry.h"
+#include "world/game_settings.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ bool Contains(const std::vector<engine::Int2>& list, engine::Int2 p) { return st
 }  // namespace
 
 ChunkManager::ChunkManager() = default;
-ChunkManager::ChunkManager(const ChunkManager& o) : engine::Behaviour<ChunkManager>(o), chunkTemplate(o.chunkTemplate) {
+ChunkManager::ChunkManager(const ChunkManager& o) : engine::Behaviour<ChunkManager>(o), chunkTemplate(o.chunkTemplate), settings(o.settings), textureMapper(o.textureMapper), generator(o.generator) {
   isInStartup.store(o.isInStartup.load());
 }
 ChunkManager::~ChunkManager() { StopShouldRenderThread(); }
@@ -75,15 +75,15 @@ void ChunkManager::StopShouldRenderThread() {
   if (shouldRenderThread_.joinable()) shouldRenderThread_.join();
 }
 
-void ChunkManager::Initialize() {
-  GameSettings settings;
-  if (GameManager::instance) settings = GameManager::instance->gameSettings;
-  else engine::LogWarning("ChunkManager: no game manager; using the default settings");
-  renderDistance_ = std::max(0, settings.RenderDistance);
-  maximumLoadQueueSize_ = std::max(1, settings.maximumLoadQueueSize);
+void ChunkManager::Initialize(const engine::Camera* startView) {
+  GameSettings given;
+  if (settings) given = *settings;
+  else engine::LogWarning("ChunkManager: no game settings; using the defaults");
+  renderDistance_ = std::max(0, given.RenderDistance);
+  maximumLoadQueueSize_ = std::max(1, given.maximumLoadQueueSize);
 
   ChunkData::Context context;
-  context.generator = World::activeWorld ? World::activeWorld->generator() : nullptr;
+  context.generator = generator;
   context.store = SaveDataManager::instance;
   context.jobs = &runtime().jobs();
   chunkDataManager_ = std::make_unique<ChunkDataManager>(context);
@@ -99,7 +99,7 @@ void ChunkManager::Initialize() {
   scratch_ = std::make_unique<Chunk::Scratch>();
   batches_.reset();
   if (!runtime().graphics().isNull()) {
-    auto tiles = ChunkBatches::PublishTiles(runtime(), GameManager::instance ? GameManager::instance->textureMapper.get() : nullptr);
+    auto tiles = ChunkBatches::PublishTiles(runtime(), textureMapper);
     if (!runtime().options().unmerged && chunkTemplate) {
       batches_ = std::make_unique<ChunkBatches>();
       batches_->Initialize(scene(), nullptr, renderDistance_, tiles);
@@ -115,9 +115,21 @@ void ChunkManager::Initialize() {
       copy.setName("Chunk " + std::to_string(i));
       Chunk* chunk = copy.GetComponent<Chunk>();
       if (!chunk) continue;
+      chunk->textureMapper = textureMapper;
       chunk->sharedScratch = scratch_.get();
       chunk->batches = batches_.get();
       chunkPool_.push_back(chunk);
+    }
+  }
+  // The thread's first pass runs before the first frame's chunk step: let it
+  // look from where the camera already stands (a player put back far from
+  // the start), not from the origin.
+  if (startView) {
+    const engine::Transform& camera = startView->transform();
+    const engine::Vec3 p = camera.position(), f = camera.forward();
+    for (int i = 0; i < 3; ++i) {
+      cameraPosition_[i].store(p[i], std::memory_order_relaxed);
+      cameraForward_[i].store(f[i], std::memory_order_relaxed);
     }
   }
   stopping_.store(false);
@@ -140,15 +152,17 @@ void ChunkManager::UpdateChunks(const engine::Camera& camera) {
   shouldRenderWaitForUpdate.store(false);
   if (!Settled()) runtime().contentLoading = true;
 
-  if (World::activeWorld) {
-    size_t active;
-    {
-      std::lock_guard<std::mutex> lock(shouldRenderLock);
-      active = activeChunks.size();
-    }
-    World::activeWorld->AppendDebug(fmt::format(" / Chunks (Q:{} R:{} A:{} M:{})", noteLoadQueueSize_, modifiedRebuildQueue_.size(),
-                                                active, chunkDataManager_->GetChunksInMemoryCount()));
+}
+
+std::string ChunkManager::DebugSummary() {
+  if (!chunkDataManager_) return {};
+  size_t active;
+  {
+    std::lock_guard<std::mutex> lock(shouldRenderLock);
+    active = activeChunks.size();
   }
+  return fmt::format(" / Chunks (Q:{} R:{} A:{} M:{})", noteLoadQueueSize_, modifiedRebuildQueue_.size(), active,
+                     chunkDataManager_->GetChunksInMemoryCount());
 }
 
 void ChunkManager::Step() {
@@ -266,15 +280,15 @@ void ChunkManager::RebuildOrder(engine::Int2 chunk, int x, int z, uint8_t blockT
   const struct {
     engine::Int2 offset;
     bool onBorder;
-  } sides[4] = {{nFront, z == 15}, {nBack, z == 0}, {nLeft, x == 0}, {nRight, x == 15}};
+  } sides[4] = {{chunk::kFront, z == chunk::kSideMask}, {chunk::kBack, z == 0}, {chunk::kLeft, x == 0}, {chunk::kRight, x == chunk::kSideMask}};
   for (const auto& side : sides) {
     if (removal && side.onBorder) order.insert(order.begin(), chunk + side.offset);
     else order.push_back(chunk + side.offset);
   }
-  order.push_back(chunk + nFront + nLeft);
-  order.push_back(chunk + nFront + nRight);
-  order.push_back(chunk + nBack + nLeft);
-  order.push_back(chunk + nBack + nRight);
+  order.push_back(chunk + chunk::kFront + chunk::kLeft);
+  order.push_back(chunk + chunk::kFront + chunk::kRight);
+  order.push_back(chunk + chunk::kBack + chunk::kLeft);
+  order.push_back(chunk + chunk::kBack + chunk::kRight);
 }
 
 engine::Int2 ChunkManager::CameraChunk(engine::Vec3 cameraPosition) {

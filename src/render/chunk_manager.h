@@ -18,6 +18,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -32,29 +33,35 @@
 namespace engine {
 class Camera;
 }
+class TerrainGenerator;
+class TextureMapper;
+struct GameSettings;
 
 class ChunkManager : public engine::Behaviour<ChunkManager> {
  public:
-  // The neighbour offsets, as the chunk data manager defines them.
-  static constexpr engine::Int2 nFront = ChunkDataManager::nFront;
-  static constexpr engine::Int2 nBack = ChunkDataManager::nBack;
-  static constexpr engine::Int2 nLeft = ChunkDataManager::nLeft;
-  static constexpr engine::Int2 nRight = ChunkDataManager::nRight;
-
   ChunkManager();
   ChunkManager(const ChunkManager& o);
   ~ChunkManager() override;
 
   // Set in the scene: the chunk object the pool copies.
   Chunk* chunkTemplate = nullptr;
+  // Set in the scene: the game manager's settings (null: the defaults).
+  const GameSettings* settings = nullptr;
+  // Handed over before Initialize by whoever brings the world up: the block
+  // texture map every pooled chunk builds with, and the seeded generator the
+  // chunk data asks for terrain (both outlive the manager's chunks).
+  const TextureMapper* textureMapper = nullptr;
+  const TerrainGenerator* generator = nullptr;
   // Set and cleared by the game manager; read by both threads.
   std::atomic<bool> isInStartup{false};
 
-  // Frame thread, once (from World::Initialize), with GameManager::instance
-  // set: reads the render distance and load queue size, creates the chunk data
+  // Frame thread, once (from World::Initialize): reads the render distance and
+  // load queue size from settings, creates the chunk data
   // manager, fills the pool with (2 rd)^2 copies of chunkTemplate and starts
   // the should-render thread.
-  void Initialize();
+  // `startView` (may be null): the camera whose pose the thread's first pass
+  // looks from; later passes follow the camera given to UpdateChunks.
+  void Initialize(const engine::Camera* startView = nullptr);
   // Frame thread, once per frame after all updates, after Initialize.
   void UpdateChunks(const engine::Camera& camera);
   // True once at least rd^2 chunks are shown.
@@ -64,6 +71,8 @@ class ChunkManager : public engine::Behaviour<ChunkManager> {
   // complete for a camera that stays put. While false, UpdateChunks raises
   // Runtime::contentLoading (--bench-frame waits for it).
   bool Settled();
+  // The chunk part of the debug line (queues, shown, in memory); frame thread.
+  std::string DebugSummary();
   // A copy of the shown positions, in the order they were shown.
   std::vector<engine::Int2> GetActiveChunkPositions();
   // Throws std::runtime_error("Chunk is not available") for a chunk not shown.

@@ -8,6 +8,7 @@
 #include "render/light_grid.h"
 #include "render/texture_mapper.h"
 #include "world/block_types.h"
+#include "world/chunk_geometry.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ int ChunkMeshBuilder::HighestNonAirLayer(const uint8_t* blocks) {
   for (int y = 255; y >= 0; --y)
     for (int x = 0; x < 16; ++x) {
       uint64_t run[2];
-      std::memcpy(run, blocks + ChunkNeighborhood::LocalIndex(x, y, 0), sizeof run);
+      std::memcpy(run, blocks + chunk::CellIndex(x, y, 0), sizeof run);
       if ((run[0] & run[1]) != ~uint64_t(0)) return y;
     }
   return -1;
@@ -148,7 +149,7 @@ void ChunkMeshBuilder::AddFaces(const ChunkNeighborhood& chunks, const LightGrid
     }
   }
   if (missing)
-    for (int i = 0; i < ChunkNeighborhood::LocalIndex(15, topY, 15) + 1; ++i)
+    for (int i = 0; i < chunk::CellIndex(15, topY, 15) + 1; ++i)
       if (own[i] != kAir && !textures.Find(own[i]))
         throw std::out_of_range("No texture map for block type " + std::to_string(int(own[i])));
 
@@ -157,7 +158,7 @@ void ChunkMeshBuilder::AddFaces(const ChunkNeighborhood& chunks, const LightGrid
     for (int y = 0; y <= topY; ++y)
       for (unsigned bits = exposed[z][y]; bits != 0; bits &= bits - 1) {
         const int x = __builtin_ctz(bits);
-        const int idx = ChunkNeighborhood::LocalIndex(x, y, z);
+        const int idx = chunk::CellIndex(x, y, z);
         const uint8_t b = own[idx];
         const TextureMap* map = textures.Find(b);
         // Neighbours across the chunk's sides come from the bordering chunks;

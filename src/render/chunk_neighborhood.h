@@ -8,6 +8,7 @@
 
 #include "engine/math/int2.h"
 #include "engine/math/int3.h"
+#include "world/chunk_geometry.h"
 
 class ChunkData;
 class ChunkDataManager;
@@ -28,9 +29,12 @@ struct ChunkNeighborhood {
   static ChunkNeighborhood Around(const ChunkDataManager& manager, engine::Int2 position);
 
   // Grid coordinates span the nine chunks: X and Z 0-47, y 0-255.
-  static constexpr int LocalIndex(int x, int y, int z) { return (x * 256 + y) * 16 + z; }
   uint8_t GetBlockFromMap(int X, int y, int Z) const {
-    return views[X >> 4][Z >> 4].blocks[LocalIndex(X & 15, y, Z & 15)];
+    using namespace chunk;
+    return views[FloorDiv(X)][FloorDiv(Z)].blocks[CellIndex(FloorMod(X), y, FloorMod(Z))];
   }
-  uint8_t GetHighestNonAir(int X, int Z) const { return views[X >> 4][Z >> 4].heights[(X & 15) * 16 + (Z & 15)]; }
+  uint8_t GetHighestNonAir(int X, int Z) const {
+    using namespace chunk;
+    return views[FloorDiv(X)][FloorDiv(Z)].heights[ColumnIndex(FloorMod(X), FloorMod(Z))];
+  }
 };

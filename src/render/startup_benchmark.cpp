@@ -6,19 +6,18 @@
 
 #include <fmt/format.h>
 
-#include "core/game_manager.h"
 #include "engine/app/runtime.h"
 #include "render/chunk_manager.h"
 #include "storage/chunk_data_manager.h"
 
 void StartupBenchmark::Update() {
-  if (done_ || !gameManager) return;
+  if (done_ || !inStartup) return;
   if (!started_) {
     started_ = true;
     firstFrame_ = std::chrono::steady_clock::now();
   }
   ++frames_;
-  if (gameManager->isInStartup) return;
+  if (*inStartup) return;
   done_ = true;
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - firstFrame_).count();
   int inMemory = chunkManager && chunkManager->chunkDataManager() ? chunkManager->chunkDataManager()->GetChunksInMemoryCount() : 0;

@@ -11,12 +11,11 @@
 
 #include "engine/scene/component.h"
 
-class GameManager;
 class ChunkManager;
 
 class StartupBenchmark : public engine::Behaviour<StartupBenchmark> {
  public:
-  GameManager* gameManager = nullptr;    // set in the scene
+  const bool* inStartup = nullptr;       // the game manager's startup flag; set in the scene
   ChunkManager* chunkManager = nullptr;  // set in the scene
 
   void Update() override;

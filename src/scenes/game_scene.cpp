@@ -4,9 +4,6 @@
 #include "core/world.h"
 #include "engine/app/runtime.h"
 #include "engine/gfx/camera.h"
-#include "engine/gfx/mesh_filter.h"
-#include "engine/gfx/mesh_renderer.h"
-#include "engine/physics/mesh_collider.h"
 #include "engine/gfx/texture.h"
 #include "engine/gui/text.h"
 #include "engine/physics/box_collider.h"
@@ -18,17 +15,18 @@
 #include "player/hotbar.h"
 #include "player/joystick_input.h"
 #include "player/player.h"
-#include "render/chunk.h"
+#include "player/player_settings.h"
 #include "render/chunk_manager.h"
 #include "render/startup_benchmark.h"
 #include "scenes/scene_list.h"
+#include "scenes/world_objects.h"
 #include "ui/loading_screen.h"
 #include "ui/ui.h"
 #include "world/block_types.h"
 
 namespace scenes {
 
-void BuildGame(engine::Scene& scene) {
+void BuildGame(engine::Scene& scene, const GameStart& start) {
   const engine::AppOptions& options = scene.runtime().options();
 
   // First, so every ray and body sweep finds the collider list at once.
@@ -65,26 +63,15 @@ void BuildGame(engine::Scene& scene) {
   auto& noInternet = scene.CreateObject("No Internet Window", &uiObject);
   noInternet.SetActive(false);
 
-  auto& worldObject = scene.CreateObject("World");
-  auto& chunkManager = worldObject.AddComponent<ChunkManager>();
-  // The object the chunk pool copies; it stays hidden itself.
-  auto& chunksObject = scene.CreateObject("Chunks");
-  auto& chunkObject = scene.CreateObject("Chunk", &chunksObject);
-  chunkObject.AddComponent<engine::MeshFilter>();
-  chunkObject.AddComponent<engine::MeshRenderer>().material = "block";
-  chunkObject.AddComponent<engine::MeshCollider>();
-  chunkManager.chunkTemplate = &chunkObject.AddComponent<Chunk>();
-  chunkObject.SetActive(false);
-  auto& world = worldObject.AddComponent<World>();
-  world.mainCamera = &camera;
-  world.chunkManager = &chunkManager;
-  world.debugText = &debugText;
+  WorldObjects worldObjects = AddWorldObjects(scene, camera, &debugText, true);
+  World& world = *worldObjects.world;
+  ChunkManager& chunkManager = *worldObjects.chunkManager;
 
-  // The player. Feel, at 60 frames per second (the speed limits are per frame,
-  // so they scale with the frame duration):
-  // - walking: limit 200 * t = 3.3 units/s plus what the stored force (3000,
-  //   0.02 * 3000 * t / mass per step) adds before each move: about 4.3 units/s;
-  // - running: limit 280 * t = 4.7 plus 7000's share, about 7 units/s;
+  // The player. Feel, the same at every frame rate (the horizontal rules run
+  // per physics step of 0.02 s, the limits were tuned per 60 Hz frame):
+  // - walking: limit 200 / 60 = 3.3 units/s plus what the stored force (3000,
+  //   3000 * 0.02 * 0.02 / mass per step) adds before each move: 4.5 units/s;
+  // - running: limit 280 / 60 = 4.7 plus 7000's share 2.8, about 7.5 units/s;
   // - the body has no engine gravity: the fall force 1500 alone pulls it down
   //   at 0.02 * 1500 / mass = 30 units/s^2, so flying hovers exactly;
   // - a jump at 9 units/s rises 9^2 / 60 = 1.35 blocks: over a one-block step,
@@ -139,13 +126,24 @@ void BuildGame(engine::Scene& scene) {
   manager.screenshotCamera = &screenshotCamera;
   manager.NoInternetWindow = &noInternet;
   manager.HowManyClicksToShowAds = 3;
-  manager.testWorld = {options.world.value_or("world"), options.seed.value_or(0)};
-  if (options.renderDistance) manager.gameSettings.RenderDistance = *options.renderDistance;
+  manager.testWorld = start.world.value_or(WorldInfo{options.world.value_or("world"), options.seed.value_or(0)});
+  // The player's settings; a render distance on the command line wins.
+  const PlayerSettings settings = PlayerSettings::Load(scene.runtime().prefs());
+  manager.gameSettings.RenderDistance = options.renderDistance.value_or(settings.renderDistance);
+  player.setup.fieldOfView = settings.fieldOfView;
+  camera.fieldOfView = settings.fieldOfView;
+  player.invertLook = settings.invertLook;
+  chunkManager.settings = &manager.gameSettings;
+  player.setup.inStartup = &manager.isInStartup;
+  player.setup.hotbar = &hotbar;
   manager.textures = engine::Texture::LoadPng(std::string(GAME_ASSET_DIR) + "/textures/blocks.png");
+  // The player takes its stored place once the world's saves are open and
+  // before the first chunks are chosen around the camera.
+  manager.onWorldOpened = [&player] { player.RestoreFromWorld(); };
 
   if (options.benchStartup) {
     auto& bench = scene.CreateObject("Startup Benchmark").AddComponent<StartupBenchmark>();
-    bench.gameManager = &manager;
+    bench.inStartup = &manager.isInStartup;
     bench.chunkManager = &chunkManager;
   }
 }

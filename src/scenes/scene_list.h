@@ -1,7 +1,10 @@
 #pragma once
 // The game's scenes in build order: 0 the main menu, 1 the game.
+#include <optional>
 #include <vector>
 
+#include "world/world_info.h"
+#include "engine/app/app_options.h"
 #include "engine/scene/scene_manager.h"
 
 namespace scenes {
@@ -9,8 +12,19 @@ namespace scenes {
 inline constexpr int kMainMenuIndex = 0;
 inline constexpr int kGameIndex = 1;
 
-void BuildMainMenu(engine::Scene& scene);
-void BuildGame(engine::Scene& scene);
+// What the menu hands to the next game scene: the world the player chose.
+// One per scene list (so per app), kept by the list's entries.
+struct GameStart {
+  std::optional<WorldInfo> world;  // empty: the command line's world (or "world")
+};
+
+// True when the command line names a world (--world, --seed) or asks for a
+// measurement of the game (--bench-startup, --bench-frame): the menu then
+// opens the game at once, as the game did before it had a menu.
+bool StraightIntoGame(const engine::AppOptions& options);
+
+void BuildMainMenu(engine::Scene& scene, GameStart& start);
+void BuildGame(engine::Scene& scene, const GameStart& start);
 
 std::vector<engine::SceneEntry> SceneList();
 

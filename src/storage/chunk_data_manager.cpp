@@ -7,21 +7,9 @@
 
 #include "engine/log/log.h"
 #include "world/block_types.h"
-
-namespace {
+#include "world/chunk_geometry.h"
 
 using engine::Int2;
-using CDM = ChunkDataManager;
-
-// The 3 x 3 square around a chunk, in the order every walk uses.
-constexpr std::array<Int2, 9> kNeighbourhood = {
-    Int2{0, 0},           CDM::nFront,          CDM::nBack,
-    CDM::nLeft,           CDM::nRight,          CDM::nFront + CDM::nLeft,
-    CDM::nFront + CDM::nRight, CDM::nBack + CDM::nLeft, CDM::nBack + CDM::nRight};
-// A position and its four direct neighbours.
-constexpr std::array<Int2, 5> kCross = {Int2{0, 0}, CDM::nFront, CDM::nBack, CDM::nLeft, CDM::nRight};
-
-}  // namespace
 
 ChunkDataManager::ChunkDataManager(ChunkData::Context context) : context_(context) {}
 
@@ -50,7 +38,7 @@ void ChunkDataManager::Update() {
       continue;
     }
     bool crossInMemory = true, crossTerrainReady = true;
-    for (Int2 offset : kCross) {
+    for (Int2 offset : chunk::kCross) {
       auto n = data.find(q + offset);
       if (n == data.end()) {
         crossInMemory = false;
@@ -70,14 +58,14 @@ void ChunkDataManager::Update() {
 
 bool ChunkDataManager::Load(Int2 position) {
   bool ready = true;
-  for (Int2 offset : kNeighbourhood) {
+  for (Int2 offset : chunk::kAround3x3) {
     ready = LoadCompletely(position + offset, position).chunkReady() && ready;
   }
   return ready;
 }
 
 ChunkData& ChunkDataManager::LoadCompletely(Int2 position, Int2 reference) {
-  for (Int2 offset : kCross) OpenOrCreateChunkData(position + offset).references.insert(reference);
+  for (Int2 offset : chunk::kCross) OpenOrCreateChunkData(position + offset).references.insert(reference);
   if (std::find(loadQueue.begin(), loadQueue.end(), position) == loadQueue.end()) {
     loadQueue.push_back(position);
   }
@@ -92,11 +80,11 @@ ChunkData& ChunkDataManager::OpenOrCreateChunkData(Int2 position) {
 }
 
 void ChunkDataManager::UnloadChunk(Int2 position) {
-  for (Int2 offset : kNeighbourhood) RemoveReferenceInNeighbors(position + offset, position);
+  for (Int2 offset : chunk::kAround3x3) RemoveReferenceInNeighbors(position + offset, position);
 }
 
 void ChunkDataManager::RemoveReferenceInNeighbors(Int2 position, Int2 reference) {
-  for (Int2 offset : kCross) RemoveReference(position + offset, reference);
+  for (Int2 offset : chunk::kCross) RemoveReference(position + offset, reference);
 }
 
 void ChunkDataManager::RemoveReference(Int2 position, Int2 reference) {

@@ -16,11 +16,6 @@
 
 class ChunkDataManager {
  public:
-  static constexpr engine::Int2 nFront{0, 1};
-  static constexpr engine::Int2 nBack{0, -1};
-  static constexpr engine::Int2 nLeft{-1, 0};
-  static constexpr engine::Int2 nRight{1, 0};
-
   explicit ChunkDataManager(ChunkData::Context context);
   // Waits for the background steps still running, then frees the data.
   ~ChunkDataManager();

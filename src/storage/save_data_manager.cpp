@@ -133,6 +133,30 @@ bool SaveDataManager::WriteWorldInfo(const WorldInfo& world) {
   return engine::Files::WriteAtomic(worldInfoFile_, SaveFileFormat::EncodeWorldInfo(world));
 }
 
+std::optional<PlayerSaveData> SaveDataManager::LoadPlayer() {
+  if (worldDirectory_.empty()) return std::nullopt;
+  std::string file = worldDirectory_ + "/" + PlayerSaveData::kFileName;
+  if (!engine::Files::Exists(file)) {
+    engine::LogInfo("No stored player for this world; the player starts at the start position");
+    return std::nullopt;
+  }
+  std::optional<std::string> text = engine::Files::ReadAll(file);
+  std::optional<PlayerSaveData> player = text ? PlayerSaveData::Parse(*text) : std::nullopt;
+  if (!player) {
+    engine::LogWarning("Player file {} is {}; the player starts at the start position", file,
+                       text ? "damaged" : "unreadable");
+  }
+  return player;
+}
+
+bool SaveDataManager::SavePlayer(const PlayerSaveData& player) {
+  if (worldDirectory_.empty()) {
+    engine::LogWarning("Cannot save the player: no world is open");
+    return false;
+  }
+  return engine::Files::WriteAtomic(worldDirectory_ + "/" + PlayerSaveData::kFileName, player.Encode());
+}
+
 std::string SaveDataManager::GetFileName(engine::Int2 position) {
   return fmt::format("R.{0}.{1}.bin", position.x, position.y);
 }
@@ -322,7 +346,7 @@ bool SaveDataManager::KeepOriginalAside(const std::string& file) {
 void SaveDataManager::RemoveStaleTempFiles() const {
   // Left by a write that a crash interrupted; the file it was to replace is intact.
   static const std::regex temp(
-      R"(^(Info\.json|R\.-?[0-9]+\.-?[0-9]+\.bin)(\.damaged-[0-9TZ-]+)?\.tmp[0-9]+-[0-9]+$)");
+      R"(^(Info\.json|Player\.json|R\.-?[0-9]+\.-?[0-9]+\.bin)(\.damaged-[0-9TZ-]+)?\.tmp[0-9]+-[0-9]+$)");
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(worldDirectory_, ec)) {
     std::string name = entry.path().filename().string();

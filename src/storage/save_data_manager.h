@@ -27,7 +27,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "core/world_info.h"
+#include "world/world_info.h"
+#include "storage/player_save_data.h"
 #include "world/chunk_save_data.h"
 
 class SaveDataManager : public ChangeStore {
@@ -55,6 +56,15 @@ class SaveDataManager : public ChangeStore {
   // drawn for a world stored with seed 0 is kept). Synchronous; false (and a
   // warning) when it could not be written or the name is not valid.
   bool WriteWorldInfo(const WorldInfo& world);
+
+  // Frame thread, after Initialize. Where the open world's player was when it
+  // was last left ("Player.json" beside the info file); nothing, with a log
+  // line, when the world has no such file yet or it is damaged (the next
+  // SavePlayer replaces it).
+  std::optional<PlayerSaveData> LoadPlayer();
+  // Frame thread, after Initialize: replaces the player file atomically. False
+  // (and a warning) when no world is open or it could not be written.
+  bool SavePlayer(const PlayerSaveData& player);
 
   // Any thread (the terrain steps call it). The chunk's change list: the
   // pending one if a write is waiting, else the file's whole valid records,

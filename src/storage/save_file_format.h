@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/world_info.h"
+#include "world/world_info.h"
 #include "world/chunk_save_data.h"
 
 namespace SaveFileFormat {

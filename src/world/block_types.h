@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 
+#include "world/chunk_geometry.h"
 #include "world/dig_sound_type.h"
 
 namespace BlockTypes {
@@ -28,7 +29,7 @@ inline constexpr uint8_t DIORITE = 12;
 inline constexpr uint8_t GRANITE = 13;
 inline constexpr uint8_t ANDESITE = 14;
 inline constexpr uint8_t LEAVES_OAK = 128;
-inline constexpr uint8_t AIR = 255;
+inline constexpr uint8_t AIR = chunk::kAir;
 
 // The 17 defined types, in value order.
 inline constexpr std::array<uint8_t, 17> ALL = {BEDROCK, GRASS, DIRT, STONE, COBBLESTONE, COAL,

@@ -6,6 +6,7 @@
 #include "engine/jobs/job_pool.h"
 #include "engine/log/log.h"
 #include "world/block_types.h"
+#include "world/chunk_geometry.h"
 #include "world/seed_text.h"
 #include "world/structure.h"
 #include "world/seeded_random.h"
@@ -17,7 +18,7 @@ namespace {
 template <typename Match>
 int ScanDown(const uint8_t* blocks, int x, int z, int top, int bottom, Match match) {
   for (int y = top; y >= bottom; --y)
-    if (match(blocks[ChunkData::Index(x, y, z)])) return y;
+    if (match(blocks[chunk::CellIndex(x, y, z)])) return y;
   return -1;
 }
 
@@ -68,7 +69,7 @@ void ChunkData::StartDetailsLoading() {
 bool ChunkData::IsSpotFree(const std::array<bool, 256>& spotsTaken, engine::Int2 p, int size) {
   for (int u = std::max(0, p.x - size); u <= std::min(p.x + size, 14); ++u)
     for (int v = std::max(0, p.y - size); v <= std::min(p.y + size, 14); ++v)
-      if (spotsTaken[size_t(u * 16 + v)]) return false;
+      if (spotsTaken[size_t(chunk::ColumnIndex(u, v))]) return false;
   return true;
 }
 
@@ -92,7 +93,7 @@ std::vector<ChunkData::StructureInfo> ChunkData::PlaceStructures(int32_t worldSe
       if (random.Next() >= STRUCTURE_CHANCE_TREE) continue;
       if (!IsSpotFree(spotsTaken, {x, z}, 2)) continue;
       // Taken even when the column has no grass, so neighbours stay apart.
-      spotsTaken[size_t(x * 16 + z)] = true;
+      spotsTaken[size_t(chunk::ColumnIndex(x, z))] = true;
       int y = ScanDown(blocks, x, z, 255, 1, IsGrass);
       if (y >= 0) structures.push_back({{x, y + 1, z}, StructureType::OAK_TREE, random.Next()});
     }
@@ -105,7 +106,7 @@ std::vector<ChunkData::StructureInfo> ChunkData::PlaceStructures(int32_t worldSe
     for (int x = 5; x <= 10 && flat; ++x) {
       for (int z = 5; z <= 10; ++z) {
         int y = ScanDown(blocks, x, z, 255, 0, NotAir);
-        flat = y >= 0 && blocks[Index(x, y, z)] == BlockTypes::GRASS;
+        flat = y >= 0 && blocks[chunk::CellIndex(x, y, z)] == BlockTypes::GRASS;
         if (!flat) break;
         lowest = std::min(lowest, y);
         highest = std::max(highest, y);
@@ -175,7 +176,7 @@ void ChunkData::LoadDetails() {
       // surface near the top of the world) is dropped rather than written
       // into a neighbour's memory.
       if (x < 0 || x >= kSizeX || y < 0 || y >= kSizeY || z < 0 || z >= kSizeZ) continue;
-      uint8_t& cell = blocks[Index(x, y, z)];
+      uint8_t& cell = blocks[chunk::CellIndex(x, y, z)];
       if (overwrite || cell >= density[c.b]) cell = c.b;
     }
   }
@@ -188,7 +189,7 @@ void ChunkData::LoadDetails() {
                          position.ToString(), int(c.x), int(c.y), int(c.z));
       continue;
     }
-    blocks[Index(c.x, c.y, c.z)] = c.b;
+    blocks[chunk::CellIndex(c.x, c.y, c.z)] = c.b;
     engine::Int3 cell{c.x, c.y, c.z};
     if (light[c.b] != 0) lightSources[cell] = light[c.b];
     else lightSources.erase(cell);
@@ -198,7 +199,7 @@ void ChunkData::LoadDetails() {
   for (int x = 0; x < kSizeX; ++x) {
     for (int z = 0; z < kSizeZ; ++z) {
       int y = ScanDown(blocks, x, z, 255, 0, NotAir);
-      highestNonAirBlock[size_t(x * 16 + z)] = uint8_t(std::max(y, 0));
+      highestNonAirBlock[size_t(chunk::ColumnIndex(x, z))] = uint8_t(std::max(y, 0));
     }
   }
 
@@ -207,10 +208,10 @@ void ChunkData::LoadDetails() {
 
 void ChunkData::Modify(int x, int y, int z, uint8_t blockType) {
   if (!chunkReady()) throw std::runtime_error("Chunk has not finished loading");
-  uint8_t& h = highestNonAirBlock[x * 16 + z];
+  uint8_t& h = highestNonAirBlock[chunk::ColumnIndex(x, z)];
   engine::LogInfo("Current highest block at {}x{} is {}", x, z, int(h));
   saveData.changes.push_back({uint8_t(x), uint8_t(y), uint8_t(z), blockType});
-  blocks_[Index(x, y, z)] = blockType;
+  blocks_[chunk::CellIndex(x, y, z)] = blockType;
   if (blockType != BlockTypes::AIR) {
     if (y > h) h = uint8_t(y);
   } else if (y == h) {

@@ -19,6 +19,7 @@
 
 #include "engine/math/int2.h"
 #include "engine/math/int3.h"
+#include "world/chunk_geometry.h"
 #include "world/chunk_save_data.h"
 #include "world/structure_type.h"
 
@@ -29,10 +30,9 @@ class TerrainGenerator;
 
 class ChunkData {
  public:
-  static constexpr int kSizeX = 16, kSizeY = 256, kSizeZ = 16;
-  static constexpr int kBlockCount = kSizeX * kSizeY * kSizeZ;
+  static constexpr int kSizeX = chunk::kSizeX, kSizeY = chunk::kSizeY, kSizeZ = chunk::kSizeZ;
+  static constexpr int kBlockCount = chunk::kBlockCount;
   // blocks are indexed [x][y][z], z fastest.
-  static constexpr int Index(int x, int y, int z) { return (x * kSizeY + y) * kSizeZ + z; }
 
   // Chances out of 2147483647 that a structure is attempted at a site.
   static constexpr int32_t STRUCTURE_CHANCE_TREE = 21474836;
@@ -59,7 +59,7 @@ class ChunkData {
   // apart from the log line "spawning well structure"; any thread.
   static std::vector<StructureInfo> PlaceStructures(int32_t worldSeed, engine::Int2 position,
                                                     const uint8_t* blocks);
-  // True when no flag of spotsTaken ([x * 16 + z]) is set in the square of
+  // True when no flag of spotsTaken ([chunk::ColumnIndex(x, z)]) is set in the square of
   // columns p +- size, clipped to 0-14.
   static bool IsSpotFree(const std::array<bool, 256>& spotsTaken, engine::Int2 p, int size);
 
@@ -92,7 +92,7 @@ class ChunkData {
   // The block array itself (valid once terrainReady, final once chunkReady).
   uint8_t* GetBlocks() { return blocks_.get(); }
   const uint8_t* GetBlocks() const { return blocks_.get(); }
-  uint8_t GetBlock(int x, int y, int z) const { return blocks_[Index(x, y, z)]; }
+  uint8_t GetBlock(int x, int y, int z) const { return blocks_[chunk::CellIndex(x, y, z)]; }
 
   // Frame thread, after chunkReady. Records the change, writes the block and
   // keeps the column height. Throws std::runtime_error("Chunk has not finished
@@ -107,10 +107,10 @@ class ChunkData {
   std::unordered_set<engine::Int2> references;
   std::vector<StructureInfo> structures;
   std::unordered_map<engine::Int3, uint8_t> lightSources;
-  std::array<uint8_t, 16 * 16> highestNonAirBlock{};  // [x * 16 + z]
+  std::array<uint8_t, chunk::kColumnCount> highestNonAirBlock{};  // [chunk::ColumnIndex(x, z)]
   ChunkSaveData saveData;
 
-  uint8_t HighestNonAir(int x, int z) const { return highestNonAirBlock[x * 16 + z]; }
+  uint8_t HighestNonAir(int x, int z) const { return highestNonAirBlock[chunk::ColumnIndex(x, z)]; }
   // About how many bytes this chunk's data holds (blocks, lists, maps), for the
   // memory counters of the benchmarks.
   size_t MemoryBytes() const;

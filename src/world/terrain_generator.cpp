@@ -7,6 +7,7 @@
 
 #include "world/block_types.h"
 #include "world/chunk_data.h"
+#include "world/chunk_geometry.h"
 
 namespace {
 
@@ -138,10 +139,10 @@ void TerrainGenerator::GenerateBlocksReference(engine::Int2 position, uint8_t* b
   using namespace BlockTypes;
   for (int z = 0; z < 16; ++z) {
     for (int x = 0; x < 16; ++x) {
-      int64_t wx = 16 * int64_t(position.x) + x, wz = 16 * int64_t(position.y) + z;
+      int64_t wx = chunk::kSizeX * int64_t(position.x) + x, wz = chunk::kSizeZ * int64_t(position.y) + z;
       int height = Height(wx, wz), bedrockTop = BedrockTop(wx, wz);
       for (int y = 0; y < 256; ++y) {
-        uint8_t& b = blocks[ChunkData::Index(x, y, z)];
+        uint8_t& b = blocks[chunk::CellIndex(x, y, z)];
         if (y < bedrockTop) {
           b = BEDROCK;
           continue;
@@ -179,7 +180,7 @@ void TerrainGenerator::GenerateBlocks(engine::Int2 position, uint8_t* blocks) co
     RowSampler sampler;
     float v[kRowCells];
   };
-  int64_t wx0 = 16 * int64_t(position.x);
+  int64_t wx0 = chunk::kSizeX * int64_t(position.x);
   auto row = std::make_unique<Row>(noise_, wx0);
   RowList& open = row->lists[0];
   RowList& a = row->lists[1];
@@ -188,7 +189,7 @@ void TerrainGenerator::GenerateBlocks(engine::Int2 position, uint8_t* blocks) co
   // Air everywhere first: most of a chunk, and one contiguous fill.
   std::memset(blocks, AIR, size_t(ChunkData::kBlockCount));
   for (int z = 0; z < 16; ++z) {
-    int64_t wz = 16 * int64_t(position.y) + z;
+    int64_t wz = chunk::kSizeZ * int64_t(position.y) + z;
     RowSampler& sampler = row->sampler;
     sampler.SetRow(wz);
     // Cell c = x * 256 + y of this row sits at c * 16 + z.

@@ -195,6 +195,7 @@ TEST_F(GamePlayTest, FreeCamDigsEveryAcceptedFrameWhileControlAndButtonAreHeld) 
   auto& cam = camObject.AddComponent<FreeCam>();
   cam.euler = {89, 0, 0};
   cam.highlightObject = player->setup.highlightObject;
+  cam.world = &world;  // as a scene hands it over
   player->setEnabled(false);  // one editor at a time
   app->Frame(kFrame);
   for (int i = 0; i < 60; ++i)

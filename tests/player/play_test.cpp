@@ -95,9 +95,9 @@ TEST_F(PlayTest, FallsAndComesToRestOnTheGround) {
 
 TEST_F(PlayTest, WalksForwardForTwoSecondsAtWalkingSpeed) {
   Play("1 key down W\n3 key up W\n", {}, 240);
-  // About 4.3 units per second at 60 frames per second (see the game scene).
+  // About 4.5 units per second (see the game scene), and a short slide after the key is let go.
   float walked = track.back().z - 0.5f;
-  EXPECT_NEAR(walked, 2 * 4.33f, 0.5f);
+  EXPECT_NEAR(walked, 2 * 4.53f, 0.5f);
   EXPECT_NEAR(track.back().x, 0.5f, 0.05f);  // the head bob sways the steering a little
   EXPECT_NEAR(Feet(), kGround, 2e-3f);
 }

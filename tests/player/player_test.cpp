@@ -115,8 +115,8 @@ TEST_F(PlayerTest, ExternalPushAndFastFallAreCut) {
   player->transform().localPosition.y = 50;  // in the air, so the floor does not stop the fall
   body->velocity = {100, -500, 0};
   Frame();
-  // Damping runs first, then the cut to S * t.
-  EXPECT_NEAR(glm::length(Vec2(body->velocity.x, body->velocity.z)), 250 * kFrame, 1e-4f);
+  // Damping runs first, then the cut to S times the 60 Hz frame, before the step moves the body.
+  EXPECT_NEAR(glm::length(Vec2(body->velocity.x, body->velocity.z)), 250 * Player::kTuningFrame, 1e-4f);
   EXPECT_EQ(body->velocity.y, -40);
 }
 
@@ -217,9 +217,9 @@ TEST_F(PlayerTest, WalksOnTheFloorWithoutSinking) {
   float z0 = Position().z;
   Frames(50);
   EXPECT_NEAR(Position().y, standY, 1e-3f);
-  // Each step moves with the limit 250 * 0.02 = 5 units per second plus what
-  // the frame's driving force (3000 * 0.02, scaled by the step) adds before it.
-  EXPECT_NEAR(Position().z - z0, 5.0f + 3000 * 0.02f * 0.02f, 0.05f);
+  // Each step moves with the limit 250 / 60 units per second plus what the
+  // step's driving force (3000 * 0.02, scaled by the step) adds before it.
+  EXPECT_NEAR(Position().z - z0, 250 * Player::kTuningFrame + 3000 * 0.02f * 0.02f, 0.05f);
 }
 
 class PlayerCrosshairTest : public PlayerFixture {};

@@ -26,6 +26,7 @@
 #include "render/texture_mapper.h"
 #include "test_support.h"
 #include "world/block_types.h"
+#include "world/chunk_geometry.h"
 #include "world/structure.h"
 
 namespace {
@@ -61,11 +62,11 @@ struct FlowFixture {
     Structure::Initialize();
     owner.gameSettings.RenderDistance = renderDistance;
     owner.textureMapper = std::make_unique<TextureMapper>();
-    GameManager::instance = &owner;
+    manager->settings = &owner.gameSettings;
+    manager->textureMapper = owner.textureMapper.get();
     world->Initialize({"flow", 4242});
     manager->isInStartup = true;
   }
-  ~FlowFixture() { GameManager::instance = nullptr; }
 
   // Runs frames (each after a short pause, so terrain workers get time) until
   // startup may end; gives up after a generous bound.
@@ -121,8 +122,8 @@ TEST(ChunkManagerFlowTest, ChangeQueuesNineRebuildsThatTakeNineSteps) {
   while (y > 0 && f.manager->GetBlock(c, 0, y, 0) == BlockTypes::AIR) --y;
   ASSERT_TRUE(f.manager->Modify(c, 0, y, 0, BlockTypes::AIR));
   EXPECT_EQ(f.manager->GetBlock(c, 0, y, 0), BlockTypes::AIR);
-  const std::vector<Int2> expected = {c + ChunkManager::nLeft, c + ChunkManager::nBack, c, c + ChunkManager::nFront,
-                                      c + ChunkManager::nRight, Int2(-1, 1), Int2(1, 1), Int2(-1, -1), Int2(1, -1)};
+  const std::vector<Int2> expected = {c + chunk::kLeft, c + chunk::kBack, c, c + chunk::kFront,
+                                      c + chunk::kRight, Int2(-1, 1), Int2(1, 1), Int2(-1, -1), Int2(1, -1)};
   EXPECT_EQ(std::vector<Int2>(f.manager->modifiedRebuildQueue().begin(), f.manager->modifiedRebuildQueue().end()), expected);
 
   const auto shownBefore = AsSet(f.manager->GetActiveChunkPositions());

@@ -17,6 +17,7 @@
 #include "engine/scene/scene.h"
 #include "render/chunk.h"
 #include "test_support.h"
+#include "world/chunk_geometry.h"
 
 namespace {
 
@@ -109,7 +110,7 @@ TEST(ChunkManagerPassTest, NearbyCornersAreCandidatesEvenBehindTheCamera) {
 
 TEST(ChunkManagerPassTest, RebuildOrderPutsOpenedNeighboursFirst) {
   const Int2 c{3, -2};
-  const Int2 F = ChunkManager::nFront, B = ChunkManager::nBack, L = ChunkManager::nLeft, R = ChunkManager::nRight;
+  const Int2 F = chunk::kFront, B = chunk::kBack, L = chunk::kLeft, R = chunk::kRight;
   const std::vector<Int2> diagonals = {c + F + L, c + F + R, c + B + L, c + B + R};
   const struct {
     const char* name;
@@ -148,9 +149,8 @@ struct ManagerFixture {
                 manager->chunkTemplate = &chunk;
               }}}) {
     settingsOwner.gameSettings.RenderDistance = renderDistance;
-    GameManager::instance = &settingsOwner;
+    manager->settings = &settingsOwner.gameSettings;
   }
-  ~ManagerFixture() { GameManager::instance = nullptr; }
 
   GameManager settingsOwner;
   ChunkManager* manager = nullptr;

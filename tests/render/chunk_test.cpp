@@ -16,6 +16,7 @@
 #include "storage/chunk_data_manager.h"
 #include "test_support.h"
 #include "world/block_types.h"
+#include "world/chunk_geometry.h"
 #include "world/structure.h"
 #include "world/terrain_generator.h"
 
@@ -51,10 +52,9 @@ struct ChunkTest : ::testing::Test {
     BlockTypes::Initialize();
     Structure::Initialize();
     owner.textureMapper = std::make_unique<TextureMapper>();
-    GameManager::instance = &owner;
+    chunk->textureMapper = owner.textureMapper.get();
     source.GenerateTerrain(99, {1, 1}, {3, 3});
   }
-  ~ChunkTest() override { GameManager::instance = nullptr; }
 
   void PutAround(Int2 c, Int2 skip = {1000, 1000}) {
     for (int dx = -1; dx <= 1; ++dx)
@@ -88,7 +88,7 @@ TEST_F(ChunkTest, BuildPlacesActivatesAndFillsTheMesh) {
   const auto& own = source.At({2, 2}).blocks;
   for (int y : {0, 40, 64, 70, 90, 255})
     for (int x : {0, 7, 15})
-      EXPECT_EQ(collider->IsSolid(x, y, 3), own[ChunkNeighborhood::LocalIndex(x, y, 3)] != BlockTypes::AIR) << x << " " << y;
+      EXPECT_EQ(collider->IsSolid(x, y, 3), own[chunk::CellIndex(x, y, 3)] != BlockTypes::AIR) << x << " " << y;
   EXPECT_TRUE(chunk->builder().vertices.empty()) << "buffers are emptied after the hand-over";
 
   ChunkMeshBuilder expected;
@@ -129,7 +129,7 @@ TEST_F(ChunkTest, MissingNeighbourLeavesTheChunkWithoutGeometry) {
 
 TEST_F(ChunkTest, UnknownBlockTypeIsLoggedNotThrown) {
   PutAround({2, 2});
-  cdm.data[{2, 2}]->GetBlocks()[ChunkNeighborhood::LocalIndex(4, 200, 4)] = 77;
+  cdm.data[{2, 2}]->GetBlocks()[chunk::CellIndex(4, 200, 4)] = 77;
   chunk->Initialize({2, 2});
   engine::LogCapture log;
   EXPECT_FALSE(chunk->Build(cdm));

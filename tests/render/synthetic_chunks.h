@@ -16,13 +16,14 @@
 #include "engine/math/int3.h"
 #include "render/chunk_neighborhood.h"
 #include "world/block_types.h"
+#include "world/chunk_geometry.h"
 
 namespace testing_support {
 
 class SyntheticChunks {
  public:
   struct Chunk {
-    std::vector<uint8_t> blocks = std::vector<uint8_t>(16 * 256 * 16, BlockTypes::AIR);
+    std::vector<uint8_t> blocks = std::vector<uint8_t>(chunk::kBlockCount, BlockTypes::AIR);
     std::array<uint8_t, 256> heights{};
     std::unordered_map<engine::Int3, uint8_t> lightSources;
   };
@@ -35,16 +36,16 @@ class SyntheticChunks {
 
   // A block at a world cell; keeps the column height and the light sources.
   void Set(int x, int y, int z, uint8_t type) {
-    engine::Int2 p{FloorDiv(x), FloorDiv(z)};
+    engine::Int2 p{chunk::FloorDiv(x), chunk::FloorDiv(z)};
     Chunk& c = At(p);
-    int lx = x - 16 * p.x, lz = z - 16 * p.y;
-    c.blocks[ChunkNeighborhood::LocalIndex(lx, y, lz)] = type;
+    int lx = chunk::FloorMod(x), lz = chunk::FloorMod(z);
+    c.blocks[chunk::CellIndex(lx, y, lz)] = type;
     uint8_t& h = c.heights[lx * 16 + lz];
     if (type != BlockTypes::AIR && y > h) h = uint8_t(y);
     if (type == BlockTypes::AIR && y == h) {
       h = 0;
       for (int yy = y; yy >= 0; --yy)
-        if (c.blocks[ChunkNeighborhood::LocalIndex(lx, yy, lz)] != BlockTypes::AIR) {
+        if (c.blocks[chunk::CellIndex(lx, yy, lz)] != BlockTypes::AIR) {
           h = uint8_t(yy);
           break;
         }
@@ -85,7 +86,6 @@ class SyntheticChunks {
   }
 
  private:
-  static int FloorDiv(int v) { return v >= 0 ? v / 16 : -((-v + 15) / 16); }
 
   // Smooth value noise on an 8-cell lattice, 0..1.
   static float Noise(uint32_t seed, int x, int z) {
@@ -147,7 +147,7 @@ class SyntheticChunks {
       int x = bx + int(t % 16), z = bz + int((t >> 4) % 16);
       int ground = -1;
       for (int y = 200; y > 0; --y)
-        if (At({FloorDiv(x), FloorDiv(z)}).blocks[ChunkNeighborhood::LocalIndex(x - 16 * FloorDiv(x), y, z - 16 * FloorDiv(z))] ==
+        if (At({chunk::FloorDiv(x), chunk::FloorDiv(z)}).blocks[chunk::CellIndex(chunk::FloorMod(x), y, chunk::FloorMod(z))] ==
             BlockTypes::GRASS) {
           ground = y;
           break;

@@ -10,6 +10,7 @@
 #include "engine/log/log.h"
 #include "storage/fake_change_store.h"
 #include "world/block_types.h"
+#include "world/chunk_geometry.h"
 #include "world/terrain_generator.h"
 
 namespace {
@@ -96,10 +97,10 @@ TEST_F(ChunkDataManagerTest, AnIsolatedLoadKeeps21ChunksAndQueuesTheNineAroundIt
 
 TEST_F(ChunkDataManagerTest, LoadStaysFalseUntilAllNineAreComplete) {
   Int2 p{0, 0};
-  store.Hold(p + CDM::nFront + CDM::nLeft);
+  store.Hold(p + chunk::kFront + chunk::kLeft);
   for (int i = 0; i < 3; ++i) {
     EXPECT_FALSE(manager.Load(p));
-    WaitForTerrainExcept(p + CDM::nFront + CDM::nLeft);
+    WaitForTerrainExcept(p + chunk::kFront + chunk::kLeft);
     manager.Update();
     while (manager.data.at(p)->busy()) std::this_thread::yield();
   }
@@ -112,7 +113,7 @@ TEST_F(ChunkDataManagerTest, LoadStaysFalseUntilAllNineAreComplete) {
 // A held chunk's terrain is late; each of the nine starts its details iff the
 // held chunk is not in its cross (itself and its four direct neighbours).
 TEST_F(ChunkDataManagerTest, DetailsWaitForTheFourDirectNeighboursOnly) {
-  const Int2 heldCases[] = {CDM::nFront, CDM::nFront + CDM::nLeft, CDM::nRight + CDM::nRight};
+  const Int2 heldCases[] = {chunk::kFront, chunk::kFront + chunk::kLeft, chunk::kRight + chunk::kRight};
   for (Int2 heldOffset : heldCases) {
     ChunkDataManager m{{&generator, &store, &jobs}};
     Int2 p{100 * heldOffset.x, 7};
@@ -187,14 +188,14 @@ TEST_F(ChunkDataManagerTest, GetBlockReadsNeighboursOneCellOutsideAndAirOutsideT
   Int2 p{2, 2};
   LoadUntilReady(p);
   auto set = [&](Int2 chunk, int x, int y, int z, uint8_t b) {
-    manager.data.at(chunk)->GetBlocks()[ChunkData::Index(x, y, z)] = b;
+    manager.data.at(chunk)->GetBlocks()[chunk::CellIndex(x, y, z)] = b;
   };
   set(p, 4, 0, 4, BlockTypes::BEDROCK);
   set(p, 4, 255, 4, BlockTypes::GOLD);
-  set(p + CDM::nRight, 0, 10, 3, BlockTypes::COAL);
-  set(p + CDM::nLeft, 15, 11, 3, BlockTypes::IRON);
-  set(p + CDM::nFront, 3, 12, 0, BlockTypes::DIAMOND);
-  set(p + CDM::nBack, 3, 13, 15, BlockTypes::GRANITE);
+  set(p + chunk::kRight, 0, 10, 3, BlockTypes::COAL);
+  set(p + chunk::kLeft, 15, 11, 3, BlockTypes::IRON);
+  set(p + chunk::kFront, 3, 12, 0, BlockTypes::DIAMOND);
+  set(p + chunk::kBack, 3, 13, 15, BlockTypes::GRANITE);
   struct Case {
     int x, y, z;
     uint8_t expected;
@@ -226,14 +227,14 @@ TEST_F(ChunkDataManagerTest, GetBlockOnAChunkNotReadyFailsFirstAndAnUnknownChunk
 // A ready chunk whose neighbours are not: the diagonal one has no blocks yet,
 // the direct ones have terrain but their details may be written right now.
 TEST_F(ChunkDataManagerTest, GetBlockOutsideAReadyChunkFailsWhileThatNeighbourIsNotReady) {
-  const Int2 p{0, 0}, diagonal = p + CDM::nFront + CDM::nLeft;
+  const Int2 p{0, 0}, diagonal = p + chunk::kFront + chunk::kLeft;
   store.Hold(diagonal);
   manager.Load(p);
   WaitForTerrainExcept(diagonal);
   manager.Update();
   while (!manager.data.at(p)->chunkReady()) std::this_thread::yield();
   ASSERT_FALSE(manager.data.at(diagonal)->terrainReady());
-  ASSERT_FALSE(manager.data.at(p + CDM::nFront)->chunkReady()) << "its details wait for the held terrain";
+  ASSERT_FALSE(manager.data.at(p + chunk::kFront)->chunkReady()) << "its details wait for the held terrain";
   struct Case {
     int x, z;
     const char* error;
@@ -302,15 +303,15 @@ TEST_F(ChunkDataManagerTest, AChangeOnAChunkNotReadyChangesNothing) {
 TEST_F(ChunkDataManagerTest, SavingInPlaceWritesEachDirtyChunkOnceOldestFirst) {
   Int2 p{0, 0};
   LoadUntilReady(p);
-  manager.Modify(p + CDM::nLeft, 0, 1, 0, BlockTypes::STONE);
+  manager.Modify(p + chunk::kLeft, 0, 1, 0, BlockTypes::STONE);
   manager.Modify(p, 0, 1, 0, BlockTypes::STONE);
-  manager.Modify(p + CDM::nLeft, 0, 2, 0, BlockTypes::STONE);
-  manager.Modify(p + CDM::nRight, 0, 1, 0, BlockTypes::STONE);
+  manager.Modify(p + chunk::kLeft, 0, 2, 0, BlockTypes::STONE);
+  manager.Modify(p + chunk::kRight, 0, 1, 0, BlockTypes::STONE);
   EXPECT_EQ(manager.DirtyCount(), 3);
 
   EXPECT_EQ(manager.SaveDirtyStep(2), 2);
   ASSERT_EQ(store.saves().size(), 2u);
-  EXPECT_EQ(store.saves()[0].position, p + CDM::nLeft);
+  EXPECT_EQ(store.saves()[0].position, p + chunk::kLeft);
   EXPECT_EQ(store.saves()[0].changes.size(), 2u);
   EXPECT_EQ(store.saves()[1].position, p);
   EXPECT_EQ(manager.DirtyCount(), 1);

@@ -10,6 +10,7 @@
 #include "storage/save_data_manager.h"
 #include "test_support.h"
 #include "world/block_types.h"
+#include "world/chunk_geometry.h"
 #include "world/terrain_generator.h"
 
 namespace {
@@ -61,7 +62,7 @@ TEST_F(WorldSavesTest, AnUnchangedChunkLeavesItsOldFileAsItWas) {
   EXPECT_EQ(fs::last_write_time(File(p)), stamp);
   EXPECT_EQ(fs::file_size(File(p)), 4u);
   // The neighbours were never changed and have no file.
-  EXPECT_FALSE(fs::exists(File(p + ChunkDataManager::nFront)));
+  EXPECT_FALSE(fs::exists(File(p + chunk::kFront)));
 }
 
 TEST_F(WorldSavesTest, TheFileHoldsTheWholeHistoryAcrossRuns) {
@@ -84,13 +85,13 @@ TEST_F(WorldSavesTest, ChangesOfChunksStillShownAreKeptBySavingInPlace) {
   Int2 p{0, 0};
   Run(p, [&](ChunkDataManager& m, SaveDataManager& s) {
     m.Modify(p, 2, 3, 4, BlockTypes::DIRT);
-    m.Modify(p + ChunkDataManager::nBack, 5, 6, 7, BlockTypes::GLOWSTONE);
+    m.Modify(p + chunk::kBack, 5, 6, 7, BlockTypes::GLOWSTONE);
     EXPECT_EQ(m.SaveAllDirty(), 2);
     EXPECT_TRUE(s.Flush());
   });
   Run(p, [&](ChunkDataManager& m, SaveDataManager&) {
     EXPECT_EQ(m.data.at(p)->saveData.changes, (std::vector<C>{{2, 3, 4, BlockTypes::DIRT}}));
-    EXPECT_EQ(m.data.at(p + ChunkDataManager::nBack)->saveData.changes,
+    EXPECT_EQ(m.data.at(p + chunk::kBack)->saveData.changes,
               (std::vector<C>{{5, 6, 7, BlockTypes::GLOWSTONE}}));
   });
 }

@@ -6,6 +6,7 @@
 #include "storage/fake_change_store.h"
 #include "world/block_types.h"
 #include "world/chunk_data.h"
+#include "world/chunk_geometry.h"
 #include "world/terrain_generator.h"
 
 namespace {
@@ -29,7 +30,7 @@ struct ReadyChunk {
     chunk.highestNonAirBlock[9 * 16 + 9] = 5;
     chunk.saveData.changes.clear();
   }
-  void Set(int x, int y, int z, uint8_t b) { chunk.GetBlocks()[ChunkData::Index(x, y, z)] = b; }
+  void Set(int x, int y, int z, uint8_t b) { chunk.GetBlocks()[chunk::CellIndex(x, y, z)] = b; }
 
   TerrainGenerator generator{42};
   FakeChangeStore store;

@@ -8,6 +8,7 @@
 #include "engine/log/log.h"
 #include "world/block_types.h"
 #include "world/chunk_data.h"
+#include "world/chunk_geometry.h"
 #include "world/seeded_random.h"
 #include "world/structure.h"
 #include "world/terrain_generator.h"
@@ -56,7 +57,7 @@ class ChunkDetailsTest : public ::testing::Test {
     for (int x = 0; x < 16; ++x)
       for (int y = 0; y < 256; ++y)
         for (int z = 0; z < 16; ++z)
-          blocks[ChunkData::Index(x, y, z)] = y == 0 ? B::BEDROCK
+          blocks[chunk::CellIndex(x, y, z)] = y == 0 ? B::BEDROCK
                                               : y < 70 ? B::STONE
                                               : y == 70 ? B::GRASS
                                                         : B::AIR;
@@ -107,7 +108,7 @@ TEST_F(ChunkDetailsTest, TreeLogsGoOnlyIntoAirLeavesIntoAirOrLeaves) {
 
 TEST_F(ChunkDetailsTest, TreeDirtFillsOnlyAir) {
   auto chunk = FlatChunk();
-  chunk->GetBlocks()[ChunkData::Index(5, 70, 5)] = B::AIR;
+  chunk->GetBlocks()[chunk::CellIndex(5, 70, 5)] = B::AIR;
   chunk->structures = {{{5, 71, 5}, Type::OAK_TREE, 1}};
   chunk->LoadDetails();
   EXPECT_EQ(chunk->GetBlock(5, 70, 5), B::DIRT);

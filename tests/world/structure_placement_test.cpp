@@ -6,6 +6,7 @@
 #include "engine/log/log.h"
 #include "world/block_types.h"
 #include "world/chunk_data.h"
+#include "world/chunk_geometry.h"
 #include "world/seed_text.h"
 #include "world/seeded_random.h"
 #include "world/terrain_generator.h"
@@ -22,7 +23,7 @@ struct FlatChunk {
   std::vector<uint8_t> blocks = std::vector<uint8_t>(ChunkData::kBlockCount, B::AIR);
   void Column(int x, int z, int height, uint8_t top = B::GRASS) {
     for (int y = 0; y < 256; ++y)
-      blocks[ChunkData::Index(x, y, z)] = y == 0 ? B::BEDROCK
+      blocks[chunk::CellIndex(x, y, z)] = y == 0 ? B::BEDROCK
                                           : y < height ? B::STONE
                                           : y == height ? top
                                                         : B::AIR;
@@ -63,7 +64,7 @@ std::vector<Info> ReplayTrees(int32_t worldSeed, Int2 p, const FlatChunk& c, int
     for (int x = 2; x <= 13; ++x)
       if (r.Next() < ChunkData::STRUCTURE_CHANCE_TREE && ChunkData::IsSpotFree(taken, {x, z}, 2)) {
         taken[x * 16 + z] = true;
-        if (c.blocks[ChunkData::Index(x, grassY, z)] == B::GRASS)
+        if (c.blocks[chunk::CellIndex(x, grassY, z)] == B::GRASS)
           out.push_back({{x, grassY + 1, z}, StructureType::OAK_TREE, r.Next()});
       }
   return out;
@@ -115,7 +116,7 @@ TEST(StructurePlacementTest, OrderIsCaveThenTreesThenWellAndRepeats) {
           lastKey = key;
           EXPECT_GE(s.position.x, 2);
           EXPECT_LE(s.position.x, 13);
-          EXPECT_EQ(blocks[ChunkData::Index(s.position.x, s.position.y - 1, s.position.z)],
+          EXPECT_EQ(blocks[chunk::CellIndex(s.position.x, s.position.y - 1, s.position.z)],
                     B::GRASS);
         } else {
           EXPECT_EQ(i, a.size() - 1);

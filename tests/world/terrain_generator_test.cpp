@@ -7,6 +7,7 @@
 
 #include "world/block_types.h"
 #include "world/chunk_data.h"
+#include "world/chunk_geometry.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ void CheckColumns(const TerrainGenerator& g, Int2 p, const std::vector<uint8_t>&
       ASSERT_GE(bedrockTop, 1);
       ASSERT_LE(bedrockTop, 4);
       for (int y = 0; y < 256; ++y) {
-        uint8_t b = blocks[ChunkData::Index(x, y, z)];
+        uint8_t b = blocks[chunk::CellIndex(x, y, z)];
         EXPECT_EQ(b == B::BEDROCK, y < bedrockTop) << wx << "," << wz << " y " << y;
         if (y > height) {
           EXPECT_EQ(b, B::AIR);

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -44,6 +45,10 @@ App::~App() {
 
 bool App::OpenWindow() {
   SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+  // Fingers and the mouse are separate pointers: SDL must not make one up
+  // from the other, or one press would count twice.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     LogWarning("Could not start video: {}", SDL_GetError());
     return false;
@@ -120,6 +125,28 @@ void App::PollEvents() {
   }
 }
 
+void App::UpdateScreen() {
+  Runtime& rt = *runtime_;
+  if (!window_) {
+    // Headless: the UI lays out on the size the window would have had.
+    rt.gui().SetScreen(rt.options().width, rt.options().height);
+    rt.input().setWindowSize({float(rt.options().width), float(rt.options().height)});
+    return;
+  }
+  int w = 0, h = 0, pw = 0, ph = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  SDL_GL_GetDrawableSize(window_, &pw, &ph);
+  if (pw <= 0 || ph <= 0) {
+    pw = w;
+    ph = h;
+  }
+  float dpi = 0;
+  int display = SDL_GetWindowDisplayIndex(window_);
+  if (display < 0 || SDL_GetDisplayDPI(display, &dpi, nullptr, nullptr) != 0) dpi = 0;
+  rt.gui().SetScreen(pw, ph, w > 0 ? float(pw) / float(w) : 1, dpi);
+  rt.input().setWindowSize({float(w), float(h)});
+}
+
 void App::PlaceCamera() {
   const auto& pose = runtime_->options().cameraPose;
   Scene* scene = runtime_->scenes().activeScene();
@@ -150,18 +177,35 @@ void App::SaveScreenshot() {
   }
 }
 
+bool App::WaitsForTheWorld() const {
+  const AppOptions& o = runtime_->options();
+  return !o.screenshot.empty() && !o.framesFromStart && o.frames >= 0 && !runtime_->graphics().isNull();
+}
+
+bool App::LastShownFrame() {
+  Runtime& rt = *runtime_;
+  if (!rt.graphics().worldCovered) return ++shownFrames_ >= std::max(1, rt.options().frames);
+  if (rt.time().unscaledTime() < kMaxWorldWaitSeconds) return false;
+  LogWarning("The world was still covered after {} s; the screenshot shows what covers it", kMaxWorldWaitSeconds);
+  return true;
+}
+
 void App::Frame() {
   Runtime& rt = *runtime_;
   auto frameStart = std::chrono::steady_clock::now();
   rt.time().BeginFrame();
   rt.input().BeginFrame();
   rt.contentLoading = false;  // scene objects raise it again while they load
+  UpdateScreen();
   PollEvents();
   for (auto& source : inputSources_) source(rt);
+  // The UI's pointer events, so control handlers run before the fixed steps.
+  rt.gui().ProcessEvents(rt.input());
   PlaceCamera();
   int frames = rt.options().frames;
+  const bool waitForWorld = WaitsForTheWorld();
   // A script that quits (in the input phase above) also makes this the last frame.
-  bool lastFrame = (frames >= 0 && rt.time().frameCount() >= frames) || rt.quitRequested;
+  bool lastFrame = (!waitForWorld && frames >= 0 && rt.time().frameCount() >= frames) || rt.quitRequested;
 
   Scene* scene = rt.scenes().activeScene();
   if (scene) {
@@ -173,16 +217,20 @@ void App::Frame() {
     scene->RunStart();
     scene->RunUpdate();
     scene->RunTasks();
+    // Before the late updates, where the world loads the chunks around the camera.
+    PlaceCamera();
     scene->RunLateUpdate();
     PlaceCamera();
+    if (waitForWorld && LastShownFrame()) lastFrame = true;
     bool capture = lastFrame && !rt.options().screenshot.empty();
     if (capture) rt.graphics().RequestCapture();
+    rt.graphics().uiBatch = &rt.gui().BuildBatch();
     rt.graphics().RenderFrame(*scene);
     if (capture) SaveScreenshot();
   }
   for (auto& fn : endOfFrame_) fn(rt);
   if (scene) scene->FlushDestroyed();
-  rt.scenes().ApplyPendingLoad();
+  if (rt.scenes().ApplyPendingLoad()) rt.gui().ResetPointers();
   if (rt.prefs().dirty()) rt.prefs().Save();
 
   if (lastFrame) quit_ = true;

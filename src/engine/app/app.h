@@ -2,18 +2,25 @@
 // The app: window and GL context (or none with --headless), the frame loop and
 // the quit path.
 //
-// One frame: input events; fixed steps (fixed updates, then physics); start
-// hooks; updates; tasks and delayed calls; late updates; drawing; then a
-// requested scene load replaces the current scene. Quitting (window closed,
+// One frame: input events, input sources (scripts) and the UI's pointer
+// events (engine/gui/gui_system.h); fixed steps (fixed updates, then
+// physics); start hooks; updates; tasks and delayed calls; late updates;
+// drawing (cameras, then the UI batch); then a requested scene load replaces
+// the current scene. Quitting (window closed,
 // --frames reached, or Runtime::quitRequested) runs every OnApplicationQuit
 // hook, unloads the scene and saves the stored settings.
 //
 // Command-line drawing aids: --camera pins the main camera (the object named
 // "Main Camera", else the first enabled camera) to the given pose at the start
-// of every frame and again just before drawing, so the player's own camera
-// steps cannot move it; --screenshot keeps the drawing of the last frame of a
-// --frames run and writes it as PNG; --bench-frame measures frames once the
-// world is uncovered, prints the result line and quits.
+// of every frame, before the late updates (so the world loads around it) and
+// again just before drawing, so the player's own camera steps cannot move it;
+// --screenshot keeps the drawing of the last frame of a --frames run and
+// writes it as PNG. In a drawing run with --screenshot the N frames count
+// from the first frame that shows the world (Graphics::worldCovered false,
+// the end of the game's startup), so the picture shows the world, not the
+// loading screen; --frames-from-start counts from the first frame instead.
+// --bench-frame measures frames once the world is uncovered, prints the
+// result line and quits.
 #include <functional>
 #include <memory>
 #include <string>
@@ -57,11 +64,20 @@ class App {
   InputScript* script() const { return script_.get(); }
 
   int exitCode = 0;
+  // Longest a --screenshot run waits for the world to be shown (real seconds).
+  static constexpr double kMaxWorldWaitSeconds = 300;
 
  private:
+  // A --screenshot drawing run whose frames count from the end of startup.
+  bool WaitsForTheWorld() const;
+  // Counts a frame that shows the world; true once the last one is reached
+  // (or the wait for the world has run out).
+  bool LastShownFrame();
   bool OpenWindow();
   void PollEvents();
   void PlaceCamera();
+  // Gives the UI and the input this frame's window size and density.
+  void UpdateScreen();
   void SaveScreenshot();
 
   std::unique_ptr<Runtime> runtime_;
@@ -73,6 +89,7 @@ class App {
   bool quitDone_ = false;
   FrameBench bench_;
   bool benchPrinted_ = false;
+  int shownFrames_ = 0;
   std::vector<std::function<void(Runtime&)>> inputSources_;
   std::vector<std::function<void(Runtime&)>> endOfFrame_;
   std::unique_ptr<InputScript> script_;

@@ -31,8 +31,9 @@ bool AppOptions::ParseCameraPose(const std::string& text, CameraPose& out) {
 const char* AppOptions::Usage() {
   return "usage: game [--headless] [--frames N] [--data-dir DIR] [--seed S] [--world NAME]\n"
          "            [--render-distance N] [--offline] [--screenshot FILE]\n"
-         "            [--camera X,Y,Z,YAW,PITCH] [--script FILE] [--bench-startup]\n"
-         "            [--bench-frame] [--unmerged] [--size WxH] [--fullscreen]\n";
+         "            [--frames-from-start] [--camera X,Y,Z,YAW,PITCH] [--script FILE]\n"
+         "            [--bench-startup] [--bench-menu]"
+         " [--bench-frame] [--unmerged] [--size WxH] [--fullscreen]\n";
 }
 
 bool AppOptions::Parse(int argc, char** argv, AppOptions& o, std::string& error) {
@@ -59,9 +60,11 @@ bool AppOptions::Parse(int argc, char** argv, AppOptions& o, std::string& error)
     if (a == "--headless") o.headless = true;
     else if (a == "--offline") o.offline = true;
     else if (a == "--bench-startup") o.benchStartup = true;
+    else if (a == "--bench-menu") o.benchMenu = true;
     else if (a == "--bench-frame") o.benchFrame = true;
     else if (a == "--unmerged") o.unmerged = true;
     else if (a == "--fullscreen") o.fullscreen = true;
+    else if (a == "--frames-from-start") o.framesFromStart = true;
     else if (a == "--frames") { if (!intValue(o.frames, 0)) return false; }
     else if (a == "--render-distance") {
       int rd;

@@ -21,9 +21,11 @@ struct AppOptions {
   std::optional<int> renderDistance; // --render-distance N
   bool offline = false;              // --offline: the network is reported unreachable
   std::string screenshot;            // --screenshot FILE: last frame as PNG
+  bool framesFromStart = false;      // --frames-from-start: --frames counts from the first frame
   std::optional<CameraPose> cameraPose;  // --camera X,Y,Z,YAW,PITCH
   std::string script;                // --script FILE: timed input
   bool benchStartup = false;         // --bench-startup
+  bool benchMenu = false;            // --bench-menu: the main menu until its backdrop is built
   bool benchFrame = false;           // --bench-frame
   bool unmerged = false;             // --unmerged: draw meshes face by face, not in merged batches (picture checks)
   int width = 1280;                  // --size WxH

@@ -8,6 +8,7 @@
 #include "engine/app/app_options.h"
 #include "engine/gfx/graphics.h"
 #include "engine/gfx/shader_globals.h"
+#include "engine/gui/gui_system.h"
 #include "engine/input/input.h"
 #include "engine/jobs/job_pool.h"
 #include "engine/prefs/prefs.h"
@@ -32,6 +33,7 @@ class Runtime {
   ShaderGlobals& shaderGlobals() { return shaderGlobals_; }
   SceneManager& scenes() { return scenes_; }
   Graphics& graphics() { return *graphics_; }
+  GuiSystem& gui() { return gui_; }
   void setGraphics(std::unique_ptr<Graphics> g) { graphics_ = std::move(g); }
 
   // Whether the device can reach a network: a non-loopback interface is up,
@@ -54,6 +56,7 @@ class Runtime {
   Prefs prefs_;
   ShaderGlobals shaderGlobals_;
   std::unique_ptr<Graphics> graphics_;
+  GuiSystem gui_;  // before the scenes: canvases leave it as they unload
   SceneManager scenes_;
   mutable double networkCheckedAt_ = -1;
   mutable bool networkUp_ = false;

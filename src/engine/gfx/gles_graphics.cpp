@@ -15,6 +15,7 @@
 #include "engine/gfx/mesh_filter.h"
 #include "engine/gfx/mesh_renderer.h"
 #include "engine/gfx/texture.h"
+#include "engine/gfx/ui_batch.h"
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
@@ -54,7 +55,7 @@ GlesGraphics::GlesGraphics(Runtime& runtime, SDL_Window* window, std::string sha
            blockFloat_.Load(shaderDir, "block_float.vert", "block.frag", cutout) &&
            sky_.Load(shaderDir, "sky.vert", "sky.frag") && outline_.Load(shaderDir, "outline.vert", "outline.frag") &&
            overlay_.Load(shaderDir, "overlay.vert", "overlay.frag") &&
-           panorama_.Load(shaderDir, "panorama.vert", "panorama.frag");
+           panorama_.Load(shaderDir, "panorama.vert", "panorama.frag") && uiPass_.Load(shaderDir);
   if (!ready_) LogWarning("Drawing falls back to a plain sky colour: the shaders did not build");
   glGenVertexArrays(1, &emptyVao_);
   glGenVertexArrays(1, &overlayVao_);
@@ -118,6 +119,9 @@ void GlesGraphics::RenderFrame(Scene& scene) {
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   if (ready_ && showCrosshair && !worldCovered) DrawCrosshair();
+  if (ready_ && uiBatch)
+    stats_.uiDrawCalls = uiPass_.Draw(*uiBatch, width_, height_,
+                                      [this](const std::shared_ptr<Texture>& t) { return TextureHandle(t); });
   if (drawOverlay) drawOverlay(width_, height_);
   glDisable(GL_BLEND);
   glEnable(GL_DEPTH_TEST);

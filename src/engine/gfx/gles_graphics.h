@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "engine/gfx/gpu_mesh.h"
+#include "engine/gfx/gles_ui_pass.h"
 #include "engine/gfx/graphics.h"
 #include "engine/gfx/shader_program.h"
 
@@ -90,6 +91,7 @@ class GlesGraphics final : public Graphics {
   std::weak_ptr<Texture> cutoutSource_;
   uint64_t cutoutVersion_ = 0;
   uint64_t cutoutStamp_ = 1;
+  GlesUiPass uiPass_;
   RenderStats stats_;
   bool captureRequested_ = false;
   std::shared_ptr<Texture> captured_;

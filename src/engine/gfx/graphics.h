@@ -13,6 +13,7 @@ namespace engine {
 
 class Scene;
 class Texture;
+struct UiBatch;
 
 // A material for raw meshes (Mesh::SetRawQuads), named by MeshRenderer::material:
 // its two shader files (under the shader folder; the see-through pass builds
@@ -33,6 +34,7 @@ struct RenderStats {
   int64_t trianglesSubmitted = 0;  // triangles handed to the GPU this frame
   int64_t trianglesShown = 0;      // triangles of every enabled mesh, before any culling
   int drawCalls = 0;
+  int uiDrawCalls = 0;             // of the UI batch
   int meshesDrawn = 0;
   int meshesCulled = 0;            // outside the view frustum
   int64_t gpuBufferBytes = 0;      // vertex and index buffers held on the GPU
@@ -44,7 +46,7 @@ class Graphics {
   virtual ~Graphics() = default;
   virtual bool isNull() const = 0;
   // Draws every enabled camera of the scene in depth order (sky, then meshes),
-  // then the crosshair and the overlay, and presents.
+  // then the crosshair, the UI batch and the overlay, and presents.
   virtual void RenderFrame(Scene& scene) = 0;
   // Asks the next RenderFrame to keep a copy of what it draws (before the
   // buffers are swapped, when their content is still defined).
@@ -79,7 +81,10 @@ class Graphics {
   bool showCrosshair = false;
   // Turns off frustum and per-direction culling (tests compare both images).
   bool cullingEnabled = true;
-  // Called after the world and the crosshair of each frame with the drawable
+  // The UI of this frame (engine/gfx/ui_batch.h), drawn over the world and
+  // the crosshair in one pass; set by the app before RenderFrame, null: none.
+  const UiBatch* uiBatch = nullptr;
+  // Called after the world, the crosshair and the UI of each frame with the drawable
   // size in pixels, with depth testing off and alpha blending on (the UI).
   std::function<void(int width, int height)> drawOverlay;
 };

@@ -1,6 +1,7 @@
 #include "engine/input/input.h"
 
 #include <cctype>
+#include <cstdint>
 #include <string>
 
 namespace engine {
@@ -46,6 +47,7 @@ void Input::BeginFrame() {
   mouseUp_.fill(false);
   motion_ = {0, 0};
   scroll_ = {0, 0};
+  pointerEvents_.clear();
 }
 
 static int SdlButton(uint8_t b) {
@@ -58,7 +60,25 @@ static int SdlButton(uint8_t b) {
 }
 
 bool Input::HandleEvent(const SDL_Event& e) {
+  // Presses SDL made up from the other kind (the hints turn them off; some
+  // platforms send them anyway) would count one press twice.
+  bool fromTouch = (e.type == SDL_MOUSEMOTION && e.motion.which == SDL_TOUCH_MOUSEID) ||
+                   ((e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) && e.button.which == SDL_TOUCH_MOUSEID) ||
+                   (e.type == SDL_MOUSEWHEEL && e.wheel.which == SDL_TOUCH_MOUSEID);
+  if (fromTouch) return true;
   switch (e.type) {
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) return true;
+      // Pointer ids below 0 belong to the mouse.
+      int64_t id = int64_t(e.tfinger.fingerId) & INT64_MAX;
+      Vec2 p{e.tfinger.x * windowSize_.x, e.tfinger.y * windowSize_.y};
+      if (e.type == SDL_FINGERDOWN) TouchDown(id, p);
+      else if (e.type == SDL_FINGERMOTION) TouchMove(id, p);
+      else TouchUp(id, p);
+      return true;
+    }
     case SDL_KEYDOWN:
       if (!e.key.repeat) PressKey(Key(e.key.keysym.scancode));
       return true;
@@ -67,7 +87,7 @@ bool Input::HandleEvent(const SDL_Event& e) {
       return true;
     case SDL_MOUSEMOTION:
       MoveMouse(float(e.motion.xrel), float(e.motion.yrel));
-      mousePos_ = {float(e.motion.x), float(e.motion.y)};
+      SetMousePosition({float(e.motion.x), float(e.motion.y)});
       return true;
     case SDL_MOUSEBUTTONDOWN: {
       int b = SdlButton(e.button.button);
@@ -96,6 +116,11 @@ float Input::GetAxis(std::string_view name) const {
 }
 
 void Input::setCursorLockState(CursorLockMode mode) {
+  // A captured mouse is no pointer: a press it holds ends here.
+  if (mode == CursorLockMode::Locked && mousePointerDown_) {
+    mousePointerDown_ = false;
+    AddPointerEvent(kMousePointer, PointerPhase::Up, mousePos_, false);
+  }
   lock_ = mode;
   if (onCursorChanged) onCursorChanged(lock_, cursorVisible_);
 }
@@ -120,14 +145,79 @@ void Input::ReleaseKey(Key k) {
 // SDL reports y downward; the axis is positive upward.
 void Input::MoveMouse(float dx, float dy) { motion_ += Vec2(dx, -dy); }
 
+void Input::SetMousePosition(Vec2 p) {
+  mousePos_ = p;
+  if (lock_ == CursorLockMode::None) AddPointerEvent(kMousePointer, PointerPhase::Move, p, false);
+}
+
 void Input::PressMouse(MouseButton b) {
   if (!mouseHeld_[int(b)]) mouseDown_[int(b)] = true;
   mouseHeld_[int(b)] = true;
+  if (b == MouseButton::Left && lock_ == CursorLockMode::None && !mousePointerDown_) {
+    mousePointerDown_ = true;
+    AddPointerEvent(kMousePointer, PointerPhase::Down, mousePos_, false);
+  }
 }
 
 void Input::ReleaseMouse(MouseButton b) {
   if (mouseHeld_[int(b)]) mouseUp_[int(b)] = true;
   mouseHeld_[int(b)] = false;
+  if (b == MouseButton::Left && mousePointerDown_) {
+    mousePointerDown_ = false;
+    AddPointerEvent(kMousePointer, PointerPhase::Up, mousePos_, false);
+  }
+}
+
+int Input::touchCount() const {
+  int n = 0;
+  for (const Finger& f : fingers_) n += f.down ? 1 : 0;
+  return n;
+}
+
+Input::Finger* Input::FindFinger(int64_t id) {
+  for (Finger& f : fingers_)
+    if (f.down && f.id == id) return &f;
+  return nullptr;
+}
+
+void Input::AddPointerEvent(int64_t id, PointerPhase phase, Vec2 position, bool touch) {
+  pointerEvents_.push_back({id, phase, position, touch});
+}
+
+void Input::TouchDown(int64_t id, Vec2 position) {
+  if (id < 0) return;
+  touchSeen_ = true;
+  if (Finger* f = FindFinger(id)) {
+    f->position = position;
+    AddPointerEvent(id, PointerPhase::Move, position, true);
+    return;
+  }
+  for (Finger& f : fingers_)
+    if (!f.down) {
+      f = {true, id, position};
+      AddPointerEvent(id, PointerPhase::Down, position, true);
+      return;
+    }
+  // More fingers than followed: this one is ignored until it lifts.
+}
+
+void Input::TouchMove(int64_t id, Vec2 position) {
+  Finger* f = FindFinger(id);
+  if (!f) return;
+  f->position = position;
+  AddPointerEvent(id, PointerPhase::Move, position, true);
+}
+
+void Input::TouchUp(int64_t id, Vec2 position) {
+  Finger* f = FindFinger(id);
+  if (!f) return;
+  f->down = false;
+  f->position = position;
+  AddPointerEvent(id, PointerPhase::Up, position, true);
+}
+
+void Input::TouchUp(int64_t id) {
+  if (Finger* f = FindFinger(id)) TouchUp(id, f->position);
 }
 
 void Input::Scroll(float dy) { scroll_.y += dy; }

@@ -3,11 +3,20 @@
 //
 // The app feeds it from SDL events (HandleEvent) once per frame after
 // BeginFrame; tests and input scripts feed it through the Press/Release/Move
-// calls, which behave exactly like the events. Frame thread only.
+// and Touch calls, which behave exactly like the events. Frame thread only.
+//
+// Pointers: every finger on the screen is a pointer of its own (its SDL finger
+// id), and so is the mouse (kMousePointer) while the cursor is free. The
+// pointer events of a frame are kept in the order they came (pointerEvents()),
+// so a finger that goes down and up within one frame is still a tap; the GUI
+// reads them in the frame's event phase. At most kMaxTouches fingers are
+// followed at once: further fingers are ignored until one lifts.
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <SDL.h>
 
@@ -47,9 +56,23 @@ enum class MouseButton : int { Left = 0, Right = 1, Middle = 2 };
 
 enum class CursorLockMode { None, Locked };
 
+enum class PointerPhase { Down, Move, Up };
+
+// One pointer event, positions in window pixels (origin top left; a touch
+// outside the window keeps its outside position).
+struct PointerInput {
+  int64_t id = 0;
+  PointerPhase phase = PointerPhase::Move;
+  Vec2 position{0, 0};
+  bool touch = false;  // a finger (false: the mouse)
+};
+
 class Input {
  public:
   static constexpr int kKeyCount = SDL_NUM_SCANCODES;
+  static constexpr int kMaxTouches = 10;
+  // The mouse's pointer id; finger ids are SDL's (or a script's), never this.
+  static constexpr int64_t kMousePointer = -1;
   // Mouse axes are pixels of motion times this, as desktop engines report them.
   static constexpr float kMouseAxisPerPixel = 0.1f;
 
@@ -79,17 +102,42 @@ class Input {
   // Called when lock or visibility change, so the window can follow.
   std::function<void(CursorLockMode, bool)> onCursorChanged;
 
+  // This frame's pointer events in the order they came.
+  const std::vector<PointerInput>& pointerEvents() const { return pointerEvents_; }
+  // Fingers down now.
+  int touchCount() const;
+  // True once any finger has touched the screen since the app started.
+  bool touchSeen() const { return touchSeen_; }
+  // The window's size in window pixels (touch positions come as fractions of
+  // it); the app sets it every frame, tests and headless runs may.
+  Vec2 windowSize() const { return windowSize_; }
+  void setWindowSize(Vec2 size) { windowSize_ = size; }
+
   // Synthetic input (scripts, tests): same effect as the SDL events.
   void PressKey(Key k);
   void ReleaseKey(Key k);
   void MoveMouse(float dxPixels, float dyPixels);  // dy > 0 is downward, as SDL reports
-  void SetMousePosition(Vec2 p) { mousePos_ = p; }
+  // Where the cursor is, window pixels; a move of the mouse pointer while free.
+  void SetMousePosition(Vec2 p);
   void PressMouse(MouseButton b);
   void ReleaseMouse(MouseButton b);
   void Scroll(float dy);
+  // A finger in window pixels. A down of an id already down moves it; a move
+  // or up of an id not down is ignored; an id < 0 is refused (the mouse's).
+  void TouchDown(int64_t id, Vec2 position);
+  void TouchMove(int64_t id, Vec2 position);
+  void TouchUp(int64_t id, Vec2 position);
+  void TouchUp(int64_t id);  // where it last was
 
  private:
   static int Index(Key k) { return int(k) & (kKeyCount - 1); }
+  struct Finger {
+    bool down = false;
+    int64_t id = 0;
+    Vec2 position{0, 0};
+  };
+  Finger* FindFinger(int64_t id);
+  void AddPointerEvent(int64_t id, PointerPhase phase, Vec2 position, bool touch);
 
   std::array<bool, kKeyCount> held_{};
   std::array<bool, kKeyCount> down_{};
@@ -102,6 +150,11 @@ class Input {
   Vec2 mousePos_{0, 0};
   CursorLockMode lock_ = CursorLockMode::None;
   bool cursorVisible_ = true;
+  std::array<Finger, kMaxTouches> fingers_{};
+  std::vector<PointerInput> pointerEvents_;
+  bool touchSeen_ = false;
+  bool mousePointerDown_ = false;
+  Vec2 windowSize_{0, 0};
 };
 
 }  // namespace engine

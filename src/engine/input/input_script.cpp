@@ -38,6 +38,24 @@ bool ButtonFromName(const std::string& s, MouseButton& b) {
   return true;
 }
 
+// A touch coordinate: whole window pixels, or with a decimal point a
+// fraction of the window's size.
+bool TouchCoordinate(const std::string& s, float& out, bool& fraction) {
+  double v;
+  if (!Number(s, v)) return false;
+  fraction = s.find('.') != std::string::npos;
+  if (!fraction && v != std::floor(v)) return false;
+  out = float(v);
+  return true;
+}
+
+bool TouchId(const std::string& s, int64_t& id) {
+  const char* b = s.data();
+  const char* e = b + s.size();
+  auto r = std::from_chars(b, e, id);
+  return r.ec == std::errc() && r.ptr == e && id >= 0 && id < InputScript::kTapPointerBase;
+}
+
 // Parses "T command args..." into ev; returns an empty string or what is wrong.
 std::string ParseLine(const std::vector<std::string>& w, InputScript::Event& ev) {
   using Op = InputScript::Op;
@@ -84,6 +102,19 @@ std::string ParseLine(const std::vector<std::string>& w, InputScript::Event& ev)
     if (!need(3)) return "tap takes one control name";
     ev.op = Op::Tap;
     ev.control = w[2];
+  } else if (cmd == "touch") {
+    if (w.size() < 4) return "touch takes down|move|up and a finger id";
+    if (w[2] == "down") ev.op = Op::TouchDown;
+    else if (w[2] == "move") ev.op = Op::TouchMove;
+    else if (w[2] == "up") ev.op = Op::TouchUp;
+    else return "touch takes down, move or up, not '" + w[2] + "'";
+    if (!TouchId(w[3], ev.touchId)) return "bad finger id '" + w[3] + "' (a whole number from 0)";
+    if (ev.op == Op::TouchUp) {
+      if (!need(4)) return "touch up takes only the finger id";
+    } else if (!need(6) || !TouchCoordinate(w[4], ev.x, ev.xFraction) ||
+               !TouchCoordinate(w[5], ev.y, ev.yFraction)) {
+      return "touch " + w[2] + " takes a finger id and X Y (window pixels, or fractions such as 0.5)";
+    }
   } else if (cmd == "quit") {
     if (!need(2)) return "quit takes nothing";
     ev.op = Op::Quit;
@@ -139,8 +170,11 @@ bool InputScript::Load(const std::string& path) {
 void InputScript::Feed(Runtime& rt) {
   Input& input = rt.input();
   for (const Release& r : pendingRelease_) {
-    if (r.mouse) input.ReleaseMouse(r.button);
-    else input.ReleaseKey(r.key);
+    switch (r.kind) {
+      case Release::Kind::Mouse: input.ReleaseMouse(r.button); break;
+      case Release::Kind::Key: input.ReleaseKey(r.key); break;
+      case Release::Kind::Touch: input.TouchUp(r.touchId); break;
+    }
   }
   pendingRelease_.clear();
 
@@ -163,19 +197,41 @@ void InputScript::Feed(Runtime& rt) {
       case Op::KeyUp: input.ReleaseKey(ev.key); break;
       case Op::KeyTap:
         input.PressKey(ev.key);
-        pendingRelease_.push_back({false, ev.key, MouseButton::Left});
+        pendingRelease_.push_back({Release::Kind::Key, ev.key, MouseButton::Left, 0});
         break;
       case Op::MouseMove: input.MoveMouse(ev.x, ev.y); break;
       case Op::MouseDown: input.PressMouse(ev.button); break;
       case Op::MouseUp: input.ReleaseMouse(ev.button); break;
       case Op::MouseTap:
         input.PressMouse(ev.button);
-        pendingRelease_.push_back({true, Key::Space, ev.button});
+        pendingRelease_.push_back({Release::Kind::Mouse, Key::Space, ev.button, 0});
         break;
       case Op::Wheel: input.Scroll(ev.x); break;
-      case Op::Tap:
-        if (!tapControl || !tapControl(ev.control)) LogWarning("Input script: no control named {}", ev.control);
+      case Op::Tap: {
+        bool found = false;
+        if (tapControl) {
+          found = tapControl(ev.control);
+        } else {
+          Vec2 at;
+          if (rt.gui().FindControlCenter(ev.control, at)) {
+            int64_t id = kTapPointerBase + taps_++;
+            input.TouchDown(id, at);
+            pendingRelease_.push_back({Release::Kind::Touch, Key::Space, MouseButton::Left, id});
+            found = true;
+          }
+        }
+        if (!found) LogWarning("Input script: no control named {}", ev.control);
         break;
+      }
+      case Op::TouchDown:
+      case Op::TouchMove: {
+        const Vec2 size = input.windowSize();
+        Vec2 p{ev.xFraction ? ev.x * size.x : ev.x, ev.yFraction ? ev.y * size.y : ev.y};
+        if (ev.op == Op::TouchDown) input.TouchDown(ev.touchId, p);
+        else input.TouchMove(ev.touchId, p);
+        break;
+      }
+      case Op::TouchUp: input.TouchUp(ev.touchId); break;
       case Op::Quit: rt.quitRequested = true; break;
     }
     played_[i] = true;

@@ -22,7 +22,11 @@ class Runtime;
 
 class InputScript {
  public:
-  enum class Op { KeyDown, KeyUp, KeyTap, MouseMove, MouseDown, MouseUp, MouseTap, Wheel, Tap, Quit };
+  enum class Op { KeyDown, KeyUp, KeyTap, MouseMove, MouseDown, MouseUp, MouseTap, Wheel, Tap, TouchDown, TouchMove, TouchUp, Quit };
+
+  // Taps on named controls use finger ids from here on, above any id a
+  // script names.
+  static constexpr int64_t kTapPointerBase = int64_t(1) << 40;
 
   struct Event {
     bool byFrame = false;  // `at` is a frame number, not seconds
@@ -30,7 +34,9 @@ class InputScript {
     Op op = Op::Quit;
     Key key = Key::Space;
     MouseButton button = MouseButton::Left;
-    float x = 0, y = 0;   // mouse motion in pixels (y down) or wheel amount in x
+    float x = 0, y = 0;   // mouse motion in pixels (y down), wheel amount in x, or a touch position
+    bool xFraction = false, yFraction = false;  // touch x / y are fractions of the window size
+    int64_t touchId = 0;
     std::string control;  // named control of a tap
   };
 
@@ -46,15 +52,18 @@ class InputScript {
   const std::vector<Event>& events() const { return events_; }
 
   // Performs a tap on a named on-screen control; answers false when no control
-  // has that name. Unset: every tap is reported as unknown.
+  // has that name. Unset (the usual case): a finger goes down on the centre of
+  // the active UI object of that name (GuiSystem::FindControlCenter) and lifts
+  // at the start of the next frame.
   std::function<bool(const std::string&)> tapControl;
 
  private:
   // Releases of taps, done one frame after the press so both count.
   struct Release {
-    bool mouse;
+    enum class Kind { Key, Mouse, Touch } kind;
     Key key;
     MouseButton button;
+    int64_t touchId;
   };
 
   std::vector<Event> events_;
@@ -63,6 +72,7 @@ class InputScript {
   int64_t firstFrame_ = -1;
   double startTime_ = 0;
   std::vector<Release> pendingRelease_;
+  int64_t taps_ = 0;
 };
 
 }  // namespace engine

@@ -34,6 +34,8 @@ class Component {
   virtual ~Component() = default;
 
   GameObject& gameObject() const { return *owner_; }
+  // False until the component is added to an object.
+  bool attached() const { return owner_ != nullptr; }
   Transform& transform() const;
   Scene& scene() const;
   Runtime& runtime() const;

@@ -7,6 +7,10 @@
 
 namespace engine {
 
+// The current UTC wall-clock time in milliseconds since the Unix epoch: for time
+// stamps (double taps, file names), never for durations. Any thread.
+int64_t UnixTimeMs();
+
 // A source of real time in seconds.
 class Clock {
  public:

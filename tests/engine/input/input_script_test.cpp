@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "engine/app/app.h"
+#include "engine/gui/gui_factory.h"
 #include "engine/input/input_script.h"
 #include "engine/log/log.h"
 #include "engine/scene/scene.h"
@@ -56,6 +57,11 @@ TEST(InputScriptTest, RejectsBadLinesWithTheirNumber) {
       {"1 jump", "line 1: unknown command 'jump'"},
       {"1", "line 1: a command must follow the time"},
       {"1 wheel lots", "line 1: wheel takes one amount (positive scrolls up)"},
+      {"1 touch press 1 5 5", "line 1: touch takes down, move or up, not 'press'"},
+      {"1 touch down -1 5 5", "line 1: bad finger id '-1' (a whole number from 0)"},
+      {"1 touch down 1 5", "line 1: touch down takes a finger id and X Y (window pixels, or fractions such as 0.5)"},
+      {"1 touch move 1 5.5x 5", "line 1: touch move takes a finger id and X Y (window pixels, or fractions such as 0.5)"},
+      {"1 touch up 1 5 5", "line 1: touch up takes only the finger id"},
   };
   for (const Case& c : cases) {
     InputScript s;
@@ -105,6 +111,56 @@ TEST(InputScriptTest, PlaysIntoTheFramesAndQuits) {
   EXPECT_EQ(seen[4], "");
   EXPECT_TRUE(app.runtime().quitRequested);
   EXPECT_TRUE(app.app->script()->finished());
+  EXPECT_EQ(log.Count("Input script: no control named Nothing"), 1);
+}
+
+TEST(InputScriptTest, TouchPositionsArePixelsOrFractionsWithADecimalPoint) {
+  InputScript s;
+  std::string error;
+  ASSERT_TRUE(s.Parse("0 touch down 3 640 0.25\n0 touch move 3 1.0 -20\n0 touch up 3\n", error)) << error;
+  ASSERT_EQ(s.events().size(), 3u);
+  EXPECT_EQ(s.events()[0].touchId, 3);
+  EXPECT_FALSE(s.events()[0].xFraction);
+  EXPECT_TRUE(s.events()[0].yFraction);
+  EXPECT_TRUE(s.events()[1].xFraction);
+  EXPECT_FALSE(s.events()[1].yFraction);
+  EXPECT_EQ(s.events()[1].y, -20);
+  EXPECT_EQ(s.events()[2].op, InputScript::Op::TouchUp);
+}
+
+// A button and a stick; the script taps one by name and holds the other.
+TEST(InputScriptTest, TouchesAndTapsReachTheNamedControls) {
+  testing_support::TempDir dir;
+  std::string path = dir.path() + "/touch.txt";
+  std::ofstream(path) << "f1 tap Jump\n"
+                         "f1 touch down 1 0.25 0.5\n"   // the stick's centre (320, 360)
+                         "f2 touch move 1 320 260\n"    // one radius up
+                         "f4 touch up 1\n"
+                         "f4 tap Nothing\n";
+  engine::AppOptions options;
+  options.script = path;
+  engine::LogCapture log;
+  int clicks = 0;
+  engine::Joystick* stick = nullptr;
+  testing_support::TestApp app({{"ui", [&](engine::Scene& scene) {
+                                   auto& canvas = engine::CreateCanvas(scene, "Canvas");
+                                   auto& jump = engine::CreateButton(canvas.gameObject(), "Jump", "Jump");
+                                   engine::RectOf(jump).Place({1, 0}, {1, 0}, {-10, 10}, {100, 100});
+                                   jump.onClick.AddListener([&] { ++clicks; });
+                                   stick = &engine::CreateJoystick(canvas.gameObject(), "Stick");
+                                   engine::RectOf(*stick).Place({0.25f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 200});
+                                 }}},
+                               options);
+  std::vector<engine::Vec2> values;
+  for (int i = 0; i < 6; ++i) {
+    app.Frame();
+    values.push_back(stick->value());
+  }
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(values[1], engine::Vec2(0, 0));  // at the centre
+  EXPECT_NEAR(values[2].y, 1, 1e-5f);
+  EXPECT_NEAR(values[3].y, 1, 1e-5f);
+  EXPECT_EQ(values[4], engine::Vec2(0, 0));
   EXPECT_EQ(log.Count("Input script: no control named Nothing"), 1);
 }
 

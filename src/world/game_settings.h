@@ -1,5 +1,7 @@
 #pragma once
 // Game-wide settings, held by the game manager; the scene may override each.
+// A plain record every folder may read: the scene hands the manager's copy to
+// the parts that need it.
 #include <cstdint>
 
 struct GameSettings {

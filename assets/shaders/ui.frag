@@ -1,0 +1,14 @@
+#version 300 es
+// A texel times the vertex colour (straight alpha).
+precision mediump float;
+
+in vec2 vUv;
+in vec4 vColor;
+
+uniform sampler2D uTexture;
+
+out vec4 fragColor;
+
+void main() {
+  fragColor = texture(uTexture, vUv) * vColor;
+}

@@ -1,0 +1,367 @@
+#include "engine/gui/gui_system.h"
+
+#include <algorithm>
+
+#include "engine/gui/canvas.h"
+#include "engine/gui/graphic.h"
+#include "engine/gui/rect_mask.h"
+#include "engine/gui/rect_transform.h"
+#include "engine/gui/ui_atlas.h"
+#include "engine/gui/ui_mesh_builder.h"
+#include "engine/scene/game_object.h"
+
+namespace engine {
+
+GuiSystem::GuiSystem() : fontPath_(UiAtlas::kDefaultFontPath) {}
+GuiSystem::~GuiSystem() = default;
+
+void GuiSystem::SetScreen(int width, int height, float pixelsPerWindowPixel, float dpi) {
+  width_ = std::max(width, 0);
+  height_ = std::max(height, 0);
+  pixelsPerWindowPixel_ = pixelsPerWindowPixel > 0 ? pixelsPerWindowPixel : 1;
+  dpi_ = dpi > 0 ? dpi : 0;
+}
+
+void GuiSystem::Register(Canvas* canvas) {
+  if (std::find(canvases_.begin(), canvases_.end(), canvas) == canvases_.end()) canvases_.push_back(canvas);
+}
+
+void GuiSystem::Unregister(Canvas* canvas) {
+  canvases_.erase(std::remove(canvases_.begin(), canvases_.end(), canvas), canvases_.end());
+}
+
+UiAtlas& GuiSystem::atlas() {
+  if (!atlas_) atlas_ = std::make_unique<UiAtlas>(fontPath_);
+  return *atlas_;
+}
+
+void GuiSystem::SetFontPath(std::string path) {
+  fontPath_ = std::move(path);
+  builder_.reset();
+  atlas_.reset();
+}
+
+GuiSystem::Stats GuiSystem::stats() const {
+  return {int(nodes_.size()), int(batch_.quadCount()), int(batch_.commands.size())};
+}
+
+// --- layout ---
+
+void GuiSystem::Layout() {
+  nodes_.clear();
+  // By sort order, equal orders in the order of enabling: an insertion sort
+  // (a handful of canvases, and std::stable_sort would allocate).
+  for (size_t i = 1; i < canvases_.size(); ++i)
+    for (size_t j = i; j > 0 && canvases_[j - 1]->sortOrder > canvases_[j]->sortOrder; --j)
+      std::swap(canvases_[j - 1], canvases_[j]);
+  const Rect screen{0, 0, float(width_), float(height_)};
+  for (Canvas* canvas : canvases_) {
+    GameObject& root = canvas->gameObject();
+    if (root.destroyed() || !canvas->isActiveAndEnabled()) continue;
+    float s = Canvas::ComputeScale(canvas->referenceResolution, float(width_), float(height_), dpi_,
+                                   canvas->physicalMatch, canvas->referenceDpi);
+    canvas->setScaleFactor(s);
+    // The canvas itself covers the screen whatever its own rectangle says.
+    Node node;
+    node.object = &root;
+    node.screen = screen;
+    node.unit = {s, s};
+    nodes_.push_back(node);
+    const int index = int(nodes_.size()) - 1;
+    if (auto* rt = root.GetComponent<RectTransform>()) {
+      rt->screenRect_ = screen;
+      rt->childUnit_ = {s, s};
+      nodes_[size_t(index)].rect = rt;
+    }
+    // Fill in the canvas's own graphics and handler like any node.
+    for (auto& c : root.components()) {
+      if (!c->enabled()) continue;
+      if (auto* g = dynamic_cast<Graphic*>(c.get())) {
+        Node& n = nodes_[size_t(index)];
+        if (!n.graphics[0]) n.graphics[0] = g;
+        else if (!n.graphics[1]) n.graphics[1] = g;
+        n.mode = std::max(n.mode, g->pointerMode);
+      }
+    }
+    for (Transform* child : root.transform().children()) LayoutTree(child->gameObject(), index, screen, {s, s});
+  }
+}
+
+void GuiSystem::LayoutTree(GameObject& object, int parent, const Rect& parentRect, Vec2 parentUnit) {
+  if (object.destroyed() || !object.activeSelf()) return;
+  Node node;
+  node.object = &object;
+  node.parent = parent;
+  node.handler = nodes_[size_t(parent)].handler;
+  node.handlerNode = nodes_[size_t(parent)].handlerNode;
+  node.clip = nodes_[size_t(parent)].clip;
+  int index = int(nodes_.size());
+  bool ownHandler = false;
+  bool masks = false;
+  for (auto& c : object.components()) {
+    Component* comp = c.get();
+    if (auto* rt = dynamic_cast<RectTransform*>(comp)) {
+      node.rect = rt;
+      continue;
+    }
+    if (!comp->enabled()) continue;
+    if (dynamic_cast<RectMask*>(comp)) masks = true;
+    if (auto* h = dynamic_cast<PointerHandler*>(comp)) {
+      if (!ownHandler) {
+        node.handler = h;
+        node.handlerNode = index;
+        ownHandler = true;
+      }
+      node.mode = std::max(node.mode, h->pointerMode);
+    }
+    if (auto* g = dynamic_cast<Graphic*>(comp)) {
+      if (!node.graphics[0]) node.graphics[0] = g;
+      else if (!node.graphics[1]) node.graphics[1] = g;
+      node.mode = std::max(node.mode, g->pointerMode);
+    }
+  }
+  if (node.rect) {
+    RectTransform::Compute(*node.rect, parentRect, parentUnit, node.screen, node.unit);
+    node.rect->screenRect_ = node.screen;
+    node.rect->childUnit_ = node.unit;
+  } else {
+    node.screen = parentRect;
+    node.unit = parentUnit;
+  }
+  if (masks) {
+    float x0 = node.screen.x, y0 = node.screen.y, x1 = node.screen.xMax(), y1 = node.screen.yMax();
+    if (node.clip.z >= 0) {
+      x0 = std::max(x0, node.clip.x);
+      y0 = std::max(y0, node.clip.y);
+      x1 = std::min(x1, node.clip.x + node.clip.z);
+      y1 = std::min(y1, node.clip.y + node.clip.w);
+    }
+    node.clip = {x0, y0, std::max(x1 - x0, 0.0f), std::max(y1 - y0, 0.0f)};
+  }
+  nodes_.push_back(node);
+  const Rect screen = node.screen;
+  const Vec2 unit = node.unit;
+  for (Transform* child : object.transform().children()) LayoutTree(child->gameObject(), index, screen, unit);
+}
+
+int GuiSystem::NodeOfHandler(const PointerHandler* h) const {
+  for (size_t i = 0; i < nodes_.size(); ++i)
+    if (nodes_[i].handlerNode == int(i) && nodes_[i].handler == h) return int(i);
+  return -1;
+}
+
+// --- pointers ---
+
+int GuiSystem::HitHandlers(Vec2 p, std::array<PointerHandler*, kMaxOwners>& out) const {
+  int count = 0;
+  for (size_t i = nodes_.size(); i-- > 0;) {
+    const Node& n = nodes_[i];
+    if (n.mode == PointerMode::Ignore || !n.screen.Contains(p)) continue;
+    if (n.clip.z >= 0 && !Rect{n.clip.x, n.clip.y, n.clip.z, n.clip.w}.Contains(p)) continue;
+    if (n.handler && count < kMaxOwners &&
+        std::find(out.begin(), out.begin() + count, n.handler) == out.begin() + count)
+      out[size_t(count++)] = n.handler;
+    if (n.mode == PointerMode::Stop) break;
+  }
+  return count;
+}
+
+bool GuiSystem::IsOverControl(Vec2 windowPosition) const {
+  Vec2 p = windowPosition * pixelsPerWindowPixel_;
+  for (const Node& n : nodes_)
+    if (n.mode != PointerMode::Ignore && n.screen.Contains(p) &&
+        (n.clip.z < 0 || Rect{n.clip.x, n.clip.y, n.clip.z, n.clip.w}.Contains(p)))
+      return true;
+  return false;
+}
+
+bool GuiSystem::PointerCaptured(int64_t pointerId) const {
+  for (const Pointer& p : pointers_)
+    if (p.active && p.id == pointerId) return p.ownerCount > 0;
+  return false;
+}
+
+GuiSystem::Pointer* GuiSystem::FindPointer(int64_t id) {
+  for (Pointer& p : pointers_)
+    if (p.used && p.id == id) return &p;
+  return nullptr;
+}
+
+PointerEventData GuiSystem::EventFor(const Pointer& p, PointerHandler* h, Vec2 delta) const {
+  PointerEventData e;
+  e.pointerId = p.id;
+  e.touch = p.touch;
+  e.position = p.position;
+  e.pressPosition = p.pressPosition;
+  e.delta = delta;
+  int node = NodeOfHandler(h);
+  if (node >= 0) {
+    e.handlerRect = nodes_[size_t(node)].screen;
+    e.unit = nodes_[size_t(node)].unit;
+    e.over = e.handlerRect.Contains(p.position);
+  }
+  return e;
+}
+
+void GuiSystem::ResetPointers() { pointers_ = {}; }
+
+void GuiSystem::DropLostOwners() {
+  for (Pointer& p : pointers_) {
+    if (!p.used) continue;
+    int kept = 0;
+    for (int i = 0; i < p.ownerCount; ++i)
+      if (NodeOfHandler(p.owners[size_t(i)]) >= 0) {
+        p.owners[size_t(kept)] = p.owners[size_t(i)];
+        p.over[size_t(kept)] = p.over[size_t(i)];
+        ++kept;
+      }
+    p.ownerCount = kept;
+    if (p.hover && NodeOfHandler(p.hover) < 0) p.hover = nullptr;
+  }
+}
+
+void GuiSystem::UpdateHover(Pointer& p) {
+  std::array<PointerHandler*, kMaxOwners> hits{};
+  PointerHandler* top = HitHandlers(p.position, hits) > 0 ? hits[0] : nullptr;
+  if (top == p.hover) return;
+  if (p.hover) p.hover->OnPointerExit(EventFor(p, p.hover, {0, 0}));
+  p.hover = top;
+  if (top) top->OnPointerEnter(EventFor(p, top, {0, 0}));
+}
+
+void GuiSystem::Dispatch(const PointerInput& ev) {
+  const Vec2 pos = ev.position * pixelsPerWindowPixel_;
+  Pointer* p = FindPointer(ev.id);
+  switch (ev.phase) {
+    case PointerPhase::Down: {
+      if (!p) {
+        for (Pointer& slot : pointers_)
+          if (!slot.used) {
+            p = &slot;
+            break;
+          }
+        if (!p) return;  // more pointers than followed
+        *p = Pointer{};
+        p->used = true;
+        p->id = ev.id;
+      }
+      if (p->active) return;  // already down
+      p->active = true;
+      p->touch = ev.touch;
+      p->position = p->pressPosition = pos;
+      p->ownerCount = HitHandlers(pos, p->owners);
+      for (int i = 0; i < p->ownerCount; ++i) {
+        PointerHandler* h = p->owners[size_t(i)];
+        p->over[size_t(i)] = true;
+        // The hovering mouse has entered already.
+        if (h != p->hover) h->OnPointerEnter(EventFor(*p, h, {0, 0}));
+        if (NodeOfHandler(h) >= 0) h->OnPointerDown(EventFor(*p, h, {0, 0}));
+      }
+      p->hover = nullptr;
+      break;
+    }
+    case PointerPhase::Move: {
+      if (!p) {
+        if (ev.touch) return;
+        for (Pointer& slot : pointers_)
+          if (!slot.used) {
+            p = &slot;
+            break;
+          }
+        if (!p) return;
+        *p = Pointer{};
+        p->used = true;
+        p->id = ev.id;
+      }
+      Vec2 delta = pos - p->position;
+      p->position = pos;
+      p->touch = ev.touch;
+      if (!p->active) {
+        UpdateHover(*p);
+        break;
+      }
+      for (int i = 0; i < p->ownerCount; ++i) {
+        PointerHandler* h = p->owners[size_t(i)];
+        PointerEventData e = EventFor(*p, h, delta);
+        if (e.over != p->over[size_t(i)]) {
+          p->over[size_t(i)] = e.over;
+          if (e.over) h->OnPointerEnter(e);
+          else h->OnPointerExit(e);
+        }
+        h->OnPointerDrag(e);
+      }
+      break;
+    }
+    case PointerPhase::Up: {
+      if (!p || !p->active) return;
+      Vec2 delta = pos - p->position;
+      p->position = pos;
+      for (int i = 0; i < p->ownerCount; ++i) {
+        PointerHandler* h = p->owners[size_t(i)];
+        PointerEventData e = EventFor(*p, h, delta);
+        h->OnPointerUp(e);
+        if (p->over[size_t(i)] && NodeOfHandler(h) >= 0) {
+          // A finger leaves with its lift; the mouse stays and hovers on.
+          if (p->touch) h->OnPointerExit(EventFor(*p, h, {0, 0}));
+          else if (e.over) p->hover = h;
+          else h->OnPointerExit(EventFor(*p, h, {0, 0}));
+        }
+      }
+      p->active = false;
+      p->ownerCount = 0;
+      if (p->touch) {
+        *p = Pointer{};
+      } else {
+        UpdateHover(*p);
+      }
+      break;
+    }
+  }
+  // A handler may have hidden or destroyed controls: forget them at once.
+  Layout();
+  DropLostOwners();
+}
+
+void GuiSystem::ProcessEvents(const Input& input) {
+  Layout();
+  DropLostOwners();
+  for (size_t i = 0; i < nodes_.size(); ++i)
+    if (nodes_[i].handlerNode == int(i)) nodes_[i].handler->OnEventPhase();
+  for (const PointerInput& ev : input.pointerEvents()) Dispatch(ev);
+}
+
+bool GuiSystem::FindControlCenter(std::string_view name, Vec2& windowPosition) {
+  Layout();
+  for (size_t i = nodes_.size(); i-- > 0;)
+    if (nodes_[i].object->name() == name) {
+      windowPosition = nodes_[i].screen.center() / pixelsPerWindowPixel_;
+      return true;
+    }
+  return false;
+}
+
+// --- drawing ---
+
+const UiBatch& GuiSystem::BuildBatch() {
+  Layout();
+  if (nodes_.empty()) {
+    batch_.Clear();
+    return batch_;
+  }
+  if (!builder_) builder_ = std::make_unique<UiMeshBuilder>(atlas());
+  UiMeshBuilder& builder = *builder_;
+  builder.setAtlas(atlas());
+  builder.Begin();
+  for (const Node& n : nodes_) {
+    builder.SetClip(n.clip);
+    for (Graphic* g : n.graphics)
+      if (g) {
+        builder.BeginGraphic();
+        g->Populate(builder, n.screen, n.unit);
+      }
+  }
+  builder.Finish(batch_);
+  return batch_;
+}
+
+}  // namespace engine

@@ -1,0 +1,6 @@
+#include "ui/menu_camera.h"
+
+#include "engine/app/runtime.h"
+#include "engine/scene/transform.h"
+
+void MenuCamera::Update() { transform().Rotate(engine::kUp, rotateSpeed * runtime().time().deltaTime(), false); }

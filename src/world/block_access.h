@@ -1,0 +1,14 @@
+#pragma once
+// Reading and changing one block by world coordinates: what the player and
+// other scene parts need of the open world. The world facade implements it; the
+// scene hands it to them. Frame thread only.
+#include <cstdint>
+
+class BlockAccess {
+ public:
+  virtual ~BlockAccess() = default;
+  // Block type at a world cell; 255 (air) where the world has none to give.
+  virtual uint8_t GetBlock(int32_t x, int32_t y, int32_t z) = 0;
+  // True when the change was accepted.
+  virtual bool Modify(int32_t x, int32_t y, int32_t z, uint8_t blockType) = 0;
+};

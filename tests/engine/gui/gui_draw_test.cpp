@@ -1,0 +1,120 @@
+// The UI drawn offscreen (SDL's offscreen driver, Mesa's llvmpipe): a panel,
+// a button with its label, text from the glyph atlas, in one batched pass.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "engine/app/app.h"
+#include "engine/gfx/texture.h"
+#include "engine/gui/gui_factory.h"
+#include "engine/gui/gui_system.h"
+#include "engine/gui/ui_atlas.h"
+#include "engine/log/log.h"
+#include "engine/scene/scene.h"
+#include "test_support.h"
+
+namespace {
+
+using engine::Rgba32;
+
+constexpr int kWidth = 640, kHeight = 360;  // half the reference: scale 0.5
+
+class GuiDrawTest : public testing::Test {
+ protected:
+  void Start(const std::function<void(engine::Scene&)>& build) {
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    ::setenv("ALSOFT_DRIVERS", "null", 0);
+    engine::AppOptions o;
+    o.dataDir = dir.path();
+    o.width = kWidth;
+    o.height = kHeight;
+    auto c = std::make_unique<engine::ManualClock>();
+    clock = c.get();
+    app = std::make_unique<engine::App>(o, std::vector<engine::SceneEntry>{{"ui", build}}, std::move(c));
+    ASSERT_TRUE(app->Start());
+    ASSERT_FALSE(app->runtime().graphics().isNull());
+  }
+
+  std::shared_ptr<engine::Texture> Draw() {
+    clock->Advance(1.0 / 60);
+    app->runtime().graphics().RequestCapture();
+    app->Frame();
+    auto frame = app->runtime().graphics().ReadBackFrame();
+    EXPECT_TRUE(frame);
+    EXPECT_EQ(app->runtime().graphics().stats().glErrors, 0);
+    if (const char* dirName = std::getenv("GUI_SHOT_DIR"); frame && dirName)
+      frame->SavePng(std::string(dirName) + "/" + testing::UnitTest::GetInstance()->current_test_info()->name() + ".png");
+    return frame;
+  }
+
+  static Rgba32 At(const engine::Texture& t, int x, int yFromTop) { return t.GetPixel(x, t.height() - 1 - yFromTop); }
+
+  testing_support::TempDir dir;
+  engine::ManualClock* clock = nullptr;
+  std::unique_ptr<engine::App> app;
+};
+
+TEST_F(GuiDrawTest, ButtonAndLabelAreDrawnInOnePassWithCachedGlyphs) {
+  Start([](engine::Scene& scene) {
+    engine::Canvas& canvas = engine::CreateCanvas(scene, "Canvas");
+    auto& panel = engine::CreatePanel(canvas.gameObject(), "Panel", {0.1f, 0.1f, 0.6f, 1});
+    engine::RectOf(panel).Place({0, 1}, {0, 1}, {40, -40}, {560, 280});  // pixels 20..300, 20..160
+    auto& button = engine::CreateButton(canvas.gameObject(), "Go", "Play");
+    button.gameObject().GetComponent<engine::Image>()->color = {0.8f, 0.1f, 0.1f, 1};
+    engine::RectOf(button).Place({1, 0}, {1, 0}, {-40, 40}, {400, 160});  // pixels 420..620, 260..340
+    engine::RectOf(*button.gameObject().GetComponentInChildren<engine::Text>()).sizeDelta = {0, 0};
+    button.gameObject().GetComponentInChildren<engine::Text>()->fontSize = 60;
+  });
+  auto f = Draw();
+  ASSERT_TRUE(f);
+  const Rgba32 sky = At(*f, 320, 200);
+  // The panel's middle is its colour; outside it the sky shows.
+  Rgba32 p = At(*f, 160, 90);
+  EXPECT_NEAR(p.b, 153, 4);
+  EXPECT_NEAR(p.r, 26, 4);
+  EXPECT_NE(At(*f, 10, 10), p);
+  // The button's corner is red (lit from above: a little brighter at the top).
+  Rgba32 b = At(*f, 440, 275);
+  EXPECT_GT(b.r, 150);
+  EXPECT_LT(b.g, 60);
+  // Its rounded corner lets the sky through.
+  EXPECT_EQ(At(*f, 420, 260), sky);
+  // The label: white pixels in the middle of the button, none near its ends.
+  int white = 0, whiteAtEnds = 0;
+  for (int y = 265; y < 335; ++y)
+    for (int x = 425; x < 615; ++x) {
+      Rgba32 c = At(*f, x, y);
+      bool isWhite = c.r > 230 && c.g > 230 && c.b > 230;
+      if (isWhite && x > 470 && x < 570) ++white;
+      if (isWhite && (x < 450 || x > 590)) ++whiteAtEnds;
+    }
+  EXPECT_GT(white, 150);
+  EXPECT_EQ(whiteAtEnds, 0);
+  // Everything came from the UI atlas: one draw call.
+  EXPECT_EQ(app->runtime().graphics().stats().uiDrawCalls, 1);
+  // Glyphs are rasterised once, not every frame.
+  const uint64_t glyphs = app->runtime().gui().atlas().glyphsRasterised();
+  EXPECT_GE(glyphs, 4u);
+  Draw();
+  EXPECT_EQ(app->runtime().gui().atlas().glyphsRasterised(), glyphs);
+}
+
+TEST_F(GuiDrawTest, AMissingFontIsLoggedWithItsPackageAndTextIsSkipped) {
+  engine::LogCapture capture;
+  Start([](engine::Scene& scene) {
+    scene.runtime().gui().SetFontPath("/nonexistent/DejaVuSans.ttf");
+    engine::Canvas& canvas = engine::CreateCanvas(scene, "Canvas");
+    engine::CreateButton(canvas.gameObject(), "Go", "Play");
+  });
+  Draw();
+  Draw();
+  int lines = 0;
+  for (const std::string& l : capture.Texts())
+    if (l.find("fonts-dejavu-core") != std::string::npos && l.find("/nonexistent/DejaVuSans.ttf") != std::string::npos)
+      ++lines;
+  EXPECT_EQ(lines, 1);
+  EXPECT_GT(app->runtime().gui().stats().quads, 0);  // the button itself still draws
+}
+
+}  // namespace
