@@ -15,13 +15,13 @@ precision highp int;
 in vec2 vFace;
 flat in vec4 vCorners;
 flat in float vTile;
-flat in float vEmissive;
 uniform highp sampler2DArray _BlockTiles;
 #else
 in vec2 vUv;
-uniform uint _EmissiveTilesLow;   // bit per atlas tile 0-31 whose block gives light
-uniform uint _EmissiveTilesHigh;  // tiles 32-63
 #endif
+// One texel per atlas tile (row 0 at the top, as tiles count): red where the
+// tile belongs to a block that gives light.
+uniform sampler2D _EmissiveTiles;
 in vec4 vColor;
 in vec3 vWorld;
 flat in int vDir;
@@ -29,8 +29,8 @@ flat in int vDir;
 uniform sampler2D _BlockTextures;
 uniform float _MinLightLevel;
 uniform vec4 _SkyColorHorizon;
-uniform float uFogStart;
-uniform float uFogEnd;
+uniform float _FogStart;
+uniform float _FogEnd;
 uniform vec3 uCameraPos;
 
 out vec4 fragColor;
@@ -43,14 +43,14 @@ void main() {
   vec4 texel = textureGrad(_BlockTiles, vec3(st, vTile), dFdx(vFace), dFdy(vFace));
   float la = vCorners.x, lb = vCorners.y, lc = vCorners.z, ld = vCorners.w;
   float light = st.y >= st.x ? la + st.x * (lc - lb) + st.y * (lb - la) : la + st.x * (ld - la) + st.y * (lc - ld);
-  bool emissive = vEmissive > 0.5;
+  int tile = int(vTile);
+  ivec2 cell = ivec2(tile % 8, tile / 8);
 #else
   vec4 texel = texture(_BlockTextures, vUv);
   float light = clamp(vColor.a * 255.0, 0.0, 15.0);
   ivec2 cell = clamp(ivec2(floor(vec2(vUv.x * 8.0, (1.0 - vUv.y) * 8.0))), ivec2(0), ivec2(7));
-  int tile = cell.y * 8 + cell.x;
-  bool emissive = ((tile < 32 ? _EmissiveTilesLow >> uint(tile) : _EmissiveTilesHigh >> uint(tile - 32)) & 1u) != 0u;
 #endif
+  bool emissive = texelFetch(_EmissiveTiles, ivec2(cell.x, 7 - cell.y), 0).r > 0.5;
 #ifdef CUTOUT
   // See-through atlas pixels (leaves) show what lies behind them. Only tiles
   // that have such pixels come here: discard turns early depth tests off.
@@ -69,6 +69,6 @@ void main() {
   // more, whatever light reaches its faces.
   if (emissive) color = min(texel.rgb * vColor.rgb * 1.15, vec3(1.0));
   float dist = length(vWorld.xz - uCameraPos.xz);
-  float fog = smoothstep(uFogStart, uFogEnd, dist);
+  float fog = smoothstep(_FogStart, max(_FogEnd, _FogStart + 0.001), dist);
   fragColor = vec4(mix(color, _SkyColorHorizon.rgb, fog), 1.0);
 }

@@ -2,7 +2,7 @@
 // Merged chunk faces (the "chunk" material): 12-byte vertices of a region of
 // 4 x 4 chunks. aPacked: x 0-6, z 7-13, y 14-22, face direction 23-25, atlas
 // tile 26-31 (row * 8 + column). aLight: the corner light levels bl, tl, tr,
-// br of each block face (4 bits each), bit 16 for blocks that give light.
+// br of each block face (4 bits each).
 // aTint: the block tint.
 precision highp float;
 precision highp int;
@@ -17,7 +17,6 @@ uniform mat4 uViewProj;
 out vec2 vFace;
 flat out vec4 vCorners;
 flat out float vTile;
-flat out float vEmissive;
 out vec4 vColor;
 out vec3 vWorld;
 flat out int vDir;
@@ -28,7 +27,6 @@ void main() {
   vTile = float(aPacked >> 26);
   vCorners = vec4(float(aLight & 15u), float((aLight >> 4) & 15u), float((aLight >> 8) & 15u),
                   float((aLight >> 12) & 15u));
-  vEmissive = float((aLight >> 16) & 1u);
   // Coordinates on the face, one unit per block, running the way the tile
   // lies on it (s from its bottom-left corner to the bottom-right, t up to the
   // top-left), so the fragment finds its block's tile texel with fract().

@@ -13,6 +13,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "render/chunk_batches.h"
+#include "render/chunk_vertex_layout.h"
 #include "render/texture_mapper.h"
 #include "storage/chunk_data_manager.h"
 #include "world/block_types.h"
@@ -113,6 +114,8 @@ bool Chunk::Build(ChunkDataManager& chunkDataManager) {
     drawnQuadCount_ = int64_t(s.opaque.size() + s.seeThrough.size()) / 4;
     batches->SetChunk(position, s.opaque, s.seeThrough);
   } else if (drawing) {
+    // One quad per face, in the packed layout.
+    mesh->SetPackedDraw(ChunkVertexLayout::Pack(*mesh, textures->seeThroughTiles ? &*textures->seeThroughTiles : nullptr));
     drawnQuadCount_ = quadCount_;
   }
   gameObject().SetActive(true);

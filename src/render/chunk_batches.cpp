@@ -49,7 +49,7 @@ void ChunkBatches::Initialize(engine::Scene& scene, engine::GameObject* parent, 
     mesh->name = "ChunkRegionMesh";
     mesh->dynamic = true;
     o.AddComponent<engine::MeshFilter>().mesh = mesh;
-    o.AddComponent<engine::MeshRenderer>().material = kMaterial;
+    o.AddComponent<engine::MeshRenderer>().material = kOpaqueMaterial;
     o.SetActive(false);
     regions_[size_t(i)].object = &o;
     regions_[size_t(i)].mesh = mesh.get();
@@ -70,13 +70,12 @@ ChunkQuadMerger::TileFlags ChunkBatches::PublishTiles(engine::Runtime& runtime, 
       }
     }
   }
-  uint32_t low = 0, high = 0;
-  for (int t = 0; t < 32; ++t) {
-    low |= uint32_t(tiles_.emissive[size_t(t)]) << t;
-    high |= uint32_t(tiles_.emissive[size_t(t + 32)]) << t;
-  }
-  runtime.shaderGlobals().SetUInt("_EmissiveTilesLow", low);
-  runtime.shaderGlobals().SetUInt("_EmissiveTilesHigh", high);
+  auto emissive = std::make_shared<engine::Texture>(8, 8);
+  emissive->filterMode = engine::FilterMode::Point;
+  for (int tile = 0; tile < ChunkQuadMerger::kAtlasTiles; ++tile)
+    emissive->SetPixel(tile % 8, 7 - tile / 8, tiles_.emissive[size_t(tile)] ? engine::Rgba32{255, 0, 0, 255} : engine::Rgba32{0, 0, 0, 255});
+  emissive->Apply();
+  runtime.shaderGlobals().SetTexture("_EmissiveTiles", emissive);
   auto atlas = runtime.shaderGlobals().GetTexture("_BlockTextures");
   if (!atlas || atlas->width() < 8 || atlas->height() < 8) return tiles_;
   const int tw = atlas->width() / 8, th = atlas->height() / 8;
@@ -100,7 +99,6 @@ ChunkQuadMerger::TileFlags ChunkBatches::PublishTiles(engine::Runtime& runtime, 
     }
   tiles->Apply();
   runtime.shaderGlobals().SetTexture("_BlockTiles", tiles);
-  runtime.graphics().DeclareMaterial({kMaterial, "chunk.vert", "block.frag", {"_BlockTiles"}, "#define TILE_ARRAY\n"});
   return tiles_;
 }
 
@@ -159,7 +157,9 @@ void ChunkBatches::Assemble(Region& region, int changed, const std::vector<Chunk
   // The chunk's place in its region, added to the chunk-local x and z.
   const int ox = (chunk.x - r.x * kRegionChunks) * 16, oz = (chunk.y - r.y * kRegionChunks) * 16;
   const uint32_t offset = uint32_t(ox) | uint32_t(oz) << 7;
-  const std::vector<uint8_t>& old = region.mesh->rawVertices();
+  static const std::vector<uint8_t> kNone;
+  const engine::Mesh::PackedDraw* current = region.mesh->packedDraw();
+  const std::vector<uint8_t>& old = current ? current->vertices : kNone;
   Slot next[kSlots];
   for (int s = 0; s < kSlots; ++s) next[s] = region.slots[s];
   Slot& c = next[changed];
@@ -190,28 +190,42 @@ void ChunkBatches::Assemble(Region& region, int changed, const std::vector<Chunk
   int64_t quads = 0;
   for (int s = 0; s < kSlots; ++s)
     for (const Run& run : next[s].runs) quads += run.count;
-  scratch_.resize(size_t(quads) * kQuadBytes);
+  engine::Mesh::PackedDraw& d = scratch_;
+  d.vertices.resize(size_t(quads) * kQuadBytes);
+  d.subMeshes.clear();
+  // Indices follow the quad pattern a-b-c c-d-a; kept from the last time as
+  // far as they reach.
+  const size_t haveQuads = d.indices.size() / 6;
+  if (haveQuads < size_t(quads)) {
+    d.indices.resize(size_t(quads) * 6);
+    for (size_t q = haveQuads; q < size_t(quads); ++q) {
+      const uint32_t b = uint32_t(4 * q);
+      uint32_t* i = d.indices.data() + 6 * q;
+      i[0] = b, i[1] = b + 1, i[2] = b + 2, i[3] = b + 2, i[4] = b + 3, i[5] = b;
+    }
+  } else {
+    d.indices.resize(size_t(quads) * 6);
+  }
 
   // Directions in the order +x +z +y -y -x -z: whatever side of a region the
   // camera is on, the directions it can see lie in at most two runs of this
   // order, so a pass needs one or two draws.
   static constexpr int kOrder[6] = {0, 4, 2, 3, 1, 5};
-  ranges_.clear();
   int64_t at = 0;  // in quads
   for (int pass = 0; pass < 2; ++pass) {
     const std::vector<ChunkDrawVertex>* list = pass == 0 ? opaque : seeThrough;
     for (int dir : kOrder) {
       const int g = pass * 6 + dir;
-      engine::QuadRange range;
-      range.first = at;
-      range.direction = dir;
-      range.seeThrough = pass == 1;
+      engine::Mesh::SubMesh range;
+      range.firstIndex = at * 6;
+      range.facing = dir;
+      range.material = pass == 0 ? kOpaqueMaterial : kSeeThroughMaterial;
       bool any = false;
       int lo = 0, hi = 0;
       for (int s = 0; s < kSlots; ++s) {
         Run& run = next[s].runs[g];
         if (run.count == 0) continue;
-        uint8_t* out = scratch_.data() + size_t(at) * kQuadBytes;
+        uint8_t* out = d.vertices.data() + size_t(at) * kQuadBytes;
         if (s == changed) {
           // The run's quads in the chunk's list: the runs of lower directions come first.
           int64_t skip = 0;
@@ -228,10 +242,10 @@ void ChunkBatches::Assemble(Region& region, int changed, const std::vector<Chunk
         hi = any ? std::max(hi, run.maxPlane) : run.maxPlane;
         any = true;
       }
-      range.count = at - range.first;
+      range.indexCount = at * 6 - range.firstIndex;
       range.minPlane = float(lo);
       range.maxPlane = float(hi);
-      if (range.count > 0) ranges_.push_back(range);
+      if (range.indexCount > 0) d.subMeshes.push_back(range);
     }
   }
   int yMin = 256, yMax = 0;
@@ -242,14 +256,19 @@ void ChunkBatches::Assemble(Region& region, int changed, const std::vector<Chunk
     yMax = std::max(yMax, next[s].yMax);
   }
   if (yMin > yMax) yMin = yMax = 0;
-  // The mesh takes the scratch; its old array comes back as the next scratch.
-  region.mesh->SetRawQuads(ChunkQuadMerger::Layout(), scratch_, ranges_, {0.0f, float(yMin), 0.0f},
-                           {float(kRegionBlocks), float(yMax), float(kRegionBlocks)});
+  d.layout = ChunkQuadMerger::Layout();
+  d.vertexCount = size_t(quads) * 4;
+  d.boundsMin = {0.0f, float(yMin), 0.0f};
+  d.boundsMax = {float(kRegionBlocks), float(yMax), float(kRegionBlocks)};
+  // The mesh takes the scratch; its old buffers come back as the next scratch.
+  engine::Mesh::PackedDraw previous = region.mesh->TakePackedDraw();
+  region.mesh->SetPackedDraw(std::move(d));
+  scratch_ = std::move(previous);
   region.object->SetActive(quads > 0);
 }
 
 size_t ChunkBatches::memoryBytes() const {
-  size_t bytes = scratch_.capacity();
+  size_t bytes = scratch_.vertices.capacity() + scratch_.indices.capacity() * sizeof(uint32_t);
   for (const Region& r : regions_) bytes += r.mesh ? r.mesh->memoryBytes() : 0;
   return bytes;
 }

@@ -32,14 +32,16 @@ class TextureMapper;
 class ChunkBatches {
  public:
   static constexpr int kRegionChunks = 4;
-  // The material the region meshes are drawn with.
-  static constexpr const char* kMaterial = "chunk";
+  // The materials of the two passes (defined by BlockMaterials).
+  static constexpr const char* kOpaqueMaterial = "chunk";
+  static constexpr const char* kSeeThroughMaterial = "chunk_cutout";
 
   // Which atlas tiles have see-through texels and which belong to blocks that
-  // give light; publishes the latter as the shader globals "_EmissiveTilesLow"
-  // and "_EmissiveTilesHigh" (a bit per tile) for the unmerged block material,
-  // builds the tile array "_BlockTiles" from the global "_BlockTextures" and
-  // declares the "chunk" material. Without an atlas every tile counts as opaque.
+  // give light. Publishes the shader globals "_BlockTiles" (the atlas tiles as
+  // a texture array, one layer a tile, mipmapped like the atlas) and
+  // "_EmissiveTiles" (8 x 8 texels, red 255 on the tiles of blocks that give
+  // light, read by both block materials). Without an atlas every tile counts
+  // as opaque.
   static ChunkQuadMerger::TileFlags PublishTiles(engine::Runtime& runtime, const TextureMapper* textures);
   // Makes enough region objects for (2 rd)^2 chunks under `parent`.
   void Initialize(engine::Scene& scene, engine::GameObject* parent, int renderDistance,
@@ -85,8 +87,7 @@ class ChunkBatches {
   std::vector<Region> regions_;
   std::vector<Region*> free_;
   std::unordered_map<engine::Int2, Region*> active_;
-  std::vector<uint8_t> scratch_;
-  std::vector<engine::QuadRange> ranges_;
+  engine::Mesh::PackedDraw scratch_;
   ChunkQuadMerger::TileFlags tiles_;
   bool warnedFull_ = false;
 };

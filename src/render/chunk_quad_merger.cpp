@@ -30,9 +30,9 @@ uint32_t PackPosition(int x, int y, int z, int dir, int tile) {
 }  // namespace
 
 const engine::VertexLayout& ChunkQuadMerger::Layout() {
-  using T = engine::VertexAttribute::Type;
-  static const engine::VertexLayout layout{int(sizeof(ChunkDrawVertex)),
-                                           {{0, 1, T::UInt32, 0}, {1, 1, T::UInt32, 4}, {2, 4, T::UNorm8, 8}}};
+  using T = engine::AttributeType;
+  static const engine::VertexLayout layout{uint32_t(sizeof(ChunkDrawVertex)),
+                                           {{0, 1, T::UnsignedInt, 0}, {1, 1, T::UnsignedInt, 4}, {2, 4, T::UnsignedByteNormalized, 8}}};
   return layout;
 }
 
@@ -106,7 +106,7 @@ void ChunkQuadMerger::EmitBucket(int dir, int first, int count, const ChunkMeshB
   }
   auto emit = [&](int p0, int q0, int w, int h, uint64_t key) {
     const int tile = int(key & 63);
-    const uint32_t light = uint32_t((key >> 6) & 0xFFFF) | (tiles.emissive[size_t(tile)] ? kEmissiveBit : 0);
+    const uint32_t light = uint32_t((key >> 6) & 0xFFFF);
     const engine::Rgba32 tint{uint8_t(key >> 22), uint8_t(key >> 30), uint8_t(key >> 38), 255};
     std::vector<ChunkDrawVertex>& out = tiles.seeThrough[size_t(tile)] ? seeThrough : opaque;
     for (int k = 0; k < 4; ++k) {

@@ -7,6 +7,7 @@
 
 #include "engine/app/app_options.h"
 #include "engine/gfx/graphics.h"
+#include "engine/gfx/material.h"
 #include "engine/gfx/shader_globals.h"
 #include "engine/gui/gui_system.h"
 #include "engine/input/input.h"
@@ -37,6 +38,7 @@ class Runtime {
   // Random numbers for game logic (not for world generation).
   Random& random() { return random_; }
   ShaderGlobals& shaderGlobals() { return shaderGlobals_; }
+  Materials& materials() { return materials_; }
   SceneManager& scenes() { return scenes_; }
   Graphics& graphics() { return *graphics_; }
   GuiSystem& gui() { return gui_; }
@@ -63,6 +65,7 @@ class Runtime {
   Sound sound_;  // before the scenes: their emitters release voices into it
   Random random_;
   ShaderGlobals shaderGlobals_;
+  Materials materials_;
   std::unique_ptr<Graphics> graphics_;
   GuiSystem gui_;  // before the scenes: canvases leave it as they unload
   SceneManager scenes_;

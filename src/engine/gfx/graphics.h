@@ -5,7 +5,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "engine/math/vec.h"
 
@@ -14,20 +13,6 @@ namespace engine {
 class Scene;
 class Texture;
 struct UiBatch;
-
-// A material for raw meshes (Mesh::SetRawQuads), named by MeshRenderer::material:
-// its two shader files (under the shader folder; the see-through pass builds
-// them again with "#define CUTOUT") and the global textures they read, each
-// bound under its own name as a sampler (a texture of several layers as a
-// sampler2DArray). The view, the camera, the fog and the other globals reach
-// it as they reach the block material.
-struct MaterialDesc {
-  std::string name;
-  std::string vertexShader;
-  std::string fragmentShader;
-  std::vector<std::string> textures;
-  std::string defines;  // "#define X\n" lines for both shaders
-};
 
 // What the last RenderFrame drew, for the debug line and --bench-frame.
 struct RenderStats {
@@ -63,10 +48,6 @@ class Graphics {
   virtual int width() const = 0;
   virtual int height() const = 0;
   virtual RenderStats stats() const { return {}; }
-  // Makes a material for raw meshes known (again, replacing one of that name).
-  // False, logged, when its shaders do not build; meshes naming it are then
-  // not drawn. The null backend accepts every material.
-  virtual bool DeclareMaterial(const MaterialDesc& material) { return true; }
 
   // For drawOverlay only (the UI): fills a screen rectangle (pixels, x from
   // the left, y from the top, width, height) with `tint`, times the texels of

@@ -3,45 +3,22 @@
 namespace engine {
 
 void Mesh::Clear() {
-  raw_ = false;
-  rawVertices_.clear();
-  ranges_.clear();
   vertices_.clear();
   triangles_.clear();
   uv_.clear();
   normals_.clear();
   colors_.clear();
+  packedDraw_ = PackedDraw{};
+  hasPackedDraw_ = false;
   ++version_;
-}
-
-void Mesh::SetRawQuads(const VertexLayout& layout, std::vector<uint8_t>& bytes, const std::vector<QuadRange>& ranges,
-                       Vec3 boundsMin, Vec3 boundsMax) {
-  vertices_.clear();
-  triangles_.clear();
-  uv_.clear();
-  normals_.clear();
-  colors_.clear();
-  raw_ = true;
-  layout_ = layout;
-  rawVertices_.swap(bytes);
-  ranges_ = ranges;
-  rawBoundsMin_ = boundsMin;
-  rawBoundsMax_ = boundsMax;
-  ++version_;
-}
-
-size_t Mesh::memoryBytes() const {
-  return vertices_.capacity() * sizeof(Vec3) + triangles_.capacity() * sizeof(int32_t) + uv_.capacity() * sizeof(Vec2) +
-         normals_.capacity() * sizeof(Vec3) + colors_.capacity() * sizeof(Rgba32) + rawVertices_.capacity();
 }
 
 void Mesh::ReleaseDrawOnlyData() {
-  std::vector<Vec3>().swap(vertices_);
-  std::vector<int32_t>().swap(triangles_);
-  std::vector<uint8_t>().swap(rawVertices_);
   std::vector<Vec2>().swap(uv_);
   std::vector<Vec3>().swap(normals_);
   std::vector<Rgba32>().swap(colors_);
+  packedDraw_ = PackedDraw{};
+  hasPackedDraw_ = false;
 }
 
 void Mesh::SetVertices(const std::vector<Vec3>& v) {
@@ -62,6 +39,26 @@ void Mesh::SetUVs(int, const std::vector<Vec2>& uv) {
 void Mesh::SetNormals(const std::vector<Vec3>& n) {
   normals_ = n;
   ++version_;
+}
+
+void Mesh::SetPackedDraw(PackedDraw draw) {
+  packedDraw_ = std::move(draw);
+  hasPackedDraw_ = true;
+  ++version_;
+}
+
+Mesh::PackedDraw Mesh::TakePackedDraw() {
+  PackedDraw out = std::move(packedDraw_);
+  packedDraw_ = PackedDraw{};
+  hasPackedDraw_ = false;
+  ++version_;
+  return out;
+}
+
+size_t Mesh::memoryBytes() const {
+  return vertices_.capacity() * sizeof(Vec3) + triangles_.capacity() * sizeof(int32_t) + uv_.capacity() * sizeof(Vec2) +
+         normals_.capacity() * sizeof(Vec3) + colors_.capacity() * sizeof(Rgba32) + packedDraw_.vertices.capacity() +
+         packedDraw_.indices.capacity() * sizeof(uint32_t) + packedDraw_.subMeshes.capacity() * sizeof(SubMesh);
 }
 
 void Mesh::SetColors(const std::vector<Rgba32>& c) {

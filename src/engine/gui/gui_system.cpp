@@ -12,7 +12,7 @@
 
 namespace engine {
 
-GuiSystem::GuiSystem() : fontPath_(UiAtlas::kDefaultFontPath) {}
+GuiSystem::GuiSystem() : fontPath_(UiAtlas::kDefaultFontPath) { pressedOnControl_.reserve(kMaxPressesPerFrame); }
 GuiSystem::~GuiSystem() = default;
 
 void GuiSystem::SetScreen(int width, int height, float pixelsPerWindowPixel, float dpi) {
@@ -97,6 +97,7 @@ void GuiSystem::LayoutTree(GameObject& object, int parent, const Rect& parentRec
   node.clip = nodes_[size_t(parent)].clip;
   int index = int(nodes_.size());
   bool ownHandler = false;
+  PointerMode handlerMode = PointerMode::Stop;
   bool masks = false;
   for (auto& c : object.components()) {
     Component* comp = c.get();
@@ -111,8 +112,8 @@ void GuiSystem::LayoutTree(GameObject& object, int parent, const Rect& parentRec
         node.handler = h;
         node.handlerNode = index;
         ownHandler = true;
+        handlerMode = h->pointerMode;
       }
-      node.mode = std::max(node.mode, h->pointerMode);
     }
     if (auto* g = dynamic_cast<Graphic*>(comp)) {
       if (!node.graphics[0]) node.graphics[0] = g;
@@ -120,6 +121,7 @@ void GuiSystem::LayoutTree(GameObject& object, int parent, const Rect& parentRec
       node.mode = std::max(node.mode, g->pointerMode);
     }
   }
+  if (ownHandler) node.mode = handlerMode;
   if (node.rect) {
     RectTransform::Compute(*node.rect, parentRect, parentUnit, node.screen, node.unit);
     node.rect->screenRect_ = node.screen;
@@ -250,6 +252,8 @@ void GuiSystem::Dispatch(const PointerInput& ev) {
       p->touch = ev.touch;
       p->position = p->pressPosition = pos;
       p->ownerCount = HitHandlers(pos, p->owners);
+      if (p->ownerCount > 0 && pressedOnControl_.size() < pressedOnControl_.capacity())
+        pressedOnControl_.push_back(ev.id);
       for (int i = 0; i < p->ownerCount; ++i) {
         PointerHandler* h = p->owners[size_t(i)];
         p->over[size_t(i)] = true;
@@ -317,12 +321,20 @@ void GuiSystem::Dispatch(const PointerInput& ev) {
       break;
     }
   }
-  // A handler may have hidden or destroyed controls: forget them at once.
-  Layout();
-  DropLostOwners();
+  // A press or a release may have shown, hidden or destroyed controls (a
+  // pause button opening its menu): the next event sees the new layout.
+  if (ev.phase != PointerPhase::Move) {
+    Layout();
+    DropLostOwners();
+  }
+}
+
+bool GuiSystem::PressedOnControl(int64_t pointerId) const {
+  return std::find(pressedOnControl_.begin(), pressedOnControl_.end(), pointerId) != pressedOnControl_.end();
 }
 
 void GuiSystem::ProcessEvents(const Input& input) {
+  pressedOnControl_.clear();
   Layout();
   DropLostOwners();
   for (size_t i = 0; i < nodes_.size(); ++i)

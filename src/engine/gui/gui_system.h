@@ -69,6 +69,11 @@ class GuiSystem {
   bool FindControlCenter(std::string_view name, Vec2& windowPosition);
   // Whether a control holds this pointer (a press that went to the UI).
   bool PointerCaptured(int64_t pointerId) const;
+  // Whether a press of this pointer went to a control in this frame's event
+  // phase (it may have lifted again since): the game leaves such a press
+  // alone (a click on a button does not also dig or capture the mouse). A
+  // DragArea is a control too.
+  bool PressedOnControl(int64_t pointerId) const;
   // Whether a control that stops or passes pointers lies under this point
   // (window pixels) in the last layout.
   bool IsOverControl(Vec2 windowPosition) const;
@@ -90,6 +95,7 @@ class GuiSystem {
 
  private:
   static constexpr int kMaxOwners = 4;
+  static constexpr size_t kMaxPressesPerFrame = 32;
   struct Node {
     GameObject* object = nullptr;
     RectTransform* rect = nullptr;  // null: fills its parent
@@ -131,6 +137,7 @@ class GuiSystem {
   std::vector<Canvas*> canvases_;
   std::vector<Node> nodes_;
   std::array<Pointer, Input::kMaxTouches + 2> pointers_{};
+  std::vector<int64_t> pressedOnControl_;  // this frame's, up to kMaxPressesPerFrame
   UiBatch batch_;
   std::unique_ptr<UiAtlas> atlas_;
   std::unique_ptr<UiMeshBuilder> builder_;
