@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "engine/app/quit_signals.h"
+#include "engine/files/assets.h"
 #include "engine/files/files.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/texture.h"
@@ -85,10 +86,23 @@ bool App::OpenWindow() {
     SDL_SetRelativeMouseMode(mode == CursorLockMode::Locked ? SDL_TRUE : SDL_FALSE);
     SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
   };
+  // SDL starts with text input on for desktops; the game turns it on only
+  // while a text field is being typed in (on a phone that shows the keyboard).
+  SDL_StopTextInput();
+  runtime_->input().onTextInputChanged = [](bool on) {
+    if (on) SDL_StartTextInput();
+    else SDL_StopTextInput();
+  };
   return true;
 }
 
 bool App::Start() {
+  // Drawing needs the shaders: without the assets only a headless run makes sense
+  // (the warning has named where they were looked for).
+  if (!runtime_->options().headless && !Assets::Found()) {
+    LogWarning("Cannot start without the game's assets");
+    return false;
+  }
   QuitSignals::Install();
   if (!runtime_->options().headless && !OpenWindow()) return false;
   if (sceneList_.empty()) {
@@ -222,6 +236,7 @@ void App::Frame() {
   auto frameStart = std::chrono::steady_clock::now();
   rt.time().BeginFrame();
   rt.input().BeginFrame();
+  rt.contentLoading = false;  // scene objects raise it again while they load
   UpdateScreen();
   PollEvents();
   if (int signal = QuitSignals::Received(); signal != 0 && !rt.quitRequested) {
@@ -271,7 +286,7 @@ void App::Frame() {
   if (rt.quitRequested) quit_ = true;
   if (rt.options().benchFrame) {
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count();
-    bool done = bench_.AddFrame(seconds, rt.graphics().worldCovered, rt.graphics().stats());
+    bool done = bench_.AddFrame(seconds, rt.graphics().worldCovered, rt.contentLoading, rt.graphics().stats());
     if (done || (quit_ && !benchPrinted_)) {
       std::printf("%s\n", bench_.Report().c_str());
       std::fflush(stdout);
