@@ -74,6 +74,12 @@ bool App::OpenWindow() {
   }
   SDL_GL_SetSwapInterval(o.frames >= 0 || o.benchFrame ? 0 : 1);
   runtime_->setGraphics(std::make_unique<GlesGraphics>(*runtime_, window_));
+  // Typing is off until a text field asks (a phone shows its keyboard then).
+  SDL_StopTextInput();
+  runtime_->input().onTextInputChanged = [](bool active) {
+    if (active) SDL_StartTextInput();
+    else SDL_StopTextInput();
+  };
   runtime_->input().onCursorChanged = [](CursorLockMode mode, bool visible) {
     SDL_SetRelativeMouseMode(mode == CursorLockMode::Locked ? SDL_TRUE : SDL_FALSE);
     SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);

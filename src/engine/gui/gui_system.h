@@ -33,6 +33,7 @@ namespace engine {
 class Canvas;
 class GameObject;
 class Graphic;
+class InputField;
 class RectTransform;
 class UiAtlas;
 
@@ -78,6 +79,13 @@ class GuiSystem {
   // (window pixels) in the last layout.
   bool IsOverControl(Vec2 windowPosition) const;
 
+  // Window pixels to screen (drawable) pixels.
+  Vec2 ToScreen(Vec2 windowPosition) const { return windowPosition * pixelsPerWindowPixel_; }
+
+  // The text field that takes typing (input_field.h keeps it); null: none.
+  InputField* textFocus() const { return textFocus_; }
+  void setTextFocus(InputField* field) { textFocus_ = field; }
+
   // The UI's own texture with its shapes and glyphs (made on first use).
   UiAtlas& atlas();
   // Uses another font file (tests of a missing font); drops the atlas.
@@ -90,7 +98,7 @@ class GuiSystem {
   };
   Stats stats() const;
 
-  // Forgets every pointer (a new scene).
+  // Forgets every pointer and the text focus (a new scene).
   void ResetPointers();
 
  private:
@@ -119,6 +127,7 @@ class GuiSystem {
     std::array<bool, kMaxOwners> over{};
     int ownerCount = 0;
     PointerHandler* hover = nullptr;  // the free mouse's, while not pressed
+    PointerHandler* dragTaker = nullptr;  // a scrolling container around the pressed control
   };
 
   void LayoutTree(GameObject& object, int parent, const Rect& parentRect, Vec2 parentUnit);
@@ -130,6 +139,8 @@ class GuiSystem {
   void Dispatch(const PointerInput& ev);
   void DropLostOwners();
   void UpdateHover(Pointer& p);
+  // Hands a pointer that moved far enough over to its scrolling container.
+  bool HandOver(Pointer& p);
 
   int width_ = 0, height_ = 0;
   float pixelsPerWindowPixel_ = 1;
@@ -141,6 +152,7 @@ class GuiSystem {
   UiBatch batch_;
   std::unique_ptr<UiAtlas> atlas_;
   std::unique_ptr<UiMeshBuilder> builder_;
+  InputField* textFocus_ = nullptr;
   std::string fontPath_;
 };
 

@@ -15,7 +15,7 @@ bool KeyFromName(std::string_view name, Key& key) {
       {"Escape", Key::Escape},       {"F1", Key::F1},       {"F4", Key::F4},
       {"F11", Key::F11},             {"Tab", Key::Tab},     {"Space", Key::Space},
       {"LeftShift", Key::LeftShift}, {"LeftControl", Key::LeftControl},
-      {"Return", Key::Return},
+      {"Return", Key::Return},       {"Backspace", Key::Backspace},
   };
   for (auto& n : named)
     if (name == n.name) {
@@ -48,6 +48,13 @@ void Input::BeginFrame() {
   motion_ = {0, 0};
   scroll_ = {0, 0};
   pointerEvents_.clear();
+  text_.clear();
+}
+
+void Input::setTextInputActive(bool active) {
+  if (active == textInputActive_) return;
+  textInputActive_ = active;
+  if (onTextInputChanged) onTextInputChanged(active);
 }
 
 static int SdlButton(uint8_t b) {
@@ -101,6 +108,9 @@ bool Input::HandleEvent(const SDL_Event& e) {
       if (b >= 0) ReleaseMouse(MouseButton(b));
       return true;
     }
+    case SDL_TEXTINPUT:
+      text_ += e.text.text;
+      return true;
     case SDL_MOUSEWHEEL:
       Scroll(e.wheel.preciseY != 0 ? e.wheel.preciseY : float(e.wheel.y));
       return true;

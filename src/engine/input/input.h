@@ -35,6 +35,7 @@ enum class Key : int {
   LeftShift = SDL_SCANCODE_LSHIFT,
   LeftControl = SDL_SCANCODE_LCTRL,
   Return = SDL_SCANCODE_RETURN,
+  Backspace = SDL_SCANCODE_BACKSPACE,
   A = SDL_SCANCODE_A, B = SDL_SCANCODE_B, C = SDL_SCANCODE_C, D = SDL_SCANCODE_D,
   E = SDL_SCANCODE_E, F = SDL_SCANCODE_F, G = SDL_SCANCODE_G, H = SDL_SCANCODE_H,
   I = SDL_SCANCODE_I, J = SDL_SCANCODE_J, K = SDL_SCANCODE_K, L = SDL_SCANCODE_L,
@@ -113,6 +114,14 @@ class Input {
   Vec2 windowSize() const { return windowSize_; }
   void setWindowSize(Vec2 size) { windowSize_ = size; }
 
+  // Text typed this frame (UTF-8, in the order typed): from SDL's text input
+  // events, which also carry what a phone's keyboard types.
+  const std::string& textInput() const { return text_; }
+  // Whether a text field wants typing (the app shows a phone's keyboard).
+  bool textInputActive() const { return textInputActive_; }
+  void setTextInputActive(bool active);
+  std::function<void(bool)> onTextInputChanged;
+
   // Synthetic input (scripts, tests): same effect as the SDL events.
   void PressKey(Key k);
   void ReleaseKey(Key k);
@@ -128,6 +137,7 @@ class Input {
   void TouchMove(int64_t id, Vec2 position);
   void TouchUp(int64_t id, Vec2 position);
   void TouchUp(int64_t id);  // where it last was
+  void TypeText(std::string_view utf8) { text_ += utf8; }
 
  private:
   static int Index(Key k) { return int(k) & (kKeyCount - 1); }
@@ -155,6 +165,8 @@ class Input {
   bool touchSeen_ = false;
   bool mousePointerDown_ = false;
   Vec2 windowSize_{0, 0};
+  std::string text_;
+  bool textInputActive_ = false;
 };
 
 }  // namespace engine

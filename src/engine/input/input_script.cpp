@@ -104,6 +104,12 @@ std::string ParseLine(const std::vector<std::string>& w, InputScript::Event& ev)
     ev.op = Op::Tap;
     ev.control = w[2];
     for (size_t i = 3; i < w.size(); ++i) ev.control += " " + w[i];
+  } else if (cmd == "type") {
+    // The rest of the line, words joined by single spaces.
+    if (w.size() < 3) return "type takes the text to type";
+    ev.op = Op::Type;
+    ev.control = w[2];
+    for (size_t i = 3; i < w.size(); ++i) ev.control += " " + w[i];
   } else if (cmd == "touch") {
     if (w.size() < 4) return "touch takes down|move|up and a finger id";
     if (w[2] == "down") ev.op = Op::TouchDown;
@@ -234,6 +240,7 @@ void InputScript::Feed(Runtime& rt) {
         break;
       }
       case Op::TouchUp: input.TouchUp(ev.touchId); break;
+      case Op::Type: input.TypeText(ev.control); break;
       case Op::Quit: rt.quitRequested = true; break;
     }
     played_[i] = true;
