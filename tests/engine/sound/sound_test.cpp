@@ -315,6 +315,10 @@ TEST(Sound, MasterVolumesScaleTheirGroupAndAreStored) {
     sound.SetGroupVolume(Sound::Group::Music, 7.0f);
     EXPECT_EQ(sound.groupVolume(Sound::Group::Music), 1.0f) << "clamped";
     sound.SetGroupVolume(Sound::Group::Music, 0.25f);
+    prefs.SetFloat(Sound::kEffectsVolumeKey, 0.75f);  // as a settings screen stores it
+    sound.Update(0);
+    EXPECT_FLOAT_EQ(sound.groupVolume(Sound::Group::Effects), 0.75f) << "taken up at the next update";
+    prefs.SetFloat(Sound::kEffectsVolumeKey, 0.0f);
     prefs.Save();
   }
   EXPECT_GT(full, 3000);
