@@ -77,12 +77,6 @@ bool App::OpenWindow() {
   }
   SDL_GL_SetSwapInterval(o.frames >= 0 || o.benchFrame ? 0 : 1);
   runtime_->setGraphics(std::make_unique<GlesGraphics>(*runtime_, window_));
-  // Typing is off until a text field asks (a phone shows its keyboard then).
-  SDL_StopTextInput();
-  runtime_->input().onTextInputChanged = [](bool active) {
-    if (active) SDL_StartTextInput();
-    else SDL_StopTextInput();
-  };
   // Ads are drawn last, over the UI, as a real SDK's own views would be.
   runtime_->graphics().drawOverlay = [rt = runtime_.get()](int width, int height) {
     rt->ads().Draw(rt->graphics(), width, height);
@@ -90,6 +84,13 @@ bool App::OpenWindow() {
   runtime_->input().onCursorChanged = [](CursorLockMode mode, bool visible) {
     SDL_SetRelativeMouseMode(mode == CursorLockMode::Locked ? SDL_TRUE : SDL_FALSE);
     SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+  };
+  // SDL starts with text input on for desktops; the game turns it on only
+  // while a text field is being typed in (on a phone that shows the keyboard).
+  SDL_StopTextInput();
+  runtime_->input().onTextInputChanged = [](bool on) {
+    if (on) SDL_StartTextInput();
+    else SDL_StopTextInput();
   };
   return true;
 }

@@ -128,21 +128,6 @@ Joystick& CreateJoystick(GameObject& parent, const std::string& name) {
   return stick;
 }
 
-InputField& CreateInputField(GameObject& parent, const std::string& name, const std::string& placeholder,
-                             float fontSize) {
-  Image& box = CreatePanel(parent, name, {0, 0, 0, 0.55f});
-  RectOf(box).sizeDelta = {400, 70};
-  box.borderScale = 0.5f;
-  GameObject& o = box.gameObject();
-  Text& hint = CreateLabel(o, "Placeholder", placeholder, fontSize, TextAlignment::MiddleLeft);
-  hint.color = {1, 1, 1, 0.45f};
-  hint.shadow = false;
-  RectOf(hint).Stretch(18, 4, 18, 4);
-  Text& text = CreateLabel(o, "Text", "", fontSize, TextAlignment::MiddleLeft);
-  RectOf(text).Stretch(18, 4, 18, 4);
-  return o.AddComponent<InputField>();
-}
-
 Toggle& CreateToggle(GameObject& parent, const std::string& name, const std::string& label, bool on) {
   GameObject& o = Child(parent, name, {300, 60});
   Image& hitArea = o.AddComponent<Image>();

@@ -17,7 +17,6 @@
 #include "engine/gui/canvas.h"
 #include "engine/gui/drag_area.h"
 #include "engine/gui/image.h"
-#include "engine/gui/input_field.h"
 #include "engine/gui/joystick.h"
 #include "engine/gui/raw_image.h"
 #include "engine/gui/rect_mask.h"
@@ -66,9 +65,6 @@ Button& CreateButton(GameObject& parent, const std::string& name, const std::str
 Slider& CreateSlider(GameObject& parent, const std::string& name, float minValue, float maxValue, float value);
 // A round stick, 240 x 240, with a round child "Handle" a third its size.
 Joystick& CreateJoystick(GameObject& parent, const std::string& name);
-// A text field, 400 x 70: dark rounded box, children "Text" and "Placeholder".
-InputField& CreateInputField(GameObject& parent, const std::string& name, const std::string& placeholder,
-                             float fontSize = GuiStyle::kLabelSize);
 // A check box with its label to the right, 300 x 60: children "Box" (with
 // "Checkmark" under it, shown while on) and "Label".
 Toggle& CreateToggle(GameObject& parent, const std::string& name, const std::string& label, bool on);

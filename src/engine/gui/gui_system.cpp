@@ -205,10 +205,7 @@ PointerEventData GuiSystem::EventFor(const Pointer& p, PointerHandler* h, Vec2 d
   return e;
 }
 
-void GuiSystem::ResetPointers() {
-  pointers_ = {};
-  textFocus_ = nullptr;
-}
+void GuiSystem::ResetPointers() { pointers_ = {}; }
 
 void GuiSystem::DropLostOwners() {
   for (Pointer& p : pointers_) {

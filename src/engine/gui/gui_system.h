@@ -33,7 +33,6 @@ namespace engine {
 class Canvas;
 class GameObject;
 class Graphic;
-class InputField;
 class RectTransform;
 class UiAtlas;
 
@@ -82,10 +81,6 @@ class GuiSystem {
   // Window pixels to screen (drawable) pixels.
   Vec2 ToScreen(Vec2 windowPosition) const { return windowPosition * pixelsPerWindowPixel_; }
 
-  // The text field that takes typing (input_field.h keeps it); null: none.
-  InputField* textFocus() const { return textFocus_; }
-  void setTextFocus(InputField* field) { textFocus_ = field; }
-
   // The UI's own texture with its shapes and glyphs (made on first use).
   UiAtlas& atlas();
   // Uses another font file (tests of a missing font); drops the atlas.
@@ -98,7 +93,7 @@ class GuiSystem {
   };
   Stats stats() const;
 
-  // Forgets every pointer and the text focus (a new scene).
+  // Forgets every pointer (a new scene).
   void ResetPointers();
 
  private:
@@ -152,7 +147,6 @@ class GuiSystem {
   UiBatch batch_;
   std::unique_ptr<UiAtlas> atlas_;
   std::unique_ptr<UiMeshBuilder> builder_;
-  InputField* textFocus_ = nullptr;
   std::string fontPath_;
 };
 

@@ -48,13 +48,28 @@ void Input::BeginFrame() {
   motion_ = {0, 0};
   scroll_ = {0, 0};
   pointerEvents_.clear();
-  text_.clear();
+  typed_.clear();
+  erased_ = 0;
 }
 
-void Input::setTextInputActive(bool active) {
-  if (active == textInputActive_) return;
-  textInputActive_ = active;
-  if (onTextInputChanged) onTextInputChanged(active);
+void Input::StartTextInput(const void* owner) {
+  textOwner_ = owner;
+  if (textInput_) return;
+  textInput_ = true;
+  if (onTextInputChanged) onTextInputChanged(true);
+}
+
+void Input::StopTextInput(const void* owner) {
+  if (!textInput_ || (owner && owner != textOwner_)) return;
+  textInput_ = false;
+  textOwner_ = nullptr;
+  typed_.clear();
+  erased_ = 0;
+  if (onTextInputChanged) onTextInputChanged(false);
+}
+
+void Input::TypeText(std::string_view utf8) {
+  if (textInput_) typed_.append(utf8);
 }
 
 static int SdlButton(uint8_t b) {
@@ -88,6 +103,10 @@ bool Input::HandleEvent(const SDL_Event& e) {
     }
     case SDL_KEYDOWN:
       if (!e.key.repeat) PressKey(Key(e.key.keysym.scancode));
+      else if (textInput_ && e.key.keysym.scancode == SDL_SCANCODE_BACKSPACE) ++erased_;  // held: keeps erasing
+      return true;
+    case SDL_TEXTINPUT:
+      TypeText(e.text.text);
       return true;
     case SDL_KEYUP:
       ReleaseKey(Key(e.key.keysym.scancode));
@@ -108,9 +127,6 @@ bool Input::HandleEvent(const SDL_Event& e) {
       if (b >= 0) ReleaseMouse(MouseButton(b));
       return true;
     }
-    case SDL_TEXTINPUT:
-      text_ += e.text.text;
-      return true;
     case SDL_MOUSEWHEEL:
       Scroll(e.wheel.preciseY != 0 ? e.wheel.preciseY : float(e.wheel.y));
       return true;
@@ -142,7 +158,10 @@ void Input::setCursorVisible(bool visible) {
 
 void Input::PressKey(Key k) {
   int i = Index(k);
-  if (!held_[i]) down_[i] = true;
+  if (!held_[i]) {
+    down_[i] = true;
+    if (textInput_ && k == Key::Backspace) ++erased_;
+  }
   held_[i] = true;
 }
 

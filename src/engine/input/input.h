@@ -114,15 +114,26 @@ class Input {
   Vec2 windowSize() const { return windowSize_; }
   void setWindowSize(Vec2 size) { windowSize_ = size; }
 
-  // Text typed this frame (UTF-8, in the order typed): from SDL's text input
-  // events, which also carry what a phone's keyboard types.
-  const std::string& textInput() const { return text_; }
-  // Whether a text field wants typing (the app shows a phone's keyboard).
-  bool textInputActive() const { return textInputActive_; }
-  void setTextInputActive(bool active);
-  std::function<void(bool)> onTextInputChanged;
+  // Text entry (a name field): while on, what the keyboard types arrives as
+  // UTF-8 text (SDL_TEXTINPUT: layouts, dead keys and the phone's on-screen
+  // keyboard included) and Backspace presses, key repeats included, are
+  // counted. StartTextInput asks the platform to show its on-screen keyboard
+  // (through onTextInputChanged, which the app sets); StopTextInput hides it.
+  // `owner` says who gets the text (one text field at a time); starting it
+  // for another owner hands it over. StopTextInput(owner) stops it only for
+  // that owner; without one it stops whoever has it.
+  void StartTextInput(const void* owner = nullptr);
+  void StopTextInput(const void* owner = nullptr);
+  bool textInputActive() const { return textInput_; }
+  const void* textInputOwner() const { return textOwner_; }
+  std::function<void(bool on)> onTextInputChanged;
+  // This frame's typed text and Backspace presses (empty / 0 while off).
+  const std::string& typedText() const { return typed_; }
+  int erasedCharacters() const { return erased_; }
 
   // Synthetic input (scripts, tests): same effect as the SDL events.
+  // Typing counts only while text input is on, as with the keyboard.
+  void TypeText(std::string_view utf8);
   void PressKey(Key k);
   void ReleaseKey(Key k);
   void MoveMouse(float dxPixels, float dyPixels);  // dy > 0 is downward, as SDL reports
@@ -137,7 +148,6 @@ class Input {
   void TouchMove(int64_t id, Vec2 position);
   void TouchUp(int64_t id, Vec2 position);
   void TouchUp(int64_t id);  // where it last was
-  void TypeText(std::string_view utf8) { text_ += utf8; }
 
  private:
   static int Index(Key k) { return int(k) & (kKeyCount - 1); }
@@ -165,8 +175,10 @@ class Input {
   bool touchSeen_ = false;
   bool mousePointerDown_ = false;
   Vec2 windowSize_{0, 0};
-  std::string text_;
-  bool textInputActive_ = false;
+  bool textInput_ = false;
+  const void* textOwner_ = nullptr;
+  std::string typed_;
+  int erased_ = 0;
 };
 
 }  // namespace engine

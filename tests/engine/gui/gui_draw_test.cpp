@@ -9,6 +9,7 @@
 #include "engine/gfx/texture.h"
 #include "engine/gui/gui_factory.h"
 #include "engine/gui/gui_system.h"
+#include "engine/gui/text_field.h"
 #include "engine/gui/ui_atlas.h"
 #include "engine/log/log.h"
 #include "engine/scene/scene.h"
@@ -106,7 +107,7 @@ TEST_F(GuiDrawTest, ScrolledListIsClippedToItsView) {
     engine::Canvas& canvas = engine::CreateCanvas(scene, "Canvas");
     auto& panel = engine::CreatePanel(canvas.gameObject(), "Panel");
     engine::RectOf(panel).Stretch(40, 40, 40, 40);
-    auto& field = engine::CreateInputField(panel.gameObject(), "Name", "World name");
+    auto& field = engine::CreateTextField(panel.gameObject(), "Name", "World name");
     engine::RectOf(field).Place({0, 1}, {0, 1}, {40, -40}, {500, 70});
     auto& toggle = engine::CreateToggle(panel.gameObject(), "Music", "Music", true);
     engine::RectOf(toggle).Place({0, 1}, {0, 1}, {40, -140}, {300, 60});

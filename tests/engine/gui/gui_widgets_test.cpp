@@ -1,4 +1,4 @@
-// Text fields, toggles and scrolling lists, headless.
+// Toggles and scrolling lists, headless.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,51 +20,6 @@ void Tap(testing_support::TestApp& app, Vec2 at) {
     in.TouchDown(1, at);
     in.TouchUp(1);
   });
-}
-
-TEST(GuiWidgetsTest, TextFieldTakesTypingUntilAPressElsewhere) {
-  engine::InputField* name = nullptr;
-  engine::InputField* seed = nullptr;
-  std::vector<std::string> changes, ends;
-  testing_support::TestApp app({{"ui", [&](engine::Scene& scene) {
-                                   auto& canvas = engine::CreateCanvas(scene, "Canvas");
-                                   name = &engine::CreateInputField(canvas.gameObject(), "Name", "World name");
-                                   RectOf(*name).Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 100}, {400, 70});  // y 225..295
-                                   name->characterLimit = 6;
-                                   name->onValueChanged.AddListener([&](const std::string& t) { changes.push_back(t); });
-                                   name->onEndEdit.AddListener([&](const std::string& t) { ends.push_back(t); });
-                                   seed = &engine::CreateInputField(canvas.gameObject(), "Seed", "Seed");
-                                   RectOf(*seed).Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, -100}, {400, 70});  // y 425..495
-                                   seed->content = engine::InputField::Content::Integer;
-                                 }}});
-  Input& in = app.runtime().input();
-  app.Frame();
-  EXPECT_TRUE(app.scene().Find("Placeholder")->activeSelf());
-  Tap(app, {640, 260});
-  EXPECT_TRUE(name->focused());
-  EXPECT_TRUE(in.textInputActive());
-  app.Frame(1.0f / 60, [](Input& i) { i.TypeText("Héllo, world"); });  // cut to six characters
-  EXPECT_EQ(name->text(), "Héllo,");
-  EXPECT_FALSE(app.scene().Find("Placeholder")->activeSelf());
-  app.Frame(1.0f / 60, [](Input& i) { i.PressKey(engine::Key::Backspace); });
-  EXPECT_EQ(name->text(), "Héllo");
-  EXPECT_EQ(changes, (std::vector<std::string>{"Héllo,", "Héllo"}));
-  // The label shows the text (and perhaps the caret).
-  EXPECT_EQ(app.scene().Find("Text")->GetComponent<engine::Text>()->text.substr(0, 6), "Héllo");
-  // Tapping the other field moves the focus: this edit ends.
-  Tap(app, {640, 460});
-  EXPECT_EQ(ends, (std::vector<std::string>{"Héllo"}));
-  EXPECT_FALSE(name->focused());
-  EXPECT_TRUE(seed->focused());
-  app.Frame(1.0f / 60, [](Input& i) { i.TypeText("-12a3-"); });
-  EXPECT_EQ(seed->text(), "-123");
-  app.Frame(1.0f / 60, [](Input& i) { i.PressKey(engine::Key::Return); });
-  EXPECT_FALSE(seed->focused());
-  EXPECT_FALSE(in.textInputActive());
-  // Typing with no field focused goes nowhere.
-  app.Frame(1.0f / 60, [](Input& i) { i.TypeText("zz"); });
-  EXPECT_EQ(name->text(), "Héllo");
-  EXPECT_EQ(seed->text(), "-123");
 }
 
 TEST(GuiWidgetsTest, ToggleFlipsOnTapAndRaisesOnlyOnChange) {
