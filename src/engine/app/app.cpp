@@ -73,6 +73,7 @@ bool App::OpenWindow() {
     return false;
   }
   SDL_GL_SetSwapInterval(o.frames >= 0 || o.benchFrame ? 0 : 1);
+  runtime_->input().setHasTouchScreen(SDL_GetNumTouchDevices() > 0);
   runtime_->setGraphics(std::make_unique<GlesGraphics>(*runtime_, window_));
   runtime_->input().onCursorChanged = [](CursorLockMode mode, bool visible) {
     SDL_SetRelativeMouseMode(mode == CursorLockMode::Locked ? SDL_TRUE : SDL_FALSE);
