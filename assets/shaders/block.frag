@@ -12,8 +12,8 @@ flat in int vDir;
 uniform sampler2D _BlockTextures;
 uniform float _MinLightLevel;
 uniform vec4 _SkyColorHorizon;
-uniform float uFogStart;
-uniform float uFogEnd;
+uniform float _FogStart;
+uniform float _FogEnd;
 uniform vec3 uCameraPos;
 
 out vec4 fragColor;
@@ -33,6 +33,6 @@ void main() {
   const float shade[6] = float[6](0.8, 0.8, 1.0, 0.55, 0.9, 0.9);
   vec3 color = texel.rgb * vColor.rgb * brightness * shade[vDir];
   float dist = length(vWorld.xz - uCameraPos.xz);
-  float fog = smoothstep(uFogStart, uFogEnd, dist);
+  float fog = smoothstep(_FogStart, max(_FogEnd, _FogStart + 0.001), dist);
   fragColor = vec4(mix(color, _SkyColorHorizon.rgb, fog), 1.0);
 }

@@ -1,17 +1,40 @@
 #include "audio/audio_manager.h"
 
+#include <algorithm>
+
+#include "engine/app/runtime.h"
 #include "engine/log/log.h"
+#include "engine/scene/game_object.h"
+#include "engine/sound/audio_source.h"
 
 AudioManager* AudioManager::instance = nullptr;
 
-AudioManager::AudioManager() { instance = this; }
+AudioManager::AudioManager() { dig.manager_ = this; }
 
-AudioManager::AudioManager(const AudioManager& o) : engine::Behaviour<AudioManager>(o), music(o.music), dig(o.dig) {
-  instance = this;
+AudioManager::AudioManager(const AudioManager& o)
+    : engine::Behaviour<AudioManager>(o), music(o.music), dig(o.dig), ready(false) {
+  dig.manager_ = this;
 }
 
 AudioManager::~AudioManager() {
   if (instance == this) instance = nullptr;
+}
+
+void AudioManager::Awake() {
+  // One audio manager per scene: a later one stays inert. An instance whose
+  // object was destroyed (its scene unloaded) no longer counts.
+  if (instance && instance != this && !instance->gameObject().destroyed()) {
+    gameObject().SetActive(false);
+    return;
+  }
+  instance = this;
+}
+
+void AudioManager::Start() {
+  if (instance != this || routinesStarted_) return;
+  routinesStarted_ = true;
+  StartTask(Load());
+  StartTask(MusicPlayer());
 }
 
 void AudioManager::OnDestroy() {
@@ -23,8 +46,115 @@ void AudioManager::PlayNewPlaylist(const ClipList& clips) {
   forceMusicRestart_ = true;
 }
 
+engine::Task AudioManager::Load() {
+  co_await engine::NextFrame{};
+  LoadNow();
+}
+
+void AudioManager::LoadNow() {
+  auto& source = gameObject().AddComponent<engine::AudioSource>();
+  source.playOnEnable = false;
+  source.loop = false;
+  source.group = engine::Sound::Group::Music;
+  musicAudioSource_ = &source;
+
+  engine::Sound& sound = runtime().sound();
+  ClipList game = sound.LoadFolder("Audio/music/game");
+  ClipList creative = sound.LoadFolder("Audio/music/game/creative");
+  ClipList menu = sound.LoadFolder("Audio/music/menu");
+  std::erase_if(game, [&](const Clip& c) { return std::find(creative.begin(), creative.end(), c) != creative.end(); });
+  music.game.clips = Shuffle(game);
+  music.game.creative.clips = Shuffle(creative);
+  music.menu.clips = Shuffle(menu);
+  engine::LogInfo("Music started loading");
+
+  ClipList grass, stone, gravel, wood;
+  for (const Clip& clip : sound.LoadFolder("Audio/dig")) {
+    const std::string& name = clip->name;
+    if (name.find("wet") != std::string::npos) continue;
+    if (name.find("grass") != std::string::npos) grass.push_back(clip);
+    if (name.find("stone") != std::string::npos) stone.push_back(clip);
+    if (name.find("gravel") != std::string::npos) gravel.push_back(clip);
+    if (name.find("wood") != std::string::npos) wood.push_back(clip);
+  }
+  dig.grass = std::move(grass);
+  dig.gravel = std::move(gravel);
+  dig.stone = std::move(stone);
+  dig.wood = std::move(wood);
+  engine::LogInfo("Dig sounds started loading");
+  ready = true;
+}
+
+engine::Task AudioManager::MusicPlayer() {
+  waitForNextTrack_ = 0;
+  co_await engine::NextFrame{};
+  for (;;) {
+    MusicStep();
+    co_await engine::NextFrame{};
+  }
+}
+
+void AudioManager::MusicStep() {
+  if (!ready || !musicAudioSource_) return;
+  engine::AudioSource& source = *musicAudioSource_;
+  const float dt = runtime().time().deltaTime();
+  if (forceMusicRestart_) {
+    if (source.clip()) {
+      if (source.isPlaying()) {
+        source.setVolume(source.volume() - dt);
+        if (source.volume() > 0) return;  // the fade goes on next frame
+        source.Stop();
+      }
+      waitForNextTrack_ = 0;
+      source.setClip(nullptr);
+    }
+    forceMusicRestart_ = false;
+  }
+  if (source.isPlaying()) {
+    source.setVolume(1);
+    return;
+  }
+  if (waitForNextTrack_ > 0) {
+    waitForNextTrack_ -= dt;
+    return;
+  }
+  if (!musicPlaylist || musicPlaylist->empty()) return;
+  const ClipList& list = *musicPlaylist;
+  size_t next = 0;
+  if (source.clip()) {
+    auto it = std::find(list.begin(), list.end(), source.clip());
+    // A clip that is not in the playlist counts as position -1: the first entry.
+    next = it == list.end() ? 0 : (size_t(it - list.begin()) + 1) % list.size();
+  }
+  source.setClip(list[next]);
+  source.Play();
+  waitForNextTrack_ = float(runtime().random().Range(60, 180));
+  source.setVolume(1);
+}
+
+std::string AudioManager::KindName(Dig::Type type) {
+  switch (type) {
+    case Dig::Type::Silent: return "Silent";
+    case Dig::Type::Stone: return "Stone";
+    case Dig::Type::Wood: return "Wood";
+    case Dig::Type::Gravel: return "Gravel";
+    case Dig::Type::Grass: return "Grass";
+  }
+  return std::to_string(int(type));
+}
+
 void AudioManager::Dig::Play(Type type, engine::Vec3 position) {
-  if (type == Type::Silent) return;
-  // The sound engine is not wired in yet: say what would sound.
-  engine::LogInfo("Dig sound {} at ({}, {}, {})", int(type), position.x, position.y, position.z);
+  engine::LogInfo("Playing sound of type {}", KindName(type));
+  const ClipList* list = nullptr;
+  switch (type) {
+    case Type::Stone: list = &stone; break;
+    case Type::Wood: list = &wood; break;
+    case Type::Gravel: list = &gravel; break;
+    case Type::Grass: list = &grass; break;
+    default: return;
+  }
+  if (list->empty() || !manager_) return;
+  engine::Runtime& rt = manager_->runtime();
+  const Clip& clip = (*list)[size_t(rt.random().Range(0, int(list->size())))];
+  rt.sound().PlayOneShot(clip, position, 1.0f);
 }

@@ -15,6 +15,7 @@
 #include "engine/time/time.h"
 #include "player/hotbar.h"
 #include "render/chunk_manager.h"
+#include "render/chunk_vertex_layout.h"
 #include "render/texture_mapper.h"
 #include "storage/save_data_manager.h"
 #include "ui/loading_screen.h"
@@ -72,9 +73,6 @@ void GameManager::Start() {
   }
 
   auto& globals = runtime().shaderGlobals();
-  globals.SetColor("_SkyColorTop", {0.7692239f, 0.7906416f, 0.8113208f, 1});
-  globals.SetColor("_SkyColorHorizon", {0.3632075f, 0.6424405f, 1, 1});
-  globals.SetColor("_SkyColorBottom", {0.1632253f, 0.2146282f, 0.2641509f, 1});
   globals.SetFloat("_MinLightLevel", gameSettings.minimumLightLevel);
   // Fog closes in a chunk before the render distance, so the world has no hard edge.
   float fogEnd = 16.0f * float(std::max(1, gameSettings.RenderDistance - 1));
@@ -85,7 +83,7 @@ void GameManager::Start() {
   isInStartup = true;
   if (world && world->chunkManager) world->chunkManager->isInStartup = true;
   if (ui && ui->loadingScreen) ui->loadingScreen->gameObject().SetActive(true);
-  runtime().graphics().worldCovered = !backdrop;
+  runtime().graphics().worldCovered = true;
 }
 
 void GameManager::Initialize() {
@@ -115,6 +113,7 @@ void GameManager::CreateTextures() {
   copy->Apply();
   textures = copy;
   runtime().shaderGlobals().SetTexture("_BlockTextures", textures);
+  if (textureMapper) textureMapper->seeThroughTiles = ChunkVertexLayout::FindSeeThroughTiles(*textures);
 }
 
 void GameManager::UpdateMusic() {

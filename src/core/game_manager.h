@@ -52,8 +52,8 @@ class GameManager : public engine::Behaviour<GameManager> {
   engine::GameObject* NoInternetWindow = nullptr;   // set in the scene
   // Set in the main menu scene: the world is only the view behind the menu.
   // Nothing is read from or written to the saves folder (so no player world
-  // is ever made or touched), the world is not covered while it builds, and
-  // music and the network window are left to the menu.
+  // is ever made or touched); music and the network window are left to the
+  // menu. It is covered while it builds, as the game's world is.
   bool backdrop = false;
   // Set in the scene: runs once the world's saves are open and before its
   // chunk manager starts choosing chunks around the camera (the player takes

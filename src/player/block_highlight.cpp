@@ -5,6 +5,7 @@
 #include "engine/gfx/outline_box_mesh.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
+#include "render/block_materials.h"
 
 void BlockHighlight::Attach(engine::GameObject& object) {
   // The outline mesh starts at its object's origin; a child shifted by half a
@@ -13,6 +14,6 @@ void BlockHighlight::Attach(engine::GameObject& object) {
   auto& outline = object.scene().CreateObject("Outline", &object);
   outline.transform().localPosition = engine::Vec3(-kSize * 0.5f);
   outline.AddComponent<engine::MeshFilter>().mesh = engine::OutlineBoxMesh(kSize, kThickness);
-  outline.AddComponent<engine::MeshRenderer>().material = "outline";
+  outline.AddComponent<engine::MeshRenderer>().material = BlockMaterials::kOutline;
   object.AddComponent<BlockHighlight>();
 }

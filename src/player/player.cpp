@@ -40,7 +40,7 @@ Player::Player() = default;
 Player::Player(const Player& o)
     : engine::Behaviour<Player>(o), euler(o.euler), cameraRotation(o.cameraRotation), cameraPosition(o.cameraPosition),
       state(o.state), setup(o.setup), Movmentsjoystick(o.Movmentsjoystick), CameraJoystick(o.CameraJoystick),
-      CameraRotationSpeed(o.CameraRotationSpeed), timeSource(o.timeSource) {}
+      CameraRotationSpeed(o.CameraRotationSpeed), invertLook(o.invertLook), timeSource(o.timeSource) {}
 
 Player::~Player() {
   if (init == this) init = nullptr;
@@ -65,7 +65,6 @@ void Player::Start() {
   setup.walkForce = Read(prefs, kWalking);
   setup.runForce = Read(prefs, kRunning);
   CameraRotationSpeed = Read(prefs, kCamera);
-  invertLook = prefs.GetInt(kInvertLookKey) != 0;
   cameraRotation = engine::Euler(euler);
   cameraPosition = transform().position() + Vec3(0, kEyeHeight, 0);
 }

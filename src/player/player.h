@@ -91,9 +91,7 @@ class Player : public engine::Behaviour<Player> {
   engine::Slider* RunSpeedSpeedSlider = nullptr;
   engine::Slider* LookSpeedSlider = nullptr;
   float CameraRotationSpeed = 2;
-  // Pushing the look input up looks down instead; the stored "InvertLook" (0 or 1) at start-up.
-  bool invertLook = false;
-  static constexpr const char* kInvertLookKey = "InvertLook";
+  bool invertLook = false;  // set in the scene (the player's settings): pushing up looks down
   bool remove = false;
   bool place = false;
   bool JumpNow = false;

@@ -3,12 +3,14 @@
 #include <exception>
 #include <string>
 
+#include "engine/app/runtime.h"
 #include "engine/gfx/mesh_filter.h"
 #include "engine/gfx/mesh_renderer.h"
 #include "engine/log/log.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
+#include "render/chunk_vertex_layout.h"
 #include "render/texture_mapper.h"
 #include "storage/chunk_data_manager.h"
 #include "world/block_types.h"
@@ -76,6 +78,9 @@ bool Chunk::Build(ChunkDataManager& chunkDataManager) {
   mesh->SetUVs(0, builder_.uvs);
   mesh->SetNormals(builder_.normals);
   mesh->SetColors(builder_.colors);
+  // Without a GPU (headless runs) nothing would ever upload and free the packed copy.
+  if (!runtime().graphics().isNull())
+    mesh->SetPackedDraw(ChunkVertexLayout::Pack(*mesh, textures->seeThroughTiles ? &*textures->seeThroughTiles : nullptr));
   gameObject().SetActive(true);
   builder_.Clear();
   if (meshCollider) {

@@ -5,8 +5,10 @@
 // mesh builder and the hotbar may read it without a lock.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 
+#include "render/chunk_vertex_layout.h"
 #include "render/texture_map.h"
 
 class TextureMapper {
@@ -26,6 +28,9 @@ class TextureMapper {
 
   // Read only once built.
   std::unordered_map<uint8_t, TextureMap> map;
+  // Which atlas tiles have see-through texels; set once the atlas is loaded
+  // (before any chunk is built). Unset, chunk faces all count as see-through.
+  std::optional<ChunkVertexLayout::SeeThroughTiles> seeThroughTiles;
 
  private:
   std::array<const TextureMap*, 256> byType_{};

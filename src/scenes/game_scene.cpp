@@ -16,6 +16,7 @@
 #include "player/joystick_input.h"
 #include "player/game_pause.h"
 #include "player/player.h"
+#include "player/player_settings.h"
 #include "player/touch_controls.h"
 #include "render/chunk_manager.h"
 #include "render/startup_benchmark.h"
@@ -136,7 +137,12 @@ void BuildGame(engine::Scene& scene, const GameStart& start) {
   manager.PauseMenu = gameUi.pauseMenuObject;
   manager.HowManyClicksToShowAds = 3;
   manager.testWorld = start.world.value_or(WorldInfo{options.world.value_or("world"), options.seed.value_or(0)});
-  if (options.renderDistance) manager.gameSettings.RenderDistance = *options.renderDistance;
+  // The player's settings; a render distance on the command line wins.
+  const PlayerSettings settings = PlayerSettings::Load(scene.runtime().prefs());
+  manager.gameSettings.RenderDistance = options.renderDistance.value_or(settings.renderDistance);
+  player.setup.fieldOfView = settings.fieldOfView;
+  camera.fieldOfView = settings.fieldOfView;
+  player.invertLook = settings.invertLook;
   chunkManager.settings = &manager.gameSettings;
   player.setup.inStartup = &manager.isInStartup;
   player.setup.hotbar = &hotbar;

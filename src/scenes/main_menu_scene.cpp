@@ -9,6 +9,7 @@
 #include "engine/scene/scene.h"
 #include "scenes/scene_list.h"
 #include "render/chunk_manager.h"
+#include "render/startup_benchmark.h"
 #include "scenes/world_objects.h"
 #include "ui/main_menu.h"
 #include "ui/menu_camera.h"
@@ -19,8 +20,8 @@ namespace {
 
 // The world behind the menu: always the same, so the menu always looks the
 // same, and small, so it is there within a fraction of a second.
-constexpr int32_t kBackdropSeed = 20261224;
-constexpr int kBackdropRenderDistance = 4;
+constexpr int32_t kBackdropSeed = 1234;  // hills and oaks around the origin
+constexpr int kBackdropRenderDistance = 5;
 
 class StartGameAtOnce : public engine::Behaviour<StartGameAtOnce> {
  public:
@@ -42,8 +43,10 @@ void BuildMainMenu(engine::Scene& scene, GameStart& start) {
   auto& camera = cameraObject.AddComponent<engine::Camera>();
   camera.fieldOfView = 60;
   camera.farClip = 1000;
-  cameraObject.transform().localPosition = {8, 100, 8};
-  cameraObject.transform().localRotation = engine::Euler(20, 0, 0);
+  // Just above the treetops, looking a little down, so the turn sweeps over
+  // hills and trees rather than open sky.
+  cameraObject.transform().localPosition = {8, 88, 8};
+  cameraObject.transform().localRotation = engine::Euler(12, 45, 0);
   cameraObject.AddComponent<MenuCamera>().rotateSpeed = 10;
 
   WorldObjects worldObjects = AddWorldObjects(scene, camera, nullptr, false);
@@ -56,6 +59,12 @@ void BuildMainMenu(engine::Scene& scene, GameStart& start) {
   backdrop.gameSettings.RenderDistance = kBackdropRenderDistance;
   worldObjects.chunkManager->settings = &backdrop.gameSettings;
   backdrop.textures = engine::Texture::LoadPng(std::string(GAME_ASSET_DIR) + "/textures/blocks.png");
+
+  if (scene.runtime().options().benchMenu) {
+    auto& bench = scene.CreateObject("Menu Benchmark").AddComponent<StartupBenchmark>();
+    bench.inStartup = &backdrop.isInStartup;
+    bench.chunkManager = worldObjects.chunkManager;
+  }
 
   auto& canvas = scene.CreateObject("Menu Canvas");
   auto& noInternet = scene.CreateObject("No Internet Window", &canvas);

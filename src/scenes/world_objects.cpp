@@ -1,24 +1,32 @@
 #include "scenes/world_objects.h"
 
 #include "core/world.h"
+#include "engine/app/runtime.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/mesh_filter.h"
 #include "engine/gfx/mesh_renderer.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/scene/scene.h"
+#include "render/block_materials.h"
 #include "render/chunk.h"
 #include "render/chunk_manager.h"
+#include "render/chunk_vertex_layout.h"
 
 namespace scenes {
 
 WorldObjects AddWorldObjects(engine::Scene& scene, engine::Camera& camera, engine::Text* debugText, bool colliders) {
+  // The world is drawn with the block materials under the game's sky.
+  BlockMaterials::Define(scene.runtime().materials());
+  camera.backgroundColor = BlockMaterials::kSkyHorizon;
+  camera.skyMaterial = BlockMaterials::kSky;
+
   auto& worldObject = scene.CreateObject("World");
   auto& chunkManager = worldObject.AddComponent<ChunkManager>();
   // The object the chunk pool copies; it stays hidden itself.
   auto& chunksObject = scene.CreateObject("Chunks");
   auto& chunkObject = scene.CreateObject("Chunk", &chunksObject);
   chunkObject.AddComponent<engine::MeshFilter>();
-  chunkObject.AddComponent<engine::MeshRenderer>().material = "block";
+  chunkObject.AddComponent<engine::MeshRenderer>().material = ChunkVertexLayout::kOpaqueMaterial;
   if (colliders) chunkObject.AddComponent<engine::MeshCollider>();
   chunkManager.chunkTemplate = &chunkObject.AddComponent<Chunk>();
   chunkObject.SetActive(false);

@@ -16,6 +16,7 @@ struct WorldObjects {
   ChunkManager* chunkManager = nullptr;
 };
 
+// Defines the block materials and gives `camera` the game's sky.
 // `colliders`: chunks get mesh colliders (the player walks on them; a world
 // that is only looked at does without). `debugText` may be null.
 WorldObjects AddWorldObjects(engine::Scene& scene, engine::Camera& camera, engine::Text* debugText, bool colliders);

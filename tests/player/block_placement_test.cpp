@@ -92,7 +92,7 @@ TEST_F(PlacementWorldTest, ChangeInAChunkWithoutObjectIsDroppedAndFrameGoesOn) {
   player->PlaceCubes();
   Aim({3.4f, 13.0f, -1.6f}, {90, 0, 0});
   EXPECT_EQ(log.CountContaining("Chunk is not available"), 1);
-  EXPECT_EQ(log.CountContaining("Dig sound"), 0);
+  EXPECT_EQ(log.CountContaining("Playing sound of type"), 0);
   EXPECT_FALSE(player->remove);
   EXPECT_FALSE(player->place);
   EXPECT_TRUE(highlight->activeSelf());  // the marker still follows the target
@@ -112,7 +112,7 @@ TEST_F(PlacementWorldTest, PlacementAboveBuildLimitIsRefused) {
   player->PlaceCubes();
   Aim({3.4f, 258.0f, -1.6f}, {90, 0, 0});
   EXPECT_EQ(log.Count("This is outside build limit"), 1);
-  EXPECT_EQ(log.CountContaining("Dig sound"), 0);
+  EXPECT_EQ(log.CountContaining("Playing sound of type"), 0);
   EXPECT_FALSE(player->place);
 }
 

@@ -132,7 +132,7 @@ TEST_F(GamePlayTest, LandsBuildsDigsAndFindsItAllAgain) {
     ASSERT_FALSE(removed == placed);
     Click(engine::MouseButton::Left);
     EXPECT_EQ(world.GetBlock(removed.x, removed.y, removed.z), BlockTypes::AIR);
-    EXPECT_GE(log.CountContaining("Dig sound"), 2);
+    EXPECT_GE(log.CountContaining("Playing sound of type"), 2);
     Settle();
     app->app->Quit();
     app.reset();
@@ -166,7 +166,8 @@ TEST_F(GamePlayTest, RemovalWinsOverPlacementAndAPendingRebuildRefuses) {
   app->Frame(kFrame);
   EXPECT_EQ(world.GetBlock(t.x, t.y, t.z), BlockTypes::AIR);
   EXPECT_EQ(world.GetBlock(t.x, t.y + 1, t.z), above) << "nothing placed";
-  EXPECT_EQ(log.CountContaining("Dig sound"), 1);
+  EXPECT_EQ(log.CountContaining("Playing sound of type"), 1);
+  EXPECT_EQ(app->runtime().sound().stats().oneShotsSounding, 1) << "the dig is heard where it happened";
 
   // At once again: the rebuilds of the first change are still queued.
   app->Frame(kFrame);
@@ -177,7 +178,7 @@ TEST_F(GamePlayTest, RemovalWinsOverPlacementAndAPendingRebuildRefuses) {
   player->RemoveCubes();
   app->Frame(kFrame);
   EXPECT_EQ(world.GetBlock(next.x, next.y, next.z), before);
-  EXPECT_EQ(log.CountContaining("Dig sound"), 1) << "a refused change plays nothing";
+  EXPECT_EQ(log.CountContaining("Playing sound of type"), 1) << "a refused change plays nothing";
   EXPECT_FALSE(player->remove) << "the request is gone";
 }
 

@@ -14,6 +14,7 @@
 #include "engine/gfx/texture.h"
 #include "engine/scene/scene.h"
 #include "player/player.h"
+#include "render/block_materials.h"
 #include "scenes/scene_list.h"
 #include "test_support.h"
 #include "world/block_types.h"
@@ -119,7 +120,6 @@ class GameDrawingTest : public ::testing::Test {
     ASSERT_EQ(world->GetBlock(x, y, z), type);
   }
   Rgba32 At(const engine::Texture& t, int x, int yFromTop) { return t.GetPixel(x, t.height() - 1 - yFromTop); }
-  engine::Vec4 Global(const char* name) { return app->runtime().shaderGlobals().GetColor(name); }
 
   testing_support::TempDir dir;
   engine::ManualClock* clock = nullptr;
@@ -137,7 +137,7 @@ TEST_F(GameDrawingTest, KnownSeedReadsAsSkyGrassCaveAndLeaves) {
   // chunks behind the camera are not drawn.
   auto sky = Look(above + engine::Vec3(0, 10, 0), 0, 0);
   ASSERT_TRUE(sky);
-  for (int x = 0; x < kWidth; x += 8) EXPECT_LE(Diff(At(*sky, x, 0), Global("_SkyColorTop")), 3) << x;
+  for (int x = 0; x < kWidth; x += 8) EXPECT_LE(Diff(At(*sky, x, 0), BlockMaterials::kSkyTop), 3) << x;
   engine::RenderStats st = graphics().stats();
   EXPECT_GE(st.meshesCulled, 1);
   EXPECT_LT(st.trianglesSubmitted, st.trianglesShown);
@@ -200,7 +200,7 @@ TEST_F(GameDrawingTest, KnownSeedReadsAsSkyGrassCaveAndLeaves) {
   for (int y = kHeight / 2 - 20; y <= kHeight / 2 + 20; ++y)
     for (int x = kWidth / 2 - 20; x <= kWidth / 2 + 20; ++x) {
       Rgba32 p = At(*leaves, x, y);
-      if (Diff(p, Global("_SkyColorTop")) <= 10) ++skyPixels;
+      if (Diff(p, BlockMaterials::kSkyTop) <= 10) ++skyPixels;
       else if (p.g > p.r + 20 && p.g > p.b + 20) ++leafPixels;
     }
   EXPECT_GT(skyPixels, 150);

@@ -7,6 +7,8 @@
 
 #include "core/game_manager.h"
 #include "core/world.h"
+#include "player/player.h"
+#include "player/player_settings.h"
 #include "engine/scene/scene.h"
 #include "render/chunk_manager.h"
 #include "scenes/scene_list.h"
@@ -44,7 +46,7 @@ TEST(SceneFlow, TheGameOpensOnTheMenuWhoseWorldNeverTouchesTheSaves) {
     // Until the backdrop is built (the workers run in real time).
     for (int i = 0; i < 20000 && backdrop->isInStartup; ++i) app.Frame();
     EXPECT_FALSE(backdrop->isInStartup) << "the world behind the menu was built";
-    EXPECT_EQ(World::activeWorld->chunkManager->renderDistance(), 4);
+    EXPECT_EQ(World::activeWorld->chunkManager->renderDistance(), 5);
     app.Frames(30);
     EXPECT_EQ(app.runtime().scenes().activeSceneIndex(), scenes::kMainMenuIndex) << "nothing starts by itself";
     app.app->Quit();
@@ -71,6 +73,28 @@ TEST(SceneFlow, AWorldOrSeedOnTheCommandLineGoesStraightIntoIt) {
       EXPECT_EQ(World::activeWorld->info.seed, 99);
     }
     EXPECT_TRUE(std::filesystem::exists(data.path() + "/Worlds/" + World::activeWorld->info.name + "/Info.json"));
+  }
+}
+
+TEST(SceneFlow, TheGameTakesThePlayersSettingsWhenTheWorldOpens) {
+  for (bool commandLine : {false, true}) {
+    engine::AppOptions o;
+    o.world = "settings";
+    if (commandLine) o.renderDistance = 2;
+    TestApp app(scenes::SceneList(), o);
+    PlayerSettings s;
+    s.renderDistance = 3;
+    s.fieldOfView = 75;
+    s.invertLook = true;
+    s.Store(app.runtime().prefs());
+    app.Frames(3);
+    ASSERT_EQ(app.runtime().scenes().activeSceneIndex(), scenes::kGameIndex);
+    EXPECT_EQ(World::activeWorld->chunkManager->renderDistance(), commandLine ? 2 : 3)
+        << "--render-distance wins over the stored one";
+    Player* player = app.scene().FindComponent<Player>();
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->setup.fieldOfView, 75);
+    EXPECT_TRUE(player->invertLook);
   }
 }
 

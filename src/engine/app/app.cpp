@@ -115,9 +115,11 @@ void App::PollEvents() {
       case SDL_QUIT: quit_ = true; break;
       case SDL_APP_WILLENTERBACKGROUND:
         if (scene) scene->RunApplicationPause(true);
+        runtime_->sound().SetPaused(true);
         runtime_->prefs().Save();
         break;
       case SDL_APP_DIDENTERFOREGROUND:
+        runtime_->sound().SetPaused(false);
         if (scene) scene->RunApplicationPause(false);
         break;
       case SDL_APP_TERMINATING: quit_ = true; break;
@@ -148,18 +150,35 @@ void App::UpdateScreen() {
   rt.input().setWindowSize({float(w), float(h)});
 }
 
-void App::PlaceCamera() {
-  const auto& pose = runtime_->options().cameraPose;
+Camera* App::MainCamera() const {
   Scene* scene = runtime_->scenes().activeScene();
-  if (!pose || !scene) return;
+  if (!scene) return nullptr;
   Camera* chosen = nullptr;
   if (GameObject* named = scene->Find("Main Camera")) chosen = named->GetComponent<Camera>();
   if (!chosen)
     for (Camera* c : scene->FindComponents<Camera>())
       if (c->isActiveAndEnabled() && (!chosen || c->depth < chosen->depth)) chosen = c;
+  return chosen;
+}
+
+void App::PlaceCamera() {
+  const auto& pose = runtime_->options().cameraPose;
+  if (!pose) return;
+  Camera* chosen = MainCamera();
   if (!chosen) return;
   chosen->transform().setPosition({pose->x, pose->y, pose->z});
   chosen->transform().setRotation(Euler(pose->pitch, pose->yaw, 0));
+}
+
+void App::UpdateSound() {
+  Sound& sound = runtime_->sound();
+  // The listener is the main camera; the camera object is looked up again each
+  // frame (a cached pointer would outlive a destroyed camera).
+  if (Camera* camera = MainCamera()) {
+    const Transform& t = camera->transform();
+    sound.SetListener(t.position(), t.forward(), t.up());
+  }
+  sound.Update(runtime_->time().unscaledDeltaTime());
 }
 
 void App::SaveScreenshot() {
@@ -221,6 +240,7 @@ void App::Frame() {
     PlaceCamera();
     scene->RunLateUpdate();
     PlaceCamera();
+    UpdateSound();
     if (waitForWorld && LastShownFrame()) lastFrame = true;
     bool capture = lastFrame && !rt.options().screenshot.empty();
     if (capture) rt.graphics().RequestCapture();

@@ -5,6 +5,7 @@
 // One frame: input events, input sources (scripts) and the UI's pointer
 // events (engine/gui/gui_system.h); fixed steps (fixed updates, then
 // physics); start hooks; updates; tasks and delayed calls; late updates;
+// sound (the listener takes the main camera's pose, streams refill);
 // drawing (cameras, then the UI batch); then a requested scene load replaces
 // the current scene. Quitting (window closed,
 // --frames reached, or Runtime::quitRequested) runs every OnApplicationQuit
@@ -32,6 +33,10 @@
 #include "engine/scene/scene_manager.h"
 
 struct SDL_Window;
+
+namespace engine {
+class Camera;
+}
 
 namespace engine {
 
@@ -76,6 +81,10 @@ class App {
   bool OpenWindow();
   void PollEvents();
   void PlaceCamera();
+  // The listener follows the main camera; voices and streams advance.
+  void UpdateSound();
+  // The object named "Main Camera", else the first enabled camera by depth.
+  Camera* MainCamera() const;
   // Gives the UI and the input this frame's window size and density.
   void UpdateScreen();
   void SaveScreenshot();

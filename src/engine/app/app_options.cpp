@@ -32,7 +32,7 @@ const char* AppOptions::Usage() {
   return "usage: game [--headless] [--frames N] [--data-dir DIR] [--seed S] [--world NAME]\n"
          "            [--render-distance N] [--offline] [--screenshot FILE]\n"
          "            [--frames-from-start] [--camera X,Y,Z,YAW,PITCH] [--script FILE]\n"
-         "            [--bench-startup]"
+         "            [--bench-startup] [--bench-menu]"
          " [--bench-frame] [--size WxH] [--fullscreen]\n";
 }
 
@@ -60,6 +60,7 @@ bool AppOptions::Parse(int argc, char** argv, AppOptions& o, std::string& error)
     if (a == "--headless") o.headless = true;
     else if (a == "--offline") o.offline = true;
     else if (a == "--bench-startup") o.benchStartup = true;
+    else if (a == "--bench-menu") o.benchMenu = true;
     else if (a == "--bench-frame") o.benchFrame = true;
     else if (a == "--fullscreen") o.fullscreen = true;
     else if (a == "--frames-from-start") o.framesFromStart = true;

@@ -25,6 +25,7 @@ struct AppOptions {
   std::optional<CameraPose> cameraPose;  // --camera X,Y,Z,YAW,PITCH
   std::string script;                // --script FILE: timed input
   bool benchStartup = false;         // --bench-startup
+  bool benchMenu = false;            // --bench-menu: the main menu until its backdrop is built
   bool benchFrame = false;           // --bench-frame
   int width = 1280;                  // --size WxH
   int height = 720;

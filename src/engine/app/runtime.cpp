@@ -12,6 +12,7 @@ Runtime::Runtime(AppOptions options, std::unique_ptr<Clock> clock, int jobThread
       clock_(clock ? std::move(clock) : std::make_unique<SteadyClock>()),
       time_(*clock_),
       prefs_(Files::PersistentDataPath() + "/prefs.json"),
+      sound_(options_.headless ? Sound::Output::None : Sound::Output::Device, &prefs_),
       graphics_(std::make_unique<NullGraphics>()),
       scenes_(*this),
       jobs_(jobThreads) {}

@@ -7,12 +7,15 @@
 
 #include "engine/app/app_options.h"
 #include "engine/gfx/graphics.h"
+#include "engine/gfx/material.h"
 #include "engine/gfx/shader_globals.h"
 #include "engine/gui/gui_system.h"
 #include "engine/input/input.h"
 #include "engine/jobs/job_pool.h"
+#include "engine/math/random.h"
 #include "engine/prefs/prefs.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/sound/sound.h"
 #include "engine/time/time.h"
 
 namespace engine {
@@ -30,7 +33,12 @@ class Runtime {
   Input& input() { return input_; }
   JobPool& jobs() { return jobs_; }
   Prefs& prefs() { return prefs_; }
+  // The sound layer: a device unless --headless (or none could be opened).
+  Sound& sound() { return sound_; }
+  // Random numbers for game logic (not for world generation).
+  Random& random() { return random_; }
   ShaderGlobals& shaderGlobals() { return shaderGlobals_; }
+  Materials& materials() { return materials_; }
   SceneManager& scenes() { return scenes_; }
   Graphics& graphics() { return *graphics_; }
   GuiSystem& gui() { return gui_; }
@@ -50,7 +58,10 @@ class Runtime {
   Time time_;
   Input input_;
   Prefs prefs_;
+  Sound sound_;  // before the scenes: their emitters release voices into it
+  Random random_;
   ShaderGlobals shaderGlobals_;
+  Materials materials_;
   std::unique_ptr<Graphics> graphics_;
   GuiSystem gui_;  // before the scenes: canvases leave it as they unload
   SceneManager scenes_;

@@ -1,5 +1,7 @@
 #pragma once
 // A camera: draws the scene from its object's pose with a vertical field of view.
+#include <string>
+
 #include "engine/math/vec.h"
 #include "engine/scene/component.h"
 
@@ -12,7 +14,11 @@ class Camera : public Behaviour<Camera> {
   float farClip = 1000.0f;
   // Cameras draw in ascending depth order; the UI is drawn after all of them.
   float depth = 0;
-  Vec4 backgroundColor{0.36f, 0.64f, 1.0f, 1.0f};
+  // What the picture is cleared to (the first camera's), then, when set, the
+  // material drawn over the whole view behind everything (a sky): its program
+  // gets uInvViewProj, from clip space back to view directions.
+  Vec4 backgroundColor{0, 0, 0, 1};
+  std::string skyMaterial;
 };
 
 }  // namespace engine

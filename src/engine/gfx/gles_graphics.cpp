@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <unordered_set>
@@ -22,16 +23,8 @@
 namespace engine {
 namespace {
 
-// The sky colours the game sets at startup; used until it has.
-constexpr Vec4 kDefaultTop{0.7692239f, 0.7906416f, 0.8113208f, 1};
-constexpr Vec4 kDefaultHorizon{0.3632075f, 0.6424405f, 1, 1};
-constexpr Vec4 kDefaultBottom{0.1632253f, 0.2146282f, 0.2641509f, 1};
-// Without "_FogEnd" the fog closes in at the camera's far plane.
-constexpr float kDefaultFogStartShare = 0.6f;
 // Crosshair arms in pixels: long enough to find, thin enough not to hide the target.
 constexpr float kCrosshairArm = 10, kCrosshairHalfWidth = 1;
-// Polygon offset that pulls outlines in front of the face they lie on.
-constexpr float kOutlineOffset = -2;
 
 glm::mat4 ViewMatrix(Vec3 position, Quat rotation) {
   return glm::inverse(glm::translate(glm::mat4(1), position) * glm::mat4_cast(rotation));
@@ -45,16 +38,11 @@ glm::mat4 Projection(float fovDegrees, float aspect, float nearClip, float farCl
 }  // namespace
 
 GlesGraphics::GlesGraphics(Runtime& runtime, SDL_Window* window, std::string shaderDir)
-    : runtime_(runtime), window_(window) {
-  if (shaderDir.empty()) shaderDir = std::string(GAME_ASSET_DIR) + "/shaders";
-  const std::string cutout = "#define CUTOUT\n";
-  ready_ = blockOpaque_.Load(shaderDir, "block.vert", "block.frag") &&
-           blockPacked_.Load(shaderDir, "block.vert", "block.frag", cutout) &&
-           blockFloat_.Load(shaderDir, "block_float.vert", "block.frag", cutout) &&
-           sky_.Load(shaderDir, "sky.vert", "sky.frag") && outline_.Load(shaderDir, "outline.vert", "outline.frag") &&
-           overlay_.Load(shaderDir, "overlay.vert", "overlay.frag") &&
-           panorama_.Load(shaderDir, "panorama.vert", "panorama.frag") && uiPass_.Load(shaderDir);
-  if (!ready_) LogWarning("Drawing falls back to a plain sky colour: the shaders did not build");
+    : runtime_(runtime), window_(window), shaderDir_(std::move(shaderDir)) {
+  if (shaderDir_.empty()) shaderDir_ = std::string(GAME_ASSET_DIR) + "/shaders";
+  ready_ = overlay_.Load(shaderDir_, "overlay.vert", "overlay.frag") &&
+           panorama_.Load(shaderDir_, "panorama.vert", "panorama.frag") && uiPass_.Load(shaderDir_);
+  if (!ready_) LogWarning("Drawing falls back to a plain background colour: the shaders did not build");
   glGenVertexArrays(1, &emptyVao_);
   glGenVertexArrays(1, &overlayVao_);
   glGenBuffers(1, &overlayVbo_);
@@ -68,7 +56,7 @@ GlesGraphics::GlesGraphics(Runtime& runtime, SDL_Window* window, std::string sha
   glBindVertexArray(0);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
-  // Block quads run clockwise seen from outside.
+  // Front faces run clockwise, as materials that cull back faces expect.
   glFrontFace(GL_CW);
   glCullFace(GL_BACK);
 }
@@ -89,21 +77,21 @@ void GlesGraphics::RenderFrame(Scene& scene) {
   stats_.glErrors = errors;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, width_, height_);
-  Vec4 sky = runtime_.shaderGlobals().GetColor("_SkyColorHorizon", kDefaultHorizon);
-  glClearColor(sky.x, sky.y, sky.z, sky.w);
+  std::vector<Camera*> cameras;
+  for (Camera* c : scene.FindComponents<Camera>())
+    if (c->isActiveAndEnabled()) cameras.push_back(c);
+  std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+  Vec4 background = cameras.empty() ? Vec4(0, 0, 0, 1) : cameras.front()->backgroundColor;
+  glClearColor(background.x, background.y, background.z, background.w);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
   if (ready_ && !worldCovered) {
-    std::vector<Camera*> cameras;
-    for (Camera* c : scene.FindComponents<Camera>())
-      if (c->isActiveAndEnabled()) cameras.push_back(c);
-    std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
     float aspect = height_ > 0 ? float(width_) / float(height_) : 1;
     for (Camera* c : cameras) {
       glClear(GL_DEPTH_BUFFER_BIT);
       DrawView(scene, View{c->transform().position(), c->transform().rotation(), c->fieldOfView, c->nearClip,
-                           c->farClip, aspect});
+                           c->farClip, aspect, &c->skyMaterial});
     }
   }
   if (ready_) ForgetGone(scene);
@@ -136,28 +124,62 @@ void GlesGraphics::CheckErrors() {
   }
 }
 
-void GlesGraphics::SetGlobals(ShaderProgram& p, const View& view) {
+GlesGraphics::BuiltMaterial* GlesGraphics::FindMaterial(const std::string& name) {
+  const Materials& defined = runtime_.materials();
+  if (defined.version() != materialsVersion_) {
+    materials_.clear();  // a material was defined or replaced: build again at next use
+    materialsVersion_ = defined.version();
+  }
+  auto it = materials_.find(name);
+  if (it == materials_.end()) {
+    BuiltMaterial built;
+    built.material = defined.Find(name);
+    if (!built.material) {
+      LogWarning("No material \"{}\" is defined; what uses it is not drawn", name);
+    } else {
+      built.program = std::make_unique<ShaderProgram>();
+      if (!built.program->Load(shaderDir_, built.material->vertexShader, built.material->fragmentShader,
+                               built.material->defines)) {
+        LogWarning("Material \"{}\" did not build; what uses it is not drawn", name);
+        built.program.reset();
+      }
+    }
+    it = materials_.emplace(name, std::move(built)).first;
+  }
+  return it->second.program ? &it->second : nullptr;
+}
+
+void GlesGraphics::SetParameters(ShaderProgram& p, const Material& m, const View& view) {
   const ShaderGlobals& g = runtime_.shaderGlobals();
-  glUniform4fv(p.Uniform("_SkyColorTop"), 1, glm::value_ptr(g.GetColor("_SkyColorTop", kDefaultTop)));
-  glUniform4fv(p.Uniform("_SkyColorHorizon"), 1, glm::value_ptr(g.GetColor("_SkyColorHorizon", kDefaultHorizon)));
-  glUniform4fv(p.Uniform("_SkyColorBottom"), 1, glm::value_ptr(g.GetColor("_SkyColorBottom", kDefaultBottom)));
-  glUniform1f(p.Uniform("_MinLightLevel"), g.GetFloat("_MinLightLevel", 0.1f));
-  float fogEnd = g.GetFloat("_FogEnd", view.farClip);
-  float fogStart = g.GetFloat("_FogStart", fogEnd * kDefaultFogStartShare);
-  glUniform1f(p.Uniform("uFogStart"), fogStart);
-  glUniform1f(p.Uniform("uFogEnd"), std::max(fogEnd, fogStart + 0.001f));
-  glUniform3fv(p.Uniform("uCameraPos"), 1, glm::value_ptr(view.position));
+  int unit = 0;
+  auto bindTexture = [&](const std::string& name, const std::shared_ptr<Texture>& texture) {
+    int location = p.Uniform(name);
+    if (location < 0) return;
+    glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+    glBindTexture(GL_TEXTURE_2D, TextureHandle(texture));
+    glUniform1i(location, unit);
+    ++unit;
+  };
+  for (const auto& [name, value] : g.colors()) glUniform4fv(p.Uniform(name), 1, glm::value_ptr(value));
+  for (const auto& [name, value] : g.floats()) glUniform1f(p.Uniform(name), value);
+  for (const auto& [name, texture] : g.textures())
+    if (!m.textures.count(name)) bindTexture(name, texture);
+  for (const auto& [name, value] : m.colors) glUniform4fv(p.Uniform(name), 1, glm::value_ptr(value));
+  for (const auto& [name, value] : m.floats) glUniform1f(p.Uniform(name), value);
+  for (const auto& [name, texture] : m.textures) bindTexture(name, texture);
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, TextureHandle(g.GetTexture("_BlockTextures")));
-  glUniform1i(p.Uniform("_BlockTextures"), 0);
+  glUniform3fv(p.Uniform("uCameraPos"), 1, glm::value_ptr(view.position));
 }
 
 void GlesGraphics::DrawSky(const View& view, const glm::mat4& proj) {
+  if (!view.skyMaterial || view.skyMaterial->empty()) return;
+  BuiltMaterial* sky = FindMaterial(*view.skyMaterial);
+  if (!sky) return;
   glm::mat4 rotationOnly = glm::mat4(glm::transpose(glm::mat3_cast(view.rotation)));
   glm::mat4 inv = glm::inverse(proj * rotationOnly);
-  glUseProgram(sky_.id());
-  SetGlobals(sky_, view);
-  glUniformMatrix4fv(sky_.Uniform("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
+  glUseProgram(sky->program->id());
+  SetParameters(*sky->program, *sky->material, view);
+  glUniformMatrix4fv(sky->program->Uniform("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   glBindVertexArray(emptyVao_);
@@ -171,26 +193,29 @@ void GlesGraphics::DrawView(Scene& scene, const View& view) {
   glm::mat4 viewProj = proj * ViewMatrix(view.position, view.rotation);
   DrawSky(view, proj);
   Frustum frustum(viewProj);
-  UpdateCutoutTiles();
 
   struct Item {
     GpuMesh* gpu;
     glm::mat4 model;
-    bool outline;
+    Vec3 cameraLocal;
     float distance2;
   };
+  struct Draw {
+    const Item* item;
+    const Mesh::SubMesh* subMesh;
+    BuiltMaterial* material;
+  };
   std::vector<Item> items;
+  std::vector<const std::string*> rendererMaterials;
   for (MeshRenderer* r : scene.FindComponents<MeshRenderer>()) {
     if (!r->isActiveAndEnabled()) continue;
     auto* filter = r->gameObject().GetComponent<MeshFilter>();
     if (!filter || !filter->mesh) continue;
     const Mesh& mesh = *filter->mesh;
-    bool outline = r->material == "outline";
     std::unique_ptr<GpuMesh>& gpu = meshes_[r];
     if (!gpu) gpu = std::make_unique<GpuMesh>();
-    if (gpu->source != &mesh || gpu->sourceVersion != mesh.version() || gpu->cutoutStamp != cutoutStamp_) {
-      gpu->Upload(mesh, !outline, scratch_, haveCutout_ ? &cutout_ : nullptr);
-      gpu->cutoutStamp = cutoutStamp_;
+    if (gpu->source != &mesh || gpu->sourceVersion != mesh.version()) {
+      gpu->Upload(mesh, scratch_);
       if (mesh.releaseDrawDataAfterUpload) filter->mesh->ReleaseDrawOnlyData();
     }
     if (gpu->empty()) continue;
@@ -214,78 +239,85 @@ void GlesGraphics::DrawView(Scene& scene, const View& view) {
     }
     Vec3 centre = Vec3(model * glm::vec4((gpu->boundsMin() + gpu->boundsMax()) * 0.5f, 1));
     Vec3 d = centre - view.position;
-    items.push_back({gpu.get(), model, outline, glm::dot(d, d)});
+    Vec3 camLocal = Vec3(glm::inverse(model) * glm::vec4(view.position, 1));
+    items.push_back({gpu.get(), model, camLocal, glm::dot(d, d)});
+    rendererMaterials.push_back(&r->material);
   }
   // Near to far, so hidden fragments fail the depth test instead of being shaded.
-  std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.distance2 < b.distance2; });
+  std::vector<size_t> order(items.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return items[a].distance2 < items[b].distance2; });
 
-  // Opaque tiles first (no discard, so hidden fragments are rejected early),
-  // then see-through tiles and float meshes, then outlines over them.
-  enum Pass { kOpaque, kSeeThrough, kOutline };
-  for (int pass = kOpaque; pass <= kOutline; ++pass) {
-    int firstGroup = pass == kSeeThrough ? GpuMesh::kDirectionGroups : 0;
-    int lastGroup = pass == kOpaque ? GpuMesh::kDirectionGroups : GpuMesh::kGroups;
-    ShaderProgram* current = nullptr;
-    for (const Item& it : items) {
-      if (it.outline != (pass == kOutline)) continue;
-      if (pass == kOpaque && !it.gpu->packed()) continue;
-      ShaderProgram& p = pass == kOutline ? outline_
-                         : pass == kOpaque ? blockOpaque_
-                         : it.gpu->packed() ? blockPacked_
-                                            : blockFloat_;
-      if (current != &p) {
-        // Globals and the view go in once per run of meshes with one program.
-        current = &p;
-        glUseProgram(p.id());
-        SetGlobals(p, view);
-        glUniformMatrix4fv(p.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-      }
-      glUniformMatrix4fv(p.Uniform("uModel"), 1, GL_FALSE, glm::value_ptr(it.model));
-      if (pass == kOutline) {
-        glDisable(GL_CULL_FACE);
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(kOutlineOffset, kOutlineOffset);
-      } else if (it.gpu->packed()) {
-        glEnable(GL_CULL_FACE);
-      } else {
-        glDisable(GL_CULL_FACE);
-      }
-      it.gpu->Bind();
-      if (pass != kSeeThrough || !it.gpu->packed()) ++stats_.meshesDrawn;
-      Vec3 camLocal = Vec3(glm::inverse(it.model) * glm::vec4(view.position, 1));
-      for (int g = firstGroup; g < lastGroup; ++g) {
-        const GpuMesh::Group& grp = it.gpu->groups()[size_t(g)];
-        if (grp.indexCount == 0) continue;
-        if (cullingEnabled && !it.gpu->GroupFacesCamera(g, camLocal)) continue;
-        it.gpu->DrawRange(grp.firstIndex, grp.indexCount);
-        ++stats_.drawCalls;
-        stats_.trianglesSubmitted += grp.indexCount / 3;
-      }
-      glDisable(GL_POLYGON_OFFSET_FILL);
+  std::vector<Draw> draws;
+  std::vector<bool> meshDrawn(items.size(), false);
+  // Most sub-meshes name one of a handful of materials: the last few lookups
+  // are kept so a thousand chunks do not each search the table.
+  struct Recent {
+    const std::string* name = nullptr;
+    BuiltMaterial* material = nullptr;
+  };
+  std::array<Recent, 4> recent{};
+  size_t nextRecent = 0;
+  auto lookUp = [&](const std::string& name) {
+    for (const Recent& r : recent)
+      if (r.name && *r.name == name) return r.material;
+    BuiltMaterial* found = FindMaterial(name);
+    recent[nextRecent++ % recent.size()] = {&name, found};
+    return found;
+  };
+  for (size_t i : order) {
+    const Item& it = items[i];
+    for (const Mesh::SubMesh& m : it.gpu->subMeshes()) {
+      if (m.indexCount == 0) continue;
+      if (cullingEnabled && !GpuMesh::FacesCamera(m, it.cameraLocal)) continue;
+      BuiltMaterial* material = lookUp(m.material.empty() ? *rendererMaterials[i] : m.material);
+      if (material) draws.push_back({&it, &m, material});
     }
   }
+  // Queue order; the sort is stable, so near to far holds within a queue.
+  std::stable_sort(draws.begin(), draws.end(),
+                   [](const Draw& a, const Draw& b) { return a.material->material->queue < b.material->material->queue; });
+
+  BuiltMaterial* current = nullptr;
+  const Item* bound = nullptr;
+  for (const Draw& d : draws) {
+    const Material& m = *d.material->material;
+    ShaderProgram& p = *d.material->program;
+    if (current != d.material) {
+      // Parameters and the view go in once per run of draws with one material.
+      current = d.material;
+      bound = nullptr;
+      glUseProgram(p.id());
+      SetParameters(p, m, view);
+      glUniformMatrix4fv(p.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+      if (m.cullBackFaces) glEnable(GL_CULL_FACE);
+      else glDisable(GL_CULL_FACE);
+      glDepthMask(m.depthWrite ? GL_TRUE : GL_FALSE);
+      if (m.polygonOffset != 0) {
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(m.polygonOffset, m.polygonOffset);
+      } else {
+        glDisable(GL_POLYGON_OFFSET_FILL);
+      }
+    }
+    if (bound != d.item) {
+      bound = d.item;
+      glUniformMatrix4fv(p.Uniform("uModel"), 1, GL_FALSE, glm::value_ptr(d.item->model));
+      d.item->gpu->Bind();
+      size_t index = size_t(d.item - items.data());
+      if (!meshDrawn[index]) {
+        meshDrawn[index] = true;
+        ++stats_.meshesDrawn;
+      }
+    }
+    d.item->gpu->DrawRange(d.subMesh->firstIndex, d.subMesh->indexCount);
+    ++stats_.drawCalls;
+    stats_.trianglesSubmitted += d.subMesh->indexCount / 3;
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glDepthMask(GL_TRUE);
   glBindVertexArray(0);
   glDisable(GL_CULL_FACE);
-}
-
-void GlesGraphics::UpdateCutoutTiles() {
-  auto atlas = runtime_.shaderGlobals().GetTexture("_BlockTextures");
-  bool have = atlas && atlas->width() >= 8 && atlas->height() >= 8;
-  if (have == haveCutout_ && (!have || (cutoutSource_.lock() == atlas && atlas->version() == cutoutVersion_))) return;
-  haveCutout_ = have;
-  cutoutSource_ = have ? atlas : nullptr;
-  cutoutVersion_ = have ? atlas->version() : 0;
-  ++cutoutStamp_;  // every mesh regroups at its next draw
-  if (!have) return;
-  int tw = atlas->width() / 8, th = atlas->height() / 8;
-  for (int row = 0; row < 8; ++row)
-    for (int column = 0; column < 8; ++column) {
-      bool clear = false;
-      // Tile rows count from the top, texture rows from the bottom.
-      for (int y = atlas->height() - (row + 1) * th; y < atlas->height() - row * th && !clear; ++y)
-        for (int x = column * tw; x < (column + 1) * tw && !clear; ++x) clear = atlas->GetPixel(x, y).a < 128;
-      cutout_[size_t(row * 8 + column)] = clear;
-    }
 }
 
 void GlesGraphics::DrawCrosshair() {
@@ -389,10 +421,14 @@ std::shared_ptr<Texture> GlesGraphics::RenderPanorama(Scene& scene, const Vec3& 
   // Near and far planes of the first enabled camera, so the panorama shows
   // what the player sees.
   float nearClip = 0.1f, farClip = 1000;
+  Vec4 background{0, 0, 0, 1};
+  const std::string* skyMaterial = nullptr;
   for (Camera* c : scene.FindComponents<Camera>())
     if (c->isActiveAndEnabled()) {
       nearClip = c->nearClip;
       farClip = c->farClip;
+      background = c->backgroundColor;
+      skyMaterial = &c->skyMaterial;
       break;
     }
 
@@ -431,8 +467,9 @@ std::shared_ptr<Texture> GlesGraphics::RenderPanorama(Scene& scene, const Vec3& 
       glBindFramebuffer(GL_FRAMEBUFFER, faceFbo);
       glViewport(0, 0, faceSize, faceSize);
       glDepthMask(GL_TRUE);
+      glClearColor(background.x, background.y, background.z, background.w);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-      DrawView(scene, View{position, rotation, 90, nearClip, farClip, 1});
+      DrawView(scene, View{position, rotation, 90, nearClip, farClip, 1, skyMaterial});
 
       glBindFramebuffer(GL_FRAMEBUFFER, outFbo);
       glViewport(0, 0, outWidth, outHeight);

@@ -1,18 +1,22 @@
 #pragma once
 // OpenGL ES 3.0 drawing into the app's window (or SDL's offscreen surface).
 //
-// Each frame: every enabled camera in depth order draws the sky gradient and
-// the scene's MeshRenderers (uploaded again when their mesh's version moved,
-// skipped when outside the view frustum, chunk meshes also skipping the face
-// directions that point away); then the crosshair and the overlay; then the
-// frame is kept if a capture was asked for, and presented. Needs the window's
-// GL context current; frame thread only.
+// Each frame: the picture is cleared to the first camera's background colour;
+// every enabled camera in depth order draws its sky material and the scene's
+// MeshRenderers (uploaded again when their mesh's version moved, skipped when
+// outside the view frustum, sub-meshes also skipped when all their faces point
+// away), sub-mesh by sub-mesh in material queue order and near to far within
+// a queue; then the crosshair and the overlay; then the frame is kept if a
+// capture was asked for, and presented. Materials build on first use. Needs
+// the window's GL context current; frame thread only.
 #include <memory>
+#include <string>
 #include <unordered_map>
 
 #include "engine/gfx/gpu_mesh.h"
 #include "engine/gfx/gles_ui_pass.h"
 #include "engine/gfx/graphics.h"
+#include "engine/gfx/material.h"
 #include "engine/gfx/shader_program.h"
 
 struct SDL_Window;
@@ -24,12 +28,14 @@ class MeshRenderer;
 
 class GlesGraphics final : public Graphics {
  public:
-  // `shaderDir` holds the GLSL files; empty means the game's asset folder.
+  // `shaderDir` holds the GLSL files (the overlay's and panorama's, and those
+  // materials name); empty means the asset folder's "shaders".
   GlesGraphics(Runtime& runtime, SDL_Window* window, std::string shaderDir = "");
   ~GlesGraphics() override;
 
   bool isNull() const override { return false; }
-  // False when a shader failed to build (logged); drawing then only clears.
+  // False when the engine's own shaders failed to build (logged); drawing then
+  // only clears.
   bool ready() const { return ready_; }
   void RenderFrame(Scene& scene) override;
   void RequestCapture() override { captureRequested_ = true; }
@@ -46,6 +52,11 @@ class GlesGraphics final : public Graphics {
     Vec3 position;
     Quat rotation;
     float fieldOfView, nearClip, farClip, aspect;
+    const std::string* skyMaterial;
+  };
+  struct BuiltMaterial {
+    std::unique_ptr<ShaderProgram> program;  // null when it failed to build
+    const Material* material = nullptr;
   };
   struct TextureSlot {
     std::weak_ptr<Texture> texture;
@@ -56,9 +67,10 @@ class GlesGraphics final : public Graphics {
   void DrawView(Scene& scene, const View& view);
   void DrawSky(const View& view, const glm::mat4& proj);
   void DrawCrosshair();
-  // Which atlas tiles have see-through texels, from "_BlockTextures".
-  void UpdateCutoutTiles();
-  void SetGlobals(ShaderProgram& p, const View& view);
+  // The built program of a defined material; null (said once) otherwise.
+  BuiltMaterial* FindMaterial(const std::string& name);
+  // Shader globals, then the material's parameters, then the view's uniforms.
+  void SetParameters(ShaderProgram& p, const Material& m, const View& view);
   unsigned TextureHandle(const std::shared_ptr<Texture>& texture);
   void ForgetGone(Scene& scene);
   std::shared_ptr<Texture> ReadPixels(int w, int h);
@@ -69,17 +81,14 @@ class GlesGraphics final : public Graphics {
   bool ready_ = false;
   int width_ = 0;
   int height_ = 0;
-  // blockOpaque_ draws opaque tiles without discard; the others cut out.
-  ShaderProgram blockOpaque_, blockPacked_, blockFloat_, sky_, outline_, overlay_, panorama_;
+  std::string shaderDir_;
+  ShaderProgram overlay_, panorama_;
+  std::unordered_map<std::string, BuiltMaterial> materials_;
+  uint64_t materialsVersion_ = 0;
   unsigned emptyVao_ = 0, overlayVao_ = 0, overlayVbo_ = 0;
   std::unordered_map<const MeshRenderer*, std::unique_ptr<GpuMesh>> meshes_;
   std::unordered_map<const Texture*, TextureSlot> textures_;
   GpuMesh::Scratch scratch_;
-  GpuMesh::CutoutTiles cutout_{};
-  bool haveCutout_ = false;
-  std::weak_ptr<Texture> cutoutSource_;
-  uint64_t cutoutVersion_ = 0;
-  uint64_t cutoutStamp_ = 1;
   GlesUiPass uiPass_;
   RenderStats stats_;
   bool captureRequested_ = false;

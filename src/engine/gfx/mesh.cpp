@@ -8,6 +8,8 @@ void Mesh::Clear() {
   uv_.clear();
   normals_.clear();
   colors_.clear();
+  packedDraw_ = PackedDraw{};
+  hasPackedDraw_ = false;
   ++version_;
 }
 
@@ -15,6 +17,8 @@ void Mesh::ReleaseDrawOnlyData() {
   std::vector<Vec2>().swap(uv_);
   std::vector<Vec3>().swap(normals_);
   std::vector<Rgba32>().swap(colors_);
+  packedDraw_ = PackedDraw{};
+  hasPackedDraw_ = false;
 }
 
 void Mesh::SetVertices(const std::vector<Vec3>& v) {
@@ -34,6 +38,12 @@ void Mesh::SetUVs(int, const std::vector<Vec2>& uv) {
 
 void Mesh::SetNormals(const std::vector<Vec3>& n) {
   normals_ = n;
+  ++version_;
+}
+
+void Mesh::SetPackedDraw(PackedDraw draw) {
+  packedDraw_ = std::move(draw);
+  hasPackedDraw_ = true;
   ++version_;
 }
 

@@ -2,10 +2,18 @@
 // A triangle mesh on the CPU side: positions, 32-bit indices (sub-mesh 0), one
 // uv channel, normals and vertex colours. Renderers upload it when its version
 // changes. Frame thread only.
+//
+// What goes to the GPU: by default the arrays above in the engine's float
+// layout (location 0 position, 1 colour as normalized bytes, 2 uv, 3 normal;
+// 36 bytes a vertex) drawn whole with the renderer's material. A caller with a
+// layout of its own sets a PackedDraw instead: its vertex bytes, indices and
+// sub-meshes replace the arrays for drawing (positions and triangles stay for
+// colliders).
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "engine/gfx/vertex_layout.h"
 #include "engine/math/rgba32.h"
 #include "engine/math/vec.h"
 
@@ -13,6 +21,26 @@ namespace engine {
 
 class Mesh {
  public:
+  // Facing of a sub-mesh whose triangles all point along one axis: +x, -x, +y,
+  // -y, +z, -z. Such a sub-mesh is skipped when the camera is behind all of
+  // its faces (on the back side of its lowest or highest face plane).
+  static constexpr int kNoFacing = -1;
+  struct SubMesh {
+    int64_t firstIndex = 0;
+    int64_t indexCount = 0;
+    std::string material;  // empty: the renderer's
+    int facing = kNoFacing;
+    float minPlane = 0, maxPlane = 0;  // face planes along the facing's axis, mesh space
+  };
+  struct PackedDraw {
+    VertexLayout layout;
+    std::vector<uint8_t> vertices;  // vertexCount * layout.stride bytes
+    size_t vertexCount = 0;
+    std::vector<uint32_t> indices;
+    std::vector<SubMesh> subMeshes;  // ranges of `indices`
+    Vec3 boundsMin{0, 0, 0}, boundsMax{0, 0, 0};  // of the positions, mesh space
+  };
+
   std::string name;
   // A hint that the mesh changes often (chunk meshes): the GPU side reuses its
   // buffers instead of reallocating them.
@@ -29,6 +57,8 @@ class Mesh {
   void SetUVs(int channel, const std::vector<Vec2>& uv);
   void SetNormals(const std::vector<Vec3>& n);
   void SetColors(const std::vector<Rgba32>& c);
+  // Replaces what is drawn (see above); Clear removes it.
+  void SetPackedDraw(PackedDraw draw);
 
   const std::vector<Vec3>& vertices() const { return vertices_; }
   const std::vector<int32_t>& triangles() const { return triangles_; }
@@ -36,7 +66,10 @@ class Mesh {
   const std::vector<Vec3>& normals() const { return normals_; }
   const std::vector<Rgba32>& colors() const { return colors_; }
   size_t vertexCount() const { return vertices_.size(); }
-  // Frees uv, normals and colours without counting as a change (see above).
+  // Null unless SetPackedDraw was called since the last Clear (or it was released).
+  const PackedDraw* packedDraw() const { return hasPackedDraw_ ? &packedDraw_ : nullptr; }
+  // Frees uv, normals, colours and the packed draw without counting as a
+  // change (see above).
   void ReleaseDrawOnlyData();
 
   // Grows on every change; the renderer and the colliders compare it.
@@ -48,6 +81,8 @@ class Mesh {
   std::vector<Vec2> uv_;
   std::vector<Vec3> normals_;
   std::vector<Rgba32> colors_;
+  PackedDraw packedDraw_;
+  bool hasPackedDraw_ = false;
   uint64_t version_ = 0;
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 // The mesh of a thin outline around a box (the targeted-block highlight): its
-// twelve edges as thin bars, for a MeshRenderer with material "outline".
+// twelve edges as thin bars in plain vertex colours (engine float layout).
 // Place the object at the box's minimum corner; the bars sit slightly outside
 // the box so the faces they frame do not hide them. Any thread (plain data).
 #include <memory>

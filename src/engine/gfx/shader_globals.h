@@ -1,6 +1,7 @@
 #pragma once
 // Global shader parameters: named colours, floats and textures that every
-// material reads ("_SkyColorTop", "_MinLightLevel", "_BlockTextures"...).
+// material reads: each is set on every program that declares a uniform of its
+// name.
 // Frame thread only.
 #include <map>
 #include <memory>
@@ -22,6 +23,10 @@ class ShaderGlobals {
   float GetFloat(const std::string& name, float fallback = 0) const;
   std::shared_ptr<Texture> GetTexture(const std::string& name) const;
   bool HasColor(const std::string& name) const { return colors_.count(name) > 0; }
+
+  const std::map<std::string, Vec4>& colors() const { return colors_; }
+  const std::map<std::string, float>& floats() const { return floats_; }
+  const std::map<std::string, std::shared_ptr<Texture>>& textures() const { return textures_; }
 
  private:
   std::map<std::string, Vec4> colors_;

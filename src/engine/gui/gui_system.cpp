@@ -4,6 +4,7 @@
 
 #include "engine/gui/canvas.h"
 #include "engine/gui/graphic.h"
+#include "engine/gui/rect_mask.h"
 #include "engine/gui/rect_transform.h"
 #include "engine/gui/ui_atlas.h"
 #include "engine/gui/ui_mesh_builder.h"
@@ -11,7 +12,7 @@
 
 namespace engine {
 
-GuiSystem::GuiSystem() : fontPath_(UiAtlas::kDefaultFontPath) {}
+GuiSystem::GuiSystem() : fontPath_(UiAtlas::kDefaultFontPath) { pressedOnControl_.reserve(kMaxPressesPerFrame); }
 GuiSystem::~GuiSystem() = default;
 
 void GuiSystem::SetScreen(int width, int height, float pixelsPerWindowPixel, float dpi) {
@@ -36,6 +37,7 @@ UiAtlas& GuiSystem::atlas() {
 
 void GuiSystem::SetFontPath(std::string path) {
   fontPath_ = std::move(path);
+  builder_.reset();
   atlas_.reset();
 }
 
@@ -47,9 +49,11 @@ GuiSystem::Stats GuiSystem::stats() const {
 
 void GuiSystem::Layout() {
   nodes_.clear();
-  // Stable by sort order: equal orders keep the order of enabling.
-  std::stable_sort(canvases_.begin(), canvases_.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+  // By sort order, equal orders in the order of enabling: an insertion sort
+  // (a handful of canvases, and std::stable_sort would allocate).
+  for (size_t i = 1; i < canvases_.size(); ++i)
+    for (size_t j = i; j > 0 && canvases_[j - 1]->sortOrder > canvases_[j]->sortOrder; --j)
+      std::swap(canvases_[j - 1], canvases_[j]);
   const Rect screen{0, 0, float(width_), float(height_)};
   for (Canvas* canvas : canvases_) {
     GameObject& root = canvas->gameObject();
@@ -90,8 +94,11 @@ void GuiSystem::LayoutTree(GameObject& object, int parent, const Rect& parentRec
   node.parent = parent;
   node.handler = nodes_[size_t(parent)].handler;
   node.handlerNode = nodes_[size_t(parent)].handlerNode;
+  node.clip = nodes_[size_t(parent)].clip;
   int index = int(nodes_.size());
   bool ownHandler = false;
+  PointerMode handlerMode = PointerMode::Stop;
+  bool masks = false;
   for (auto& c : object.components()) {
     Component* comp = c.get();
     if (auto* rt = dynamic_cast<RectTransform*>(comp)) {
@@ -99,13 +106,14 @@ void GuiSystem::LayoutTree(GameObject& object, int parent, const Rect& parentRec
       continue;
     }
     if (!comp->enabled()) continue;
+    if (dynamic_cast<RectMask*>(comp)) masks = true;
     if (auto* h = dynamic_cast<PointerHandler*>(comp)) {
       if (!ownHandler) {
         node.handler = h;
         node.handlerNode = index;
         ownHandler = true;
+        handlerMode = h->pointerMode;
       }
-      node.mode = std::max(node.mode, h->pointerMode);
     }
     if (auto* g = dynamic_cast<Graphic*>(comp)) {
       if (!node.graphics[0]) node.graphics[0] = g;
@@ -113,6 +121,7 @@ void GuiSystem::LayoutTree(GameObject& object, int parent, const Rect& parentRec
       node.mode = std::max(node.mode, g->pointerMode);
     }
   }
+  if (ownHandler) node.mode = handlerMode;
   if (node.rect) {
     RectTransform::Compute(*node.rect, parentRect, parentUnit, node.screen, node.unit);
     node.rect->screenRect_ = node.screen;
@@ -120,6 +129,16 @@ void GuiSystem::LayoutTree(GameObject& object, int parent, const Rect& parentRec
   } else {
     node.screen = parentRect;
     node.unit = parentUnit;
+  }
+  if (masks) {
+    float x0 = node.screen.x, y0 = node.screen.y, x1 = node.screen.xMax(), y1 = node.screen.yMax();
+    if (node.clip.z >= 0) {
+      x0 = std::max(x0, node.clip.x);
+      y0 = std::max(y0, node.clip.y);
+      x1 = std::min(x1, node.clip.x + node.clip.z);
+      y1 = std::min(y1, node.clip.y + node.clip.w);
+    }
+    node.clip = {x0, y0, std::max(x1 - x0, 0.0f), std::max(y1 - y0, 0.0f)};
   }
   nodes_.push_back(node);
   const Rect screen = node.screen;
@@ -140,6 +159,7 @@ int GuiSystem::HitHandlers(Vec2 p, std::array<PointerHandler*, kMaxOwners>& out)
   for (size_t i = nodes_.size(); i-- > 0;) {
     const Node& n = nodes_[i];
     if (n.mode == PointerMode::Ignore || !n.screen.Contains(p)) continue;
+    if (n.clip.z >= 0 && !Rect{n.clip.x, n.clip.y, n.clip.z, n.clip.w}.Contains(p)) continue;
     if (n.handler && count < kMaxOwners &&
         std::find(out.begin(), out.begin() + count, n.handler) == out.begin() + count)
       out[size_t(count++)] = n.handler;
@@ -151,7 +171,9 @@ int GuiSystem::HitHandlers(Vec2 p, std::array<PointerHandler*, kMaxOwners>& out)
 bool GuiSystem::IsOverControl(Vec2 windowPosition) const {
   Vec2 p = windowPosition * pixelsPerWindowPixel_;
   for (const Node& n : nodes_)
-    if (n.mode != PointerMode::Ignore && n.screen.Contains(p)) return true;
+    if (n.mode != PointerMode::Ignore && n.screen.Contains(p) &&
+        (n.clip.z < 0 || Rect{n.clip.x, n.clip.y, n.clip.z, n.clip.w}.Contains(p)))
+      return true;
   return false;
 }
 
@@ -230,6 +252,8 @@ void GuiSystem::Dispatch(const PointerInput& ev) {
       p->touch = ev.touch;
       p->position = p->pressPosition = pos;
       p->ownerCount = HitHandlers(pos, p->owners);
+      if (p->ownerCount > 0 && pressedOnControl_.size() < pressedOnControl_.capacity())
+        pressedOnControl_.push_back(ev.id);
       for (int i = 0; i < p->ownerCount; ++i) {
         PointerHandler* h = p->owners[size_t(i)];
         p->over[size_t(i)] = true;
@@ -297,12 +321,20 @@ void GuiSystem::Dispatch(const PointerInput& ev) {
       break;
     }
   }
-  // A handler may have hidden or destroyed controls: forget them at once.
-  Layout();
-  DropLostOwners();
+  // A press or a release may have shown, hidden or destroyed controls (a
+  // pause button opening its menu): the next event sees the new layout.
+  if (ev.phase != PointerPhase::Move) {
+    Layout();
+    DropLostOwners();
+  }
+}
+
+bool GuiSystem::PressedOnControl(int64_t pointerId) const {
+  return std::find(pressedOnControl_.begin(), pressedOnControl_.end(), pointerId) != pressedOnControl_.end();
 }
 
 void GuiSystem::ProcessEvents(const Input& input) {
+  pressedOnControl_.clear();
   Layout();
   DropLostOwners();
   for (size_t i = 0; i < nodes_.size(); ++i)
@@ -324,12 +356,23 @@ bool GuiSystem::FindControlCenter(std::string_view name, Vec2& windowPosition) {
 
 const UiBatch& GuiSystem::BuildBatch() {
   Layout();
-  batch_.Clear();
-  if (nodes_.empty()) return batch_;
-  UiMeshBuilder builder(batch_, atlas());
-  for (const Node& n : nodes_)
+  if (nodes_.empty()) {
+    batch_.Clear();
+    return batch_;
+  }
+  if (!builder_) builder_ = std::make_unique<UiMeshBuilder>(atlas());
+  UiMeshBuilder& builder = *builder_;
+  builder.setAtlas(atlas());
+  builder.Begin();
+  for (const Node& n : nodes_) {
+    builder.SetClip(n.clip);
     for (Graphic* g : n.graphics)
-      if (g) g->Populate(builder, n.screen, n.unit);
+      if (g) {
+        builder.BeginGraphic();
+        g->Populate(builder, n.screen, n.unit);
+      }
+  }
+  builder.Finish(batch_);
   return batch_;
 }
 

@@ -25,6 +25,7 @@
 #include "engine/gfx/ui_batch.h"
 #include "engine/gui/pointer_handler.h"
 #include "engine/gui/rect.h"
+#include "engine/gui/ui_mesh_builder.h"
 #include "engine/input/input.h"
 
 namespace engine {
@@ -68,6 +69,11 @@ class GuiSystem {
   bool FindControlCenter(std::string_view name, Vec2& windowPosition);
   // Whether a control holds this pointer (a press that went to the UI).
   bool PointerCaptured(int64_t pointerId) const;
+  // Whether a press of this pointer went to a control in this frame's event
+  // phase (it may have lifted again since): the game leaves such a press
+  // alone (a click on a button does not also dig or capture the mouse). A
+  // DragArea is a control too.
+  bool PressedOnControl(int64_t pointerId) const;
   // Whether a control that stops or passes pointers lies under this point
   // (window pixels) in the last layout.
   bool IsOverControl(Vec2 windowPosition) const;
@@ -89,12 +95,14 @@ class GuiSystem {
 
  private:
   static constexpr int kMaxOwners = 4;
+  static constexpr size_t kMaxPressesPerFrame = 32;
   struct Node {
     GameObject* object = nullptr;
     RectTransform* rect = nullptr;  // null: fills its parent
     Rect screen;
     Vec2 unit{1, 1};  // inside this object
     int parent = -1;
+    Vec4 clip{0, 0, -1, -1};  // x, y, width, height; width < 0: none
     PointerMode mode = PointerMode::Ignore;
     PointerHandler* handler = nullptr;  // own, or the nearest above
     int handlerNode = -1;               // the node owning `handler`
@@ -129,8 +137,10 @@ class GuiSystem {
   std::vector<Canvas*> canvases_;
   std::vector<Node> nodes_;
   std::array<Pointer, Input::kMaxTouches + 2> pointers_{};
+  std::vector<int64_t> pressedOnControl_;  // this frame's, up to kMaxPressesPerFrame
   UiBatch batch_;
   std::unique_ptr<UiAtlas> atlas_;
+  std::unique_ptr<UiMeshBuilder> builder_;
   std::string fontPath_;
 };
 

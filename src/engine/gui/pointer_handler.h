@@ -3,7 +3,8 @@
 // free).
 //
 // Every UI object says what it does with a pointer that lands on it through
-// the pointer mode of its components (the strongest enabled one counts):
+// the pointer mode of its control (its first enabled PointerHandler), or, on
+// an object without one, of its graphics (the strongest enabled one counts):
 //   Stop   - it takes the pointer; nothing behind it sees it (images, buttons);
 //   Pass   - it takes the pointer and lets what lies behind take it too;
 //   Ignore - it is not there for pointers (text labels by default).

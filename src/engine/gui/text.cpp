@@ -87,11 +87,43 @@ void Text::Populate(UiMeshBuilder& out, const Rect& rect, Vec2 unit) {
   if (text.empty() || !(fontSize > 0)) return;
   UiAtlas& atlas = out.atlas();
   if (!atlas.fontAvailable()) return;
+  // Compared in place: a steady label costs a string compare, not a layout.
   const int px = std::clamp(int(std::lround(fontSize * unit.y)), UiAtlas::kMinPixelSize, UiAtlas::kMaxPixelSize);
-  const UiAtlas::Metrics m = atlas.GetMetrics(px);
-  const std::string_view s = text;
-  const float wrapWidth = wrap ? rect.width : 0;
+  const Vec2 shadowPixels{std::round(shadowOffset.x * unit.x), std::round(-shadowOffset.y * unit.y)};
+  if (cached_.text != text || cached_.pixelSize != px || cached_.width != rect.width ||
+      cached_.height != rect.height || cached_.alignment != alignment || cached_.wrap != wrap ||
+      cached_.shadow != shadow || cached_.shadowPixels != shadowPixels || cached_.atlas != &atlas ||
+      cached_.generation != atlas.generation()) {
+    cached_.text = text;
+    cached_.pixelSize = px;
+    cached_.width = rect.width;
+    cached_.height = rect.height;
+    cached_.alignment = alignment;
+    cached_.wrap = wrap;
+    cached_.shadow = shadow;
+    cached_.shadowPixels = shadowPixels;
+    cached_.atlas = &atlas;
+    const uint64_t before = atlas.generation();
+    Layout(atlas, cached_);
+    // Glyphs rasterised during the layout emptied the atlas: the earlier ones
+    // are gone, so once more (the atlas holds far more than one label).
+    if (atlas.generation() != before) Layout(atlas, cached_);
+    cached_.generation = atlas.generation();
+  }
+  const Rgba32 color = UiMeshBuilder::ToRgba(finalColor());
+  const Rgba32 shade = UiMeshBuilder::ToRgba(shadowColor * Vec4(1, 1, 1, finalColor().w));
+  const float ox = std::round(rect.x), oy = std::round(rect.y);
+  const auto& tex = atlas.texture();
+  for (const Quad& q : quads_)
+    out.AddQuad({q.rect.x + ox, q.rect.y + oy, q.rect.width, q.rect.height}, q.uv, q.shadow ? shade : color, tex);
+}
 
+void Text::Layout(UiAtlas& atlas, const Key& key) {
+  quads_.clear();
+  const int px = key.pixelSize;
+  const UiAtlas::Metrics m = atlas.GetMetrics(px);
+  const std::string_view s = key.text;
+  const float wrapWidth = key.wrap ? key.width : 0;
   int lines = 0;
   for (size_t pos = 0;;) {
     Line l = NextLine(atlas, s, pos, px, wrapWidth);
@@ -99,24 +131,16 @@ void Text::Populate(UiMeshBuilder& out, const Rect& rect, Vec2 unit) {
     if (l.next >= s.size()) break;
     pos = l.next;
   }
-  const int a = int(alignment);
+  const int a = int(key.alignment);
   const int column = a % 3, row = a / 3;
   const float blockHeight = float(lines * m.lineSkip);
-  float top = row == 0 ? rect.y : row == 1 ? rect.y + (rect.height - blockHeight) * 0.5f : rect.yMax() - blockHeight;
-  top = std::round(top);
-
-  const Rgba32 color = UiMeshBuilder::ToRgba(finalColor());
-  const Rgba32 shade = UiMeshBuilder::ToRgba(shadowColor * Vec4(1, 1, 1, finalColor().w));
-  const Vec2 shadowPx{std::round(shadowOffset.x * unit.x), std::round(-shadowOffset.y * unit.y)};
-  const auto& tex = atlas.texture();
+  const float top = std::round(row == 0 ? 0 : row == 1 ? (key.height - blockHeight) * 0.5f : key.height - blockHeight);
   // The shadow first, all of it, so no glyph's shadow covers its neighbour.
-  for (int pass = shadow ? 0 : 1; pass < 2; ++pass) {
+  for (int pass = key.shadow ? 0 : 1; pass < 2; ++pass) {
     float baseline = top + float(m.ascent);
     for (size_t pos = 0;;) {
       Line l = NextLine(atlas, s, pos, px, wrapWidth);
-      float x = column == 0 ? rect.x : column == 1 ? rect.x + (rect.width - float(l.width)) * 0.5f
-                                                   : rect.xMax() - float(l.width);
-      x = std::round(x);
+      float x = std::round(column == 0 ? 0 : column == 1 ? (key.width - float(l.width)) * 0.5f : key.width - float(l.width));
       uint32_t prev = 0;
       for (size_t i = l.begin; i < l.end;) {
         uint32_t cp = NextCodepoint(s, i);
@@ -125,10 +149,10 @@ void Text::Populate(UiMeshBuilder& out, const Rect& rect, Vec2 unit) {
         if (g.width > 0) {
           Rect r{x + float(g.left), baseline - float(g.top), float(g.width), float(g.height)};
           if (pass == 0) {
-            r.x += shadowPx.x;
-            r.y += shadowPx.y;
+            r.x += key.shadowPixels.x;
+            r.y += key.shadowPixels.y;
           }
-          out.AddQuad(r, g.uv, pass == 0 ? shade : color, tex);
+          quads_.push_back({r, g.uv, pass == 0});
         }
         x += float(g.advance);
         prev = cp;

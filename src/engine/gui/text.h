@@ -7,12 +7,16 @@
 // the UI atlas (see ui_atlas.h), rasterised once per size, never per frame.
 // Text ignores pointers by default (a button's label leaves the press to the
 // button).
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/gui/graphic.h"
 #include "engine/scene/component.h"
 
 namespace engine {
+
+class UiAtlas;
 
 enum class TextAlignment {
   UpperLeft, UpperCenter, UpperRight,
@@ -33,6 +37,30 @@ class Text : public Behaviour<Text>, public Graphic {
   Vec2 shadowOffset{1.5f, -1.5f};  // reference pixels, y up
 
   void Populate(UiMeshBuilder& out, const Rect& rect, Vec2 unit) override;
+
+ private:
+  // The glyph quads of the last layout, relative to the rectangle's top left
+  // (whole pixels), redone only when what they depend on changes.
+  struct Quad {
+    Rect rect;
+    Vec4 uv;
+    bool shadow;
+  };
+  struct Key {
+    std::string text;
+    int pixelSize = 0;
+    float width = -1, height = -1;
+    TextAlignment alignment = TextAlignment::UpperLeft;
+    bool wrap = false, shadow = false;
+    Vec2 shadowPixels{0, 0};
+    const void* atlas = nullptr;
+    uint64_t generation = 0;
+    bool operator==(const Key&) const = default;
+  };
+  void Layout(UiAtlas& atlas, const Key& key);
+
+  Key cached_;
+  std::vector<Quad> quads_;
 };
 
 }  // namespace engine

@@ -174,6 +174,23 @@ TEST_F(GuiPointerTest, PanelStopsPointersAndTheDragAreaTakesFreeScreen) {
   EXPECT_EQ(c.log, (std::vector<std::string>{"covered click"}));
 }
 
+TEST_F(GuiPointerTest, APassingButtonSharesItsPointerWithWhatLiesBehind) {
+  c.button->pointerMode = engine::PointerMode::Pass;
+  Frame([](Input& in) { in.TouchDown(1, {1130, 570}); });
+  EXPECT_TRUE(c.button->isPressed());
+  EXPECT_EQ(c.drag->pointerCount(), 1);
+  Frame([](Input& in) { in.TouchMove(1, {1100, 570}); });
+  EXPECT_EQ(c.drag->delta(), Vec2(-30, 0));
+  // Ignored: the press goes straight through to the free screen.
+  c.button->pointerMode = engine::PointerMode::Ignore;
+  Frame([](Input& in) {
+    in.TouchUp(1);
+    in.TouchDown(2, {1130, 570});
+  });
+  EXPECT_FALSE(c.button->isPressed());
+  EXPECT_EQ(c.drag->pointerCount(), 1);
+}
+
 TEST_F(GuiPointerTest, ElevenFingersAndTouchesOutsideTheWindowAreHarmless) {
   Frame([](Input& in) {
     for (int i = 0; i < 10; ++i) in.TouchDown(100 + i, {900.0f + float(i), 300});
@@ -210,7 +227,9 @@ TEST_F(GuiPointerTest, FreeMouseHoversHighlightsAndClicks) {
   EXPECT_TRUE(c.button->isHighlighted());
   EXPECT_EQ(c.log, (std::vector<std::string>{"enter"}));
   Frame([](Input& in) { in.PressMouse(engine::MouseButton::Left); });
+  EXPECT_TRUE(app.runtime().gui().PressedOnControl(Input::kMousePointer));
   Frame([](Input& in) { in.ReleaseMouse(engine::MouseButton::Left); });
+  EXPECT_FALSE(app.runtime().gui().PressedOnControl(Input::kMousePointer));
   EXPECT_EQ(c.log, (std::vector<std::string>{"enter", "down", "up over", "click"}));
   EXPECT_TRUE(c.button->isHighlighted());
   // A captured mouse is not a pointer.
@@ -220,6 +239,26 @@ TEST_F(GuiPointerTest, FreeMouseHoversHighlightsAndClicks) {
     in.ReleaseMouse(engine::MouseButton::Left);
   });
   EXPECT_EQ(std::count(c.log.begin(), c.log.end(), "click"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GuiPointerTest, ARotationMidDragKeepsTheFingerOnItsStick) {
+  Frame([](Input& in) { in.TouchDown(1, {200, 470}); });
+  EXPECT_NEAR(c.stick->value().y, 0.5f, 1e-5f);
+  // The screen turns to portrait (driven by hand: a headless app lays out on
+  // its option size every frame): the stick moves to (200, 1080); the finger
+  // still belongs to it and reads against the new centre.
+  engine::GuiSystem& gui = app.runtime().gui();
+  Input& in = app.runtime().input();
+  gui.SetScreen(720, 1280);
+  in.BeginFrame();
+  in.TouchMove(1, {200, 1030});
+  gui.ProcessEvents(in);
+  EXPECT_TRUE(c.stick->held());
+  EXPECT_NEAR(c.stick->value().y, 0.5f, 1e-5f);
 }
 
 }  // namespace

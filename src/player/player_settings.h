@@ -1,0 +1,53 @@
+#pragma once
+// The player's own settings, as the settings screen shows them and the game
+// scene applies them, kept in the stored settings (engine::Prefs) under these
+// keys. An absent or out-of-range value reads as its default or nearest bound,
+// so a hand-edited settings file cannot break a run.
+//
+// When each takes effect: the volumes at once (the audio manager reads them);
+// everything else when a world opens (the settings screen lives in the main
+// menu, where no world runs). The render distance cannot change under a
+// running world at all: the chunk pool is sized for it when the world opens.
+#include <cstdint>
+
+namespace engine {
+class Prefs;
+}
+
+struct PlayerSettings {
+  static constexpr const char* kRenderDistanceKey = "RenderDistance";
+  static constexpr const char* kFieldOfViewKey = "FieldOfView";
+  // The look speed is the pause menu's camera speed (SpeedSettings::kCamera).
+  static constexpr const char* kInvertLookKey = "InvertLook";
+  static constexpr const char* kMusicVolumeKey = "MusicVolume";
+  static constexpr const char* kEffectsVolumeKey = "EffectsVolume";
+  static constexpr const char* kControlSizeKey = "ControlSize";
+  static constexpr const char* kControlOpacityKey = "ControlOpacity";
+
+  struct Range {
+    float min, max, fallback;
+    float Clamp(float v) const;
+  };
+  static constexpr Range kRenderDistance{2, 32, 16};
+  static constexpr Range kFieldOfView{50, 100, 60};
+  static constexpr Range kVolume{0, 1, 1};
+  static constexpr Range kControlSize{0.5f, 1.5f, 1};
+  static constexpr Range kControlOpacity{0.2f, 1, 0.8f};
+
+  int32_t renderDistance = 16;
+  float fieldOfView = 60;
+  float lookSensitivity = 5;
+  bool invertLook = false;
+  float musicVolume = 1;
+  float effectsVolume = 1;
+  float controlSize = 1;
+  float controlOpacity = 0.8f;
+
+  static PlayerSettings Load(const engine::Prefs& prefs);
+  // Writes every value (clamped) under its key. Where the pause menu's speeds
+  // were never written, their first-start values are written first, so the
+  // player's first start (which writes all three when "WalkingSpeed" is
+  // absent) keeps the look speed chosen here.
+  void Store(engine::Prefs& prefs) const;
+  bool operator==(const PlayerSettings&) const = default;
+};

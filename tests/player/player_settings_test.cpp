@@ -1,0 +1,99 @@
+#include "player/player_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "engine/files/files.h"
+#include "engine/prefs/prefs.h"
+#include "player_fixture.h"
+#include "test_support.h"
+
+namespace {
+
+class PlayerSettingsTest : public ::testing::Test {
+ protected:
+  testing_support::TempDir dir;
+  engine::Prefs prefs{dir.path() + "/settings.json"};
+};
+
+TEST_F(PlayerSettingsTest, AnEmptyStoreReadsAsTheDefaults) {
+  PlayerSettings s = PlayerSettings::Load(prefs);
+  EXPECT_EQ(s, PlayerSettings{});
+  EXPECT_EQ(s.renderDistance, 16);
+  EXPECT_EQ(s.fieldOfView, 60);
+  EXPECT_EQ(s.lookSensitivity, 5);
+  EXPECT_FALSE(s.invertLook);
+  EXPECT_EQ(s.musicVolume, 1);
+}
+
+TEST_F(PlayerSettingsTest, StoredValuesRoundTripAndOddOnesAreBounded) {
+  PlayerSettings s;
+  s.renderDistance = 7;
+  s.fieldOfView = 85;
+  s.lookSensitivity = 9;
+  s.invertLook = true;
+  s.musicVolume = 0.25f;
+  s.effectsVolume = 0;
+  s.controlSize = 1.25f;
+  s.controlOpacity = 0.5f;
+  s.Store(prefs);
+  EXPECT_EQ(PlayerSettings::Load(prefs), s);
+  EXPECT_EQ(prefs.GetInt("RenderDistance"), 7);
+  EXPECT_EQ(prefs.GetFloat("MusicVolume"), 0.25f);
+
+  struct Case {
+    const char* key;
+    float stored;
+    float PlayerSettings::*field;
+    float expected;
+  };
+  const Case cases[] = {
+      {"FieldOfView", 500, &PlayerSettings::fieldOfView, 100},
+      {"FieldOfView", -3, &PlayerSettings::fieldOfView, 50},
+      {"FieldOfView", std::numeric_limits<float>::quiet_NaN(), &PlayerSettings::fieldOfView, 60},
+      {"MusicVolume", 7, &PlayerSettings::musicVolume, 1},
+      {"EffectsVolume", -1, &PlayerSettings::effectsVolume, 0},
+      {"ControlSize", 0.1f, &PlayerSettings::controlSize, 0.5f},
+      {"ControlOpacity", 0, &PlayerSettings::controlOpacity, 0.2f},
+      {"CameraSpeed", 0, &PlayerSettings::lookSensitivity, 0.5f},
+  };
+  for (const Case& c : cases) {
+    prefs.SetFloat(c.key, c.stored);
+    EXPECT_EQ(PlayerSettings::Load(prefs).*c.field, c.expected) << c.key << " = " << c.stored;
+  }
+  prefs.SetInt("RenderDistance", 1000);
+  EXPECT_EQ(PlayerSettings::Load(prefs).renderDistance, 32);
+  prefs.SetInt("RenderDistance", 0);
+  EXPECT_EQ(PlayerSettings::Load(prefs).renderDistance, 2);
+}
+
+TEST_F(PlayerSettingsTest, StoringBeforeTheFirstGameKeepsTheChosenLookSpeed) {
+  PlayerSettings s;
+  s.lookSensitivity = 11;
+  s.Store(prefs);
+  EXPECT_EQ(prefs.GetFloat("WalkingSpeed"), 3000);
+  EXPECT_EQ(prefs.GetFloat("RunningSpeed"), 7000);
+  EXPECT_EQ(prefs.GetFloat("CameraSpeed"), 11);
+  // Later stores leave the pause menu's speeds as they are.
+  prefs.SetFloat("WalkingSpeed", 2000);
+  s.Store(prefs);
+  EXPECT_EQ(prefs.GetFloat("WalkingSpeed"), 2000);
+}
+
+class InvertLookTest : public player_test::PlayerFixture {};
+
+TEST_F(InvertLookTest, PushingUpLooksDownWhenInverted) {
+  Frames(5);
+  look->direction = {0, 1};
+  Frames(2);
+  const float normal = player->euler.x;
+  EXPECT_LT(normal, 0) << "up looks up";
+  player->euler.x = 0;
+  player->invertLook = true;
+  Frames(2);
+  EXPECT_FLOAT_EQ(player->euler.x, -normal);
+}
+
+}  // namespace

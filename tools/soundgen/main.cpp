@@ -1,0 +1,81 @@
+// soundgen: makes the game's music and dig sounds.
+//
+//   soundgen OUTDIR           every file, under OUTDIR/Audio/...
+//   soundgen OUTDIR PATH...   only the named files ("Audio/dig/stone1.ogg")
+//
+// The output depends only on this program: the same files on every run.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "dig.h"
+#include "music.h"
+#include "ogg_writer.h"
+#include "synth.h"
+
+namespace {
+
+constexpr int kMusicRate = 44100;
+constexpr int kDigRate = 44100;
+
+struct Job {
+  std::string path;
+  std::function<bool(const std::string&)> make;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace soundgen;
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: soundgen OUTDIR [PATH...]\n");
+    return 2;
+  }
+  const std::string outDir = argv[1];
+  std::vector<std::string> only(argv + 2, argv + argc);
+
+  std::vector<Job> jobs;
+  for (const TrackPlan& plan : TrackPlans())
+    jobs.push_back({plan.path, [&plan](const std::string& file) {
+                      std::vector<float> s = RenderTrack(plan, kMusicRate);
+                      std::printf("%-48s %6.1f s  rms %6.1f dBFS  peak %5.1f dBFS\n", plan.path.c_str(),
+                                  double(s.size()) / 2 / kMusicRate, RmsDb(s), PeakDb(s));
+                      return WriteOgg(file, s, 2, kMusicRate, 0.2f);
+                    }});
+  for (const DigPlan& plan : DigPlans())
+    jobs.push_back({plan.path, [&plan](const std::string& file) {
+                      std::vector<float> s = RenderDig(plan, kDigRate);
+                      return WriteOgg(file, s, 1, kDigRate, 0.4f);
+                    }});
+  if (!only.empty())
+    std::erase_if(jobs, [&](const Job& j) { return std::find(only.begin(), only.end(), j.path) == only.end(); });
+
+  auto begin = std::chrono::steady_clock::now();
+  std::atomic<size_t> nextJob{0};
+  std::atomic<bool> failed{false};
+  auto worker = [&] {
+    for (size_t i; (i = nextJob++) < jobs.size();) {
+      std::string file = outDir + "/" + jobs[i].path;
+      std::error_code ec;
+      std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
+      if (!jobs[i].make(file)) {
+        std::fprintf(stderr, "soundgen: could not write %s\n", file.c_str());
+        failed = true;
+      }
+    }
+  };
+  // The longest jobs (music) come first, so a few threads finish together.
+  unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+  std::vector<std::thread> pool;
+  for (unsigned t = 0; t < threads; ++t) pool.emplace_back(worker);
+  for (auto& t : pool) t.join();
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+  std::printf("soundgen: %zu files in %.1f s\n", jobs.size(), seconds);
+  return failed ? 1 : 0;
+}
