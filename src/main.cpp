@@ -4,20 +4,27 @@
 
 #include "engine/app/app.h"
 #include "scenes/scene_list.h"
+#include "world/game_settings.h"
 
 int main(int argc, char** argv) {
   engine::AppOptions options;
   std::string error;
   if (!engine::AppOptions::Parse(argc, argv, options, error)) {
     std::fprintf(stderr, "%s\n%s", error.c_str(), engine::AppOptions::Usage());
-    return 2;
+    return engine::App::kExitUsage;
+  }
+  if (options.renderDistance) {
+    if (std::string why = GameSettings::CheckRenderDistance(*options.renderDistance); !why.empty()) {
+      std::fprintf(stderr, "--render-distance: %s\n%s", why.c_str(), engine::AppOptions::Usage());
+      return engine::App::kExitUsage;
+    }
   }
   try {
     engine::App app(options, scenes::SceneList());
-    if (!app.Start()) return 1;
+    if (!app.Start()) return engine::App::kExitFailed;
     return app.Run();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "error: %s\n", e.what());
-    return 1;
+    return engine::App::kExitFailed;
   }
 }

@@ -3,8 +3,15 @@
 #include <atomic>
 #include <cstdlib>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace testing_support {
 
@@ -44,6 +51,82 @@ void TestApp::Frame(float seconds, const std::function<void(engine::Input&)>& in
 
 void TestApp::Frames(int n, float seconds) {
   for (int i = 0; i < n; ++i) Frame(seconds);
+}
+
+bool ChildRun::exited() const { return !timedOut && WIFEXITED(status); }
+int ChildRun::exitCode() const { return exited() ? WEXITSTATUS(status) : -1; }
+
+ChildRun RunChild(const std::vector<std::string>& argv, std::chrono::seconds limit,
+                  const std::function<void(const std::string& line, pid_t child)>& onLine) {
+  ChildRun run;
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) {
+    ADD_FAILURE() << "pipe failed";
+    return run;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    std::string v = *e;
+    if (v.rfind("SDL_VIDEODRIVER=", 0) != 0 && v.rfind("ALSOFT_DRIVERS=", 0) != 0) env.push_back(v);
+  }
+  env.push_back("SDL_VIDEODRIVER=offscreen");
+  env.push_back("ALSOFT_DRIVERS=null");
+  std::vector<char*> envp, args;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::vector<std::string> argvCopy = argv;
+  for (auto& a : argvCopy) args.push_back(a.data());
+  args.push_back(nullptr);
+  pid_t pid = 0;
+  int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(fds[1]);
+  if (spawned != 0) {
+    ::close(fds[0]);
+    ADD_FAILURE() << "could not start " << argv[0];
+    return run;
+  }
+  auto giveUp = std::chrono::steady_clock::now() + limit;
+  std::string pendingLine;
+  for (bool open = true; open;) {
+    if (!run.timedOut && std::chrono::steady_clock::now() > giveUp) {
+      ::kill(pid, SIGKILL);
+      run.timedOut = true;
+    }
+    pollfd p{fds[0], POLLIN, 0};
+    ::poll(&p, 1, 20);
+    if (!(p.revents & (POLLIN | POLLHUP))) continue;
+    char buffer[65536];
+    ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+    if (n <= 0) break;
+    run.output.append(buffer, size_t(n));
+    pendingLine.append(buffer, size_t(n));
+    for (size_t nl; (nl = pendingLine.find('\n')) != std::string::npos;) {
+      if (onLine) onLine(pendingLine.substr(0, nl), pid);
+      pendingLine.erase(0, nl + 1);
+    }
+  }
+  ::close(fds[0]);
+  ::waitpid(pid, &run.status, 0);
+  return run;
+}
+
+ChildRun RunGame(const std::vector<std::string>& args, std::chrono::seconds limit,
+                 const std::function<void(const std::string& line, pid_t child)>& onLine,
+                 const std::string& shellPrefix) {
+  if (shellPrefix.empty()) {
+    std::vector<std::string> argv{GAME_BINARY};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return RunChild(argv, limit, onLine);
+  }
+  std::string command = shellPrefix + " exec '" GAME_BINARY "'";
+  for (const std::string& a : args) command += " '" + a + "'";  // the tests' own arguments, no quotes in them
+  return RunChild({"/bin/sh", "-c", command}, limit, onLine);
 }
 
 }  // namespace testing_support

@@ -1,11 +1,14 @@
 #pragma once
 // Helpers shared by tests: a temporary data folder, and a headless app on a
 // manual clock whose frames the test runs one by one.
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <sys/types.h>
 
 #include "engine/app/app.h"
 #include "engine/files/files.h"
@@ -44,5 +47,25 @@ class TestApp {
  private:
   std::function<void(engine::Input&)> pendingInput_;
 };
+
+// A child process run by a test: its output (stdout and stderr together) and
+// how it ended. A child that outlives the time limit is killed (timedOut), so
+// a hang fails the test instead of holding the suite.
+struct ChildRun {
+  bool timedOut = false;
+  int status = 0;  // as waitpid reports it
+  std::string output;
+  bool exited() const;
+  int exitCode() const;  // -1 unless exited
+};
+// Runs argv[0] with `argv` (SDL_VIDEODRIVER=offscreen and ALSOFT_DRIVERS=null
+// set); `onLine` sees each whole output line as it arrives, with the child's id.
+ChildRun RunChild(const std::vector<std::string>& argv, std::chrono::seconds limit,
+                  const std::function<void(const std::string& line, pid_t child)>& onLine = {});
+// The game binary with `args`, through `sh -c` when `shellPrefix` is given
+// ("ulimit -f 0;"), so a test can set limits on the child.
+ChildRun RunGame(const std::vector<std::string>& args, std::chrono::seconds limit,
+                 const std::function<void(const std::string& line, pid_t child)>& onLine = {},
+                 const std::string& shellPrefix = "");
 
 }  // namespace testing_support

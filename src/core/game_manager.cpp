@@ -48,6 +48,12 @@ GameManager::~GameManager() {
 }
 
 void GameManager::OnDestroy() {
+  // The chunk manager (an earlier object of the scene) has handed every change
+  // over by now; what the disk still refuses after the bounded retries is lost,
+  // and the app must say so rather than end as if all were well.
+  if (saveDataManager) {
+    for (std::string& what : saveDataManager->Close()) runtime().ReportLostChanges(std::move(what));
+  }
   if (instance == this) instance = nullptr;
 }
 

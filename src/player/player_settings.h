@@ -10,6 +10,8 @@
 // running world at all: the chunk pool is sized for it when the world opens.
 #include <cstdint>
 
+#include "world/game_settings.h"
+
 namespace engine {
 class Prefs;
 }
@@ -28,7 +30,7 @@ struct PlayerSettings {
     float min, max, fallback;
     float Clamp(float v) const;
   };
-  static constexpr Range kRenderDistance{2, 32, 16};
+  static constexpr Range kRenderDistance{float(GameSettings::kMinRenderDistance), float(GameSettings::kMaxRenderDistance), 16};
   static constexpr Range kFieldOfView{50, 100, 60};
   static constexpr Range kVolume{0, 1, 1};
   static constexpr Range kControlSize{0.5f, 1.5f, 1};

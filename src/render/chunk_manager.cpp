@@ -78,7 +78,12 @@ void ChunkManager::Initialize(const engine::Camera* startView) {
   GameSettings given;
   if (settings) given = *settings;
   else engine::LogWarning("ChunkManager: no game settings; using the defaults");
-  renderDistance_ = std::max(0, given.RenderDistance);
+  // The command line and the stored setting are checked where they are read;
+  // a scene's own value is held to the same ceiling so the pool size cannot overflow.
+  renderDistance_ = std::clamp(given.RenderDistance, 0, GameSettings::kMaxRenderDistance);
+  if (renderDistance_ != given.RenderDistance)
+    engine::LogWarning("Render distance {} is outside 0 to {}; using {}", given.RenderDistance,
+                       GameSettings::kMaxRenderDistance, renderDistance_);
   maximumLoadQueueSize_ = std::max(1, given.maximumLoadQueueSize);
 
   ChunkData::Context context;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <stdexcept>
 #include <thread>
 
@@ -15,8 +16,19 @@ ChunkDataManager::ChunkDataManager(ChunkData::Context context) : context_(contex
 
 ChunkDataManager::~ChunkDataManager() {
   // A worker still writing a chunk's arrays must finish before they are freed.
+  // Its steps read no device that could block (change files are opened so the
+  // open cannot wait), so this ends; a wait past a second says what it is for.
   auto waitForWorkers = [](const ChunkData& chunk) {
-    while (chunk.busy()) std::this_thread::yield();
+    auto since = std::chrono::steady_clock::now();
+    bool told = false;
+    while (chunk.busy()) {
+      if (!told && std::chrono::steady_clock::now() - since > std::chrono::seconds(1)) {
+        engine::LogWarning("Waiting for the background step of chunk {} to finish before freeing its data",
+                           chunk.position);
+        told = true;
+      }
+      std::this_thread::yield();
+    }
   };
   for (auto& [position, chunk] : data) waitForWorkers(*chunk);
   for (auto& chunk : retiring_) waitForWorkers(*chunk);

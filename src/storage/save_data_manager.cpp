@@ -19,8 +19,6 @@ SaveDataManager* SaveDataManager::instance = nullptr;
 
 namespace {
 
-constexpr std::chrono::milliseconds kLongestRetryDelay{60000};
-
 // UTC, sortable, no characters any file system refuses.
 std::string Timestamp() {
   std::time_t t = std::time(nullptr);
@@ -57,12 +55,7 @@ SaveDataManager::SaveDataManager() {
 }
 
 SaveDataManager::~SaveDataManager() {
-  if (!Flush()) {
-    std::lock_guard lock(mutex_);
-    for (const auto& [position, entry] : pending_) {
-      engine::LogWarning("Changes to chunk {} could not be saved and are lost", position);
-    }
-  }
+  if (!closed_) Close();
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
@@ -70,6 +63,33 @@ SaveDataManager::~SaveDataManager() {
   wake_.notify_all();
   writer_.join();
   if (instance == this) instance = nullptr;
+}
+
+std::vector<std::string> SaveDataManager::Close(std::chrono::milliseconds budget) {
+  closed_ = true;
+  if (worldDirectory_.empty() || Flush()) return {};
+  auto deadline = Clock::now() + budget;
+  engine::LogWarning("Waiting up to {} s for {} unsaved files of the world to reach the disk",
+                     std::chrono::duration<double>(budget).count(), PendingWrites());
+  while (Clock::now() < deadline) {
+    std::this_thread::sleep_for(std::min<Clock::duration>(engine::RetrySchedule::kFirstDelay, deadline - Clock::now()));
+    if (Flush()) {
+      engine::LogInfo("Every change of the world reached the disk");
+      return {};
+    }
+  }
+  std::vector<std::string> lost;
+  std::lock_guard lock(mutex_);
+  for (const auto& [position, entry] : pending_) {
+    engine::LogWarning("Changes to chunk {} could not be saved and are lost", position);
+    lost.push_back(fmt::format("the changes to chunk {} ({} changes)", position, entry.data.changes.size()));
+  }
+  if (info_.waiting) {
+    engine::LogWarning("The world info file {} could not be written: the world's seed {} is lost", worldInfoFile_,
+                       info_.info.seed);
+    lost.push_back(fmt::format("the world's seed {}", info_.info.seed));
+  }
+  return lost;
 }
 
 WorldInfo SaveDataManager::Initialize(const WorldInfo& world) {
@@ -83,27 +103,28 @@ WorldInfo SaveDataManager::Initialize(const WorldInfo& world) {
   worldDirectory_ = engine::Files::FullPath(saveDirectory_) + "/" + world.name;
   worldInfoFile_ = worldDirectory_ + "/Info.json";
 
+  WorldInfo chosen = world;
   if (engine::Files::IsDirectory(worldDirectory_)) {
     engine::LogInfo("World already exists, Loading world info");
     RemoveStaleTempFiles();
-    bool infoExists = engine::Files::Exists(worldInfoFile_);
-    std::optional<std::string> text;
-    if (infoExists) text = engine::Files::ReadAll(worldInfoFile_);
-    if (text) {
-      if (auto stored = SaveFileFormat::ParseWorldInfo(*text, world)) return *stored;
-    }
-    // The world's changes are all in the change files, so the world goes on
-    // with the caller's record; a damaged info file is kept for whoever wants it.
-    if (infoExists) {
-      std::string aside = FreeName(worldInfoFile_ + ".damaged-" + Timestamp());
-      std::error_code ec;
-      std::filesystem::rename(worldInfoFile_, aside, ec);
-      engine::LogWarning("World info file {} is {}; kept it as {}{}, writing it again", worldInfoFile_,
-                         text ? "not valid" : "unreadable", aside,
-                         ec ? " (failed: " + ec.message() + ")" : "");
+    engine::Files::ReadResult read = engine::Files::ReadFile(worldInfoFile_, SaveFileFormat::kMaxInfoFileBytes);
+    SaveFileFormat::WorldInfoReport report;
+    if (read.ok()) {
+      report = SaveFileFormat::ReadWorldInfo(read.bytes, world);
+      if (report.info) {
+        if (report.info->seed == 0 && CountChangeFiles() > 0) {
+          engine::LogWarning(
+              "World \"{}\" has no seed stored but {} changed chunks: the seed they were made on never reached "
+              "the disk, so they will lie on new terrain",
+              world.name, CountChangeFiles());
+        }
+        return *report.info;
+      }
     } else {
-      engine::LogWarning("World info file {} is missing, writing it again", worldInfoFile_);
+      report.problem = read.problem;
     }
+    chosen = RecoverWorldInfo(world, read.status != engine::Files::ReadResult::Status::Missing, report.problem,
+                              report.seed);
   } else {
     if (engine::Files::Exists(worldDirectory_)) {
       engine::LogWarning("{} exists but is not a directory", worldDirectory_);
@@ -115,10 +136,38 @@ WorldInfo SaveDataManager::Initialize(const WorldInfo& world) {
       throw std::runtime_error("Could not create the world directory " + worldDirectory_);
     }
   }
-  if (!engine::Files::WriteAtomic(worldInfoFile_, SaveFileFormat::EncodeWorldInfo(world))) {
-    throw std::runtime_error("Could not write the world info file " + worldInfoFile_);
+  WriteInfo(chosen);
+  return chosen;
+}
+
+WorldInfo SaveDataManager::RecoverWorldInfo(const WorldInfo& world, bool exists, const std::string& problem,
+                                            std::optional<int32_t> storedSeed) {
+  WorldInfo chosen = world;
+  if (storedSeed) chosen.seed = *storedSeed;
+  std::string kept;
+  if (exists) {
+    // The world's changes are all in the change files; the damaged info file
+    // is kept for whoever wants it.
+    std::string aside = FreeName(worldInfoFile_ + ".damaged-" + Timestamp());
+    std::error_code ec;
+    std::filesystem::rename(worldInfoFile_, aside, ec);
+    kept = ec ? "; could not keep it aside (" + ec.message() + ")" : "; kept it as " + aside;
   }
-  return world;
+  std::string what = exists ? "is damaged (" + problem + ")" : "is missing";
+  int changed = CountChangeFiles();
+  if (storedSeed) {
+    engine::LogWarning("World info file {} {}{}; the world keeps its seed {}, read from it, and the file is written again",
+                       worldInfoFile_, what, kept, *storedSeed);
+  } else if (changed > 0) {
+    engine::LogWarning(
+        "World \"{}\" has lost its seed: its info file {} {} and no seed can be read from it{}. Its {} changed "
+        "chunks will lie on new terrain ({})",
+        world.name, worldInfoFile_, what, kept, changed,
+        world.seed != 0 ? fmt::format("seed {}", world.seed) : std::string("a seed drawn now"));
+  } else {
+    engine::LogWarning("World info file {} {}{}, writing it again", worldInfoFile_, what, kept);
+  }
+  return chosen;
 }
 
 bool SaveDataManager::WriteWorldInfo(const WorldInfo& world) {
@@ -130,7 +179,28 @@ bool SaveDataManager::WriteWorldInfo(const WorldInfo& world) {
     engine::LogWarning("Refused to write the world info for \"{}\": {}", world.name, why);
     return false;
   }
-  return engine::Files::WriteAtomic(worldInfoFile_, SaveFileFormat::EncodeWorldInfo(world));
+  return WriteInfo(world);
+}
+
+bool SaveDataManager::WriteInfo(const WorldInfo& world) {
+  std::unique_lock lock(mutex_);
+  info_.info = world;
+  info_.waiting = true;
+  uint64_t version = ++info_.version;
+  info_.queued = true;
+  wake_.notify_one();
+  settled_.wait(lock, [&] { return info_.attempted >= version; });
+  return !info_.waiting || info_.version != version;
+}
+
+int SaveDataManager::CountChangeFiles() const {
+  static const std::regex change(R"(^R\.-?[0-9]+\.-?[0-9]+\.bin$)");
+  int n = 0;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(worldDirectory_, ec)) {
+    n += std::regex_match(entry.path().filename().string(), change);
+  }
+  return n;
 }
 
 std::optional<PlayerSaveData> SaveDataManager::LoadPlayer() {
@@ -180,7 +250,6 @@ ChunkSaveData SaveDataManager::Load(engine::Int2 position) {
   // No write of this chunk is pending, and files are only ever replaced whole
   // (rename), so reading here can never see a half-written file.
   std::string file = ChunkFile(position);
-  if (!engine::Files::Exists(file)) return data;
   if (ReadChunk(file, data) != ReadResult::Ok) {
     std::lock_guard lock(mutex_);
     keepAside_.insert(file);
@@ -189,16 +258,25 @@ ChunkSaveData SaveDataManager::Load(engine::Int2 position) {
 }
 
 SaveDataManager::ReadResult SaveDataManager::ReadChunk(const std::string& file, ChunkSaveData& data) {
-  std::optional<std::string> bytes = engine::Files::ReadAll(file);
-  if (!bytes) {
+  using Status = engine::Files::ReadResult::Status;
+  engine::Files::ReadResult read = engine::Files::ReadFile(file, SaveFileFormat::kMaxChangeFileBytes);
+  if (read.status == Status::Missing) return ReadResult::Ok;
+  if (read.status == Status::TooLarge) {
     engine::LogWarning(
-        "Could not read the change file {}: the chunk's earlier changes are not shown, and the file "
-        "is kept aside before the chunk is saved again",
-        file);
+        "Change file {} is damaged: {} ({} changes, 64 for every cell of a chunk); its changes are not shown, "
+        "and the file is kept aside before the chunk is saved again",
+        file, read.problem, SaveFileFormat::kMaxChangeRecords);
+    return ReadResult::Damaged;
+  }
+  if (!read.ok()) {
+    engine::LogWarning(
+        "Could not read the change file {}: {}; the chunk's earlier changes are not shown, and it is kept aside "
+        "before the chunk is saved again",
+        file, read.problem);
     return ReadResult::Unreadable;
   }
   auto isBlockType = BlockTypes::Initialized() ? &BlockTypes::IsDefined : nullptr;
-  SaveFileFormat::ChangeFileReport report = SaveFileFormat::ParseChangeFile(*bytes, data.changes, isBlockType);
+  SaveFileFormat::ChangeFileReport report = SaveFileFormat::ParseChangeFile(read.bytes, data.changes, isBlockType);
   if (report.damaged()) {
     engine::LogWarning(
         "Change file {} is damaged: read {} valid records, skipped {} invalid records and {} bytes "
@@ -209,8 +287,22 @@ SaveDataManager::ReadResult SaveDataManager::ReadChunk(const std::string& file, 
   return ReadResult::Ok;
 }
 
+namespace {
+
+// The bytes of a change list's file; a list past the cap is compacted so the
+// file stays one the reader takes.
+std::string ChangeFileBytes(const ChunkSaveData& data) {
+  if (data.changes.size() <= SaveFileFormat::kMaxChangeRecords) return SaveFileFormat::EncodeChangeFile(data.changes);
+  std::vector<ChunkSaveData::C> compact = SaveFileFormat::CompactChanges(data.changes);
+  engine::LogInfo("Chunk {} has {} changes, more than a change file holds: writing the last change of each of its {} cells",
+                  data.position, data.changes.size(), compact.size());
+  return SaveFileFormat::EncodeChangeFile(compact);
+}
+
+}  // namespace
+
 bool SaveDataManager::WriteChunk(const std::string& file, const ChunkSaveData& data) {
-  if (!engine::Files::WriteAtomic(file, SaveFileFormat::EncodeChangeFile(data.changes))) {
+  if (!engine::Files::WriteAtomic(file, ChangeFileBytes(data))) {
     engine::LogWarning("Could not save changes to chunk {}; they stay in memory and are tried again",
                        data.position);
     return false;
@@ -225,6 +317,7 @@ bool SaveDataManager::Save(const ChunkSaveData& data) {
     return false;
   }
   engine::LogInfo("Saving changes to chunk {}", data.position);
+  closed_ = false;  // a list handed over after Close gets the same retries at the end
   {
     std::lock_guard lock(mutex_);
     Pending& entry = pending_[data.position];
@@ -244,31 +337,50 @@ bool SaveDataManager::Flush() {
   std::unique_lock lock(mutex_);
   // Failed writes get one more try now instead of waiting for their retry time.
   for (auto& [position, entry] : pending_) {
-    if (entry.failed && !entry.queued) {
+    if (entry.retry.failing() && !entry.queued) {
       entry.queued = true;
       queue_.push_back(position);
     }
   }
+  if (info_.waiting) info_.queued = true;
   wake_.notify_one();
-  settled_.wait(lock, [this] { return queue_.empty() && !writing_; });
-  return pending_.empty();
+  settled_.wait(lock, [this] { return queue_.empty() && !info_.queued && !writing_; });
+  return pending_.empty() && !info_.waiting;
 }
 
 size_t SaveDataManager::PendingWrites() const {
   std::lock_guard lock(mutex_);
-  return pending_.size();
+  return pending_.size() + (info_.waiting ? 1 : 0);
+}
+
+void SaveDataManager::RetryAllNow() {
+  Clock::time_point now = Clock::now();
+  for (auto& [position, entry] : pending_) {
+    if (!entry.retry.failing()) continue;
+    entry.retry.RetryNow(now);
+    if (!entry.queued) {
+      entry.queued = true;
+      queue_.push_back(position);
+    }
+  }
+  if (info_.waiting && info_.retry.failing()) {
+    info_.retry.RetryNow(now);
+    info_.queued = true;
+  }
 }
 
 void SaveDataManager::WriterLoop() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    if (queue_.empty()) {
+    if (queue_.empty() && !info_.queued) {
       if (stopping_) return;
       // Sleep until new work or the earliest retry of a failed write.
       std::optional<Clock::time_point> next;
-      for (const auto& [position, entry] : pending_) {
-        if (entry.failed && !entry.queued && (!next || entry.retryAt < *next)) next = entry.retryAt;
-      }
+      auto consider = [&](const engine::RetrySchedule& retry, bool queued) {
+        if (retry.failing() && !queued && (!next || retry.retryAt() < *next)) next = retry.retryAt();
+      };
+      for (const auto& [position, entry] : pending_) consider(entry.retry, entry.queued);
+      if (info_.waiting) consider(info_.retry, info_.queued);
       if (next) {
         wake_.wait_until(lock, *next);
       } else {
@@ -276,11 +388,39 @@ void SaveDataManager::WriterLoop() {
       }
       Clock::time_point now = Clock::now();
       for (auto& [position, entry] : pending_) {
-        if (entry.failed && !entry.queued && entry.retryAt <= now) {
+        if (entry.retry.failing() && !entry.queued && entry.retry.Due(now)) {
           entry.queued = true;
           queue_.push_back(position);
         }
       }
+      if (info_.waiting && info_.retry.failing() && info_.retry.Due(now)) info_.queued = true;
+      continue;
+    }
+
+    if (info_.queued) {
+      // The info file first: the seed decides what every change file means.
+      info_.queued = false;
+      WorldInfo record = info_.info;
+      uint64_t version = info_.version;
+      std::string file = worldInfoFile_;
+      writing_ = true;
+      lock.unlock();
+      std::string error;
+      bool ok = KeepOriginalAside(file, nullptr) &&
+                engine::Files::TryWriteAtomic(file, SaveFileFormat::EncodeWorldInfo(record), error);
+      lock.lock();
+      writing_ = false;
+      info_.attempted = std::max(info_.attempted, version);
+      if (ok) {
+        if (int failed = info_.retry.Succeeded(); failed > 0)
+          engine::LogInfo("Wrote the world info file {} after {} failed attempts", file, failed);
+        if (info_.version == version) info_.waiting = false;
+        RetryAllNow();
+      } else if (info_.retry.Failed(Clock::now())) {
+        engine::LogWarning("Could not write the world info file {}: {}; it is tried again until it is on disk", file,
+                           error.empty() ? "see above" : error);
+      }
+      settled_.notify_all();
       continue;
     }
 
@@ -295,51 +435,63 @@ void SaveDataManager::WriterLoop() {
     ChunkSaveData data = entry.data;
     std::string file = entry.file;
     uint64_t version = entry.version;
-    bool keepAside = keepAside_.count(file) != 0;
+    bool damaged = keepAside_.count(file) != 0;
     writing_ = true;
     lock.unlock();
 
-    bool kept = !keepAside || KeepOriginalAside(file);
-    bool ok = kept && WriteChunk(file, data);
+    std::string error;
+    bool kept = KeepOriginalAside(file, damaged ? "damaged change file" : nullptr);
+    bool ok = kept && engine::Files::TryWriteAtomic(file, ChangeFileBytes(data), error);
 
     lock.lock();
     writing_ = false;
-    if (keepAside && kept) keepAside_.erase(file);
+    if (damaged && kept) keepAside_.erase(file);
     if (ok) {
-      if (entry.version == version) {
-        pending_.erase(position);
-      } else {
-        entry.failed = false;  // a newer list came meanwhile and is queued
-      }
-    } else {
-      entry.failed = true;
-      entry.retryDelay = std::min<Clock::duration>(
-          std::max<Clock::duration>(kFirstRetryDelay, entry.retryDelay * 2), kLongestRetryDelay);
-      entry.retryAt = Clock::now() + entry.retryDelay;
+      engine::LogInfo("SaveManager saved changes to chunk {}", position);
+      if (int failed = entry.retry.Succeeded(); failed > 0)
+        engine::LogInfo("Saved changes to chunk {} after {} failed attempts", position, failed);
+      if (entry.version == version) pending_.erase(position);
+      RetryAllNow();
+    } else if (entry.retry.Failed(Clock::now())) {
+      engine::LogWarning("Could not save changes to chunk {} ({}); they stay in memory and are tried again", position,
+                         error.empty() ? "the damaged file could not be kept aside" : error);
     }
     settled_.notify_all();
   }
 }
 
-bool SaveDataManager::KeepOriginalAside(const std::string& file) {
-  if (!engine::Files::Exists(file)) return true;
+bool SaveDataManager::KeepOriginalAside(const std::string& file, const char* what) {
+  engine::Files::Kind kind = engine::Files::KindOf(file);
+  if (kind == engine::Files::Kind::None) return true;
+  if (kind != engine::Files::Kind::RegularFile) {
+    // A folder, FIFO, device or link in the file's place: no write can replace
+    // it (or it would be read through), so it moves aside whole.
+    std::string aside = FreeName(file + ".damaged-" + Timestamp());
+    if (::rename(file.c_str(), aside.c_str()) == 0) {
+      engine::LogWarning("Moved {} aside as {}: it is not a regular file", file, aside);
+      return true;
+    }
+    engine::LogWarning("Could not move {} aside ({}); it is not a regular file and is not replaced yet", file,
+                       std::strerror(errno));
+    return false;
+  }
+  if (!what) return true;
   std::string aside = FreeName(file + ".damaged-" + Timestamp());
   // A hard link keeps the original bytes without reading them (an unreadable
   // file can be linked); the folder's fsync in the write that follows makes it
   // durable. Where links are not supported, copy.
   if (::link(file.c_str(), aside.c_str()) == 0) {
-    engine::LogWarning("Kept the damaged change file {} as {}", file, aside);
+    engine::LogWarning("Kept the {} {} as {}", what, file, aside);
     return true;
   }
   int err = errno;
   if (std::optional<std::string> bytes = engine::Files::ReadAll(file)) {
     if (engine::Files::WriteAtomic(aside, *bytes)) {
-      engine::LogWarning("Kept the damaged change file {} as {}", file, aside);
+      engine::LogWarning("Kept the {} {} as {}", what, file, aside);
       return true;
     }
   }
-  engine::LogWarning("Could not keep the damaged change file {} aside ({}); it is not replaced yet", file,
-                     std::strerror(err));
+  engine::LogWarning("Could not keep the {} {} aside ({}); it is not replaced yet", what, file, std::strerror(err));
   return false;
 }
 

@@ -15,8 +15,19 @@
 //
 // Damaged files are never thrown away: a change file with a torn or invalid
 // record gives every whole valid record, and before it is first replaced the
-// original is kept beside it ("...damaged-<time>"); an unreadable or invalid
-// info file is kept aside the same way and the caller's record is written.
+// original is kept beside it ("...damaged-<time>"). A change file that cannot
+// be read (not a regular file: a folder, FIFO or device; larger than
+// SaveFileFormat::kMaxChangeFileBytes) is kept aside the same way (moved, when
+// it is no file), and so is an unreadable or invalid info file; a seed that can
+// still be read from a damaged info file is kept, and a world whose seed is
+// truly lost while it has change files is reopened on a new seed only with a
+// warning that says so.
+//
+// The info file goes through the same writer as the change files, so it too
+// is retried until it is on disk. After a failure each write is retried on an
+// engine::RetrySchedule (one warning per file and episode); when any write
+// succeeds again, every waiting one is tried at once. Close (at the end of a
+// scene) retries for a bounded time and says what could not be written.
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -27,8 +38,12 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "world/world_info.h"
+#include <optional>
+#include <vector>
+
+#include "engine/files/retry_schedule.h"
 #include "storage/player_save_data.h"
+#include "world/world_info.h"
 #include "world/chunk_save_data.h"
 
 class SaveDataManager : public ChangeStore {
@@ -45,16 +60,18 @@ class SaveDataManager : public ChangeStore {
   SaveDataManager& operator=(const SaveDataManager&) = delete;
 
   // Frame thread, once, before any chunk exists: opens or creates the world's
-  // folder and returns the world record to play (the stored one for an
-  // existing world; the caller's one for a new world or one whose info file
-  // was missing or damaged, which is then written). Throws
-  // std::invalid_argument for a world name that is not a plain name (see
-  // SaveFileFormat::CheckWorldName) and std::runtime_error when the folder or
-  // the info file cannot be made.
+  // folder and returns the world record to play: the stored one for an
+  // existing world; for a new world, or one whose info file was missing or
+  // damaged, the caller's one (with the stored seed when it could still be
+  // read), which is then written. Throws std::invalid_argument for a world
+  // name that is not a plain name (see SaveFileFormat::CheckWorldName) and
+  // std::runtime_error when the folder cannot be made. An info file that
+  // cannot be written now is kept pending and retried like a change file.
   WorldInfo Initialize(const WorldInfo& world);
   // Frame thread. Writes the world record to the info file again (so a seed
-  // drawn for a world stored with seed 0 is kept). Synchronous; false (and a
-  // warning) when it could not be written or the name is not valid.
+  // drawn for a world stored with seed 0 is kept); waits for one attempt.
+  // True when it is on disk; false (and a warning) when it could not be
+  // written yet (it stays pending and is retried) or the name is not valid.
   bool WriteWorldInfo(const WorldInfo& world);
 
   // Frame thread, after Initialize. Where the open world's player was when it
@@ -77,21 +94,30 @@ class SaveDataManager : public ChangeStore {
   // from now on. False (and a warning) only before Initialize.
   bool Save(const ChunkSaveData& data) override;
   // Frame thread. Waits until every pending write has been attempted (failed
-  // ones once more); true when all of them are on disk. Used at quit and when
-  // the app goes to the background.
+  // ones once more); true when all of them are on disk. Used when the app goes
+  // to the background and by the periodic saves.
   bool Flush();
-  // Lists that still wait for the disk (being written, queued or failed).
+  // Frame thread, at the end of a scene (quit, reload): flushes, and while
+  // writes still fail retries them for up to `budget` (logging what it waits
+  // for). Returns what could not be written, one line each (empty: all on
+  // disk), each also logged as lost. Later writes are still taken.
+  std::vector<std::string> Close(std::chrono::milliseconds budget = kCloseRetryBudget);
+  // Lists that still wait for the disk (being written, queued or failed),
+  // the info file counting as one.
   size_t PendingWrites() const;
 
   static std::string GetFileName(engine::Int2 position);
 
   enum class ReadResult { Ok, Damaged, Unreadable };
-  // Appends the whole valid records of `file` to data.changes. Damaged: some
-  // bytes were skipped (logged with the file's name). Unreadable: the file
-  // exists but could not be read (logged); nothing appended.
+  // Appends the whole valid records of `file` to data.changes (a missing file
+  // adds nothing). Damaged: some bytes were skipped, or the file is larger than
+  // a change file may be (logged with the file's name). Unreadable: something
+  // is there but could not be read (not a regular file, an error; logged);
+  // nothing appended.
   static ReadResult ReadChunk(const std::string& file, ChunkSaveData& data);
-  // Replaces `file` with the whole change list, atomically; then logs
-  // "SaveManager saved changes to chunk (x, y)". False (and a warning) on
+  // Replaces `file` with the whole change list, atomically (a list longer than
+  // SaveFileFormat::kMaxChangeRecords is compacted first, same blocks); then
+  // logs "SaveManager saved changes to chunk (x, y)". False (and a warning) on
   // failure; the old file is then untouched. Synchronous, any thread.
   static bool WriteChunk(const std::string& file, const ChunkSaveData& data);
 
@@ -99,8 +125,10 @@ class SaveDataManager : public ChangeStore {
   const std::string& worldDirectory() const { return worldDirectory_; }
   const std::string& worldInfoFile() const { return worldInfoFile_; }
 
-  // First wait before a failed write is tried again; it doubles up to a minute.
-  static constexpr std::chrono::milliseconds kFirstRetryDelay{2000};
+  // How long Close keeps retrying writes that fail: long enough for a disk
+  // that is briefly full (a download finishing) to take them, short enough
+  // that a player closing the game is not kept waiting.
+  static constexpr std::chrono::milliseconds kCloseRetryBudget{5000};
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -109,15 +137,32 @@ class SaveDataManager : public ChangeStore {
     ChunkSaveData data;
     uint64_t version = 0;  // bumped by every Save, so the writer knows if it wrote the newest
     bool queued = false;
-    bool failed = false;
-    Clock::duration retryDelay{};
-    Clock::time_point retryAt{};
+    engine::RetrySchedule retry;
+  };
+  // The info file's record while it waits for the disk.
+  struct PendingInfo {
+    WorldInfo info;
+    uint64_t version = 0;
+    uint64_t attempted = 0;  // the newest version the writer has tried
+    bool waiting = false;    // not on disk yet
+    bool queued = false;
+    engine::RetrySchedule retry;
   };
 
   void WriterLoop();
+  // Writer thread, lock held: a write reached the disk; every failing one is due now.
+  void RetryAllNow();
+  // Frame thread: hands the record to the writer and waits for its attempt.
+  bool WriteInfo(const WorldInfo& world);
   // Writer thread, mutex not held: keeps a damaged or unreadable original
-  // beside the file before its first replacement. False: keep it pending.
-  bool KeepOriginalAside(const std::string& file);
+  // beside the file before its first replacement, and moves anything that is
+  // not a regular file out of the way. False: keep it pending.
+  bool KeepOriginalAside(const std::string& file, const char* what);
+  // The record to play for an existing world folder whose info file is
+  // missing or damaged: logs what happened to the seed, keeps the file aside.
+  WorldInfo RecoverWorldInfo(const WorldInfo& world, bool exists, const std::string& problem,
+                             std::optional<int32_t> storedSeed);
+  int CountChangeFiles() const;
   void RemoveStaleTempFiles() const;
   std::string ChunkFile(engine::Int2 position) const;
 
@@ -131,7 +176,9 @@ class SaveDataManager : public ChangeStore {
   std::unordered_map<engine::Int2, Pending> pending_;
   std::deque<engine::Int2> queue_;              // positions to write, each at most once
   std::unordered_set<std::string> keepAside_;   // files to keep before replacing them
+  PendingInfo info_;
   bool writing_ = false;
   bool stopping_ = false;
+  bool closed_ = false;
   std::thread writer_;
 };

@@ -1,5 +1,6 @@
 #include "storage/save_file_format.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -71,36 +72,116 @@ std::string EncodeChangeFile(const std::vector<ChunkSaveData::C>& changes) {
   return bytes;
 }
 
-std::optional<WorldInfo> ParseWorldInfo(std::string_view text, const WorldInfo& defaults) {
-  nlohmann::json doc = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
-  WorldInfo info = defaults;
-  if (auto it = doc.find("name"); it != doc.end()) {
-    if (!it->is_string()) return std::nullopt;
-    info.name = it->get<std::string>();
-    if (!CheckWorldName(info.name).empty()) return std::nullopt;
+std::vector<ChunkSaveData::C> CompactChanges(const std::vector<ChunkSaveData::C>& changes) {
+  // Index of each cell's last change; a chunk has 65,536 cells.
+  std::vector<int32_t> last(16 * 256 * 16, -1);
+  auto cell = [](const ChunkSaveData::C& c) { return (size_t(c.x) * 256 + c.y) * 16 + c.z; };
+  for (size_t i = 0; i < changes.size(); ++i) last[cell(changes[i])] = int32_t(i);
+  std::vector<ChunkSaveData::C> out;
+  for (size_t i = 0; i < changes.size(); ++i)
+    if (last[cell(changes[i])] == int32_t(i)) out.push_back(changes[i]);
+  return out;
+}
+
+namespace {
+
+constexpr int64_t kSeedMin = std::numeric_limits<int32_t>::min();
+constexpr int64_t kSeedMax = std::numeric_limits<int32_t>::max();
+
+// A decimal integer with an optional sign and nothing else, within 32 bits.
+std::optional<int32_t> SeedFromDigits(std::string_view s) {
+  int64_t v = 0;
+  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (r.ec != std::errc() || r.ptr != s.data() + s.size() || v < kSeedMin || v > kSeedMax) return std::nullopt;
+  return int32_t(v);
+}
+
+// The seed member's value, when it says one seed without guessing.
+std::optional<int32_t> SeedFromJson(const nlohmann::json& v) {
+  if (v.is_number_unsigned()) {
+    uint64_t u = v.get<uint64_t>();
+    if (u > uint64_t(kSeedMax)) return std::nullopt;
+    return int32_t(u);
   }
+  if (v.is_number_integer()) {
+    int64_t i = v.get<int64_t>();
+    if (i < kSeedMin || i > kSeedMax) return std::nullopt;
+    return int32_t(i);
+  }
+  if (v.is_number_float()) {
+    // Not what the game writes, but a hand-edited "seed": 42.0 means 42.
+    double d = v.get<double>();
+    if (!(d >= double(kSeedMin) && d <= double(kSeedMax)) || std::trunc(d) != d) return std::nullopt;
+    return int32_t(d);
+  }
+  if (v.is_string()) return SeedFromDigits(v.get_ref<const std::string&>());
+  return std::nullopt;
+}
+
+// In text that is not JSON (cut short, garbage around it): the one
+// "seed": N of it, when N is complete (a delimiter follows it) and no second
+// "seed" key contradicts it.
+std::optional<int32_t> SeedFromText(std::string_view text) {
+  constexpr std::string_view key = "\"seed\"";
+  size_t at = text.find(key);
+  if (at == std::string_view::npos || text.find(key, at + 1) != std::string_view::npos) return std::nullopt;
+  size_t i = at + key.size();
+  auto skipSpace = [&] {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r')) ++i;
+  };
+  skipSpace();
+  if (i >= text.size() || text[i] != ':') return std::nullopt;
+  ++i;
+  skipSpace();
+  bool quoted = i < text.size() && text[i] == '"';
+  if (quoted) ++i;
+  size_t begin = i;
+  if (i < text.size() && text[i] == '-') ++i;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+  std::string_view digits = text.substr(begin, i - begin);
+  skipSpace();
+  if (i >= text.size()) return std::nullopt;  // cut short: the number may be too
+  char next = text[i];
+  if (quoted ? next != '"' : (next != ',' && next != '}')) return std::nullopt;
+  return SeedFromDigits(digits);
+}
+
+}  // namespace
+
+WorldInfoReport ReadWorldInfo(std::string_view text, const WorldInfo& defaults) {
+  WorldInfoReport report;
+  nlohmann::json doc = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) {
+    report.problem = doc.is_discarded() ? "it is not JSON" : "it is not a JSON object";
+    report.seed = SeedFromText(text);
+    return report;
+  }
+  WorldInfo info = defaults;
   if (auto it = doc.find("seed"); it != doc.end()) {
-    constexpr int64_t lo = std::numeric_limits<int32_t>::min();
-    constexpr int64_t hi = std::numeric_limits<int32_t>::max();
-    if (it->is_number_unsigned()) {
-      uint64_t v = it->get<uint64_t>();
-      if (v > uint64_t(hi)) return std::nullopt;
-      info.seed = int32_t(v);
-    } else if (it->is_number_integer()) {
-      int64_t v = it->get<int64_t>();
-      if (v < lo || v > hi) return std::nullopt;
-      info.seed = int32_t(v);
-    } else if (it->is_number_float()) {
-      // Not what the game writes, but a hand-edited "seed": 42.0 means 42.
-      double v = it->get<double>();
-      if (!(v >= double(lo) && v <= double(hi)) || std::trunc(v) != v) return std::nullopt;
-      info.seed = int32_t(v);
+    report.seed = SeedFromJson(*it);
+    if (!report.seed) {
+      report.problem = "its seed " + it->dump() + " is not a 32-bit whole number";
+    } else if (!it->is_number()) {
+      report.problem = "its seed is stored as text";
     } else {
-      return std::nullopt;
+      info.seed = *report.seed;
     }
   }
-  return info;
+  if (auto it = doc.find("name"); it != doc.end()) {
+    if (!it->is_string()) {
+      if (report.problem.empty()) report.problem = "its name is not text";
+    } else {
+      info.name = it->get<std::string>();
+      if (std::string why = CheckWorldName(info.name); !why.empty() && report.problem.empty())
+        report.problem = "its stored name is not valid (" + why + ")";
+    }
+  }
+  if (report.problem.empty()) report.info = info;
+  return report;
+}
+
+std::optional<WorldInfo> ParseWorldInfo(std::string_view text, const WorldInfo& defaults) {
+  return ReadWorldInfo(text, defaults).info;
 }
 
 std::string EncodeWorldInfo(const WorldInfo& info) {

@@ -18,6 +18,19 @@
 namespace SaveFileFormat {
 
 inline constexpr size_t kRecordSize = 4;
+// Most bytes a change file may hold: 4,194,304 records (16 MiB). A chunk has
+// 16 x 256 x 16 = 65,536 cells and its file keeps the whole history, so this is
+// 64 changes of every cell. The game takes at most one change per nine frames
+// (a change waits for its nine rebuilds), under 7 a second at 60 frames per
+// second: a player would have to build inside one chunk for a week without a
+// pause to get there. A larger file is not one the game wrote; reading it whole
+// (a link to /dev/zero) would only exhaust memory.
+inline constexpr size_t kMaxChangeFileBytes = size_t(16) << 20;
+inline constexpr size_t kMaxChangeRecords = kMaxChangeFileBytes / kRecordSize;
+// Most bytes an info file may hold. The game writes under 100 (a name of at
+// most 64 bytes and a seed); 64 KiB leaves room for members a later version
+// may add and is still nothing to read.
+inline constexpr size_t kMaxInfoFileBytes = size_t(64) << 10;
 // Longest world name in bytes (UTF-8). The name is also a folder name, and
 // every file system the game runs on takes this many.
 inline constexpr size_t kMaxWorldNameBytes = 64;
@@ -35,11 +48,27 @@ struct ChangeFileReport {
 ChangeFileReport ParseChangeFile(std::string_view bytes, std::vector<ChunkSaveData::C>& out,
                                  bool (*isBlockType)(uint8_t) = nullptr);
 std::string EncodeChangeFile(const std::vector<ChunkSaveData::C>& changes);
+// The last change of each cell, in the order of those last changes: replayed
+// over the same terrain it gives the same blocks as the whole list. Used for a
+// list that has outgrown kMaxChangeRecords, so its file stays readable.
+std::vector<ChunkSaveData::C> CompactChanges(const std::vector<ChunkSaveData::C>& changes);
 
-// The world record of an info file, or nothing when the text is not a JSON
-// object, a member has the wrong type, the seed does not fit 32 bits or the
-// stored name is not a valid world name. Members that are absent keep the
-// values of `defaults` (the record the caller opened the world with).
+// What ReadWorldInfo found.
+struct WorldInfoReport {
+  // The whole record, when the file is valid: a JSON object whose members
+  // have the right types, a seed that fits 32 bits and a valid world name.
+  // Members that are absent keep the values of the caller's defaults.
+  std::optional<WorldInfo> info;
+  // The stored seed whenever it can still be read without guessing, also from
+  // a damaged file: an integer, an integral float, a decimal integer stored as
+  // text, or (in text that is not JSON) one complete "seed": number. Never set
+  // for a seed out of the 32-bit range or with a fraction (4294967296, 1.5).
+  std::optional<int32_t> seed;
+  // Why the file is not valid (empty when it is), fit for a log line.
+  std::string problem;
+};
+WorldInfoReport ReadWorldInfo(std::string_view text, const WorldInfo& defaults);
+// ReadWorldInfo's whole record, or nothing when the file is not valid.
 std::optional<WorldInfo> ParseWorldInfo(std::string_view text, const WorldInfo& defaults);
 // {"name":"...","seed":N}. The name must pass CheckWorldName.
 std::string EncodeWorldInfo(const WorldInfo& info);

@@ -3,8 +3,19 @@
 // A plain record every folder may read: the scene hands the manager's copy to
 // the parts that need it.
 #include <cstdint>
+#include <string>
 
 struct GameSettings {
+  // The render distances the game takes, from the command line and from the
+  // stored settings alike (a settings screen offers this range). 2 is the
+  // least that still shows a chunk on every side of the player's one; 32 makes
+  // a pool of (2 * 32)^2 = 4096 chunk objects, four times the default 16,
+  // about what a phone's memory and the eight-deep load queue keep up with.
+  // Every size derived from it (the pool, the startup area) stays far from
+  // overflow.
+  static constexpr int32_t kMinRenderDistance = 2;
+  static constexpr int32_t kMaxRenderDistance = 32;
+
   // Chunks seen in each direction: the pool holds (2 * RenderDistance)^2 chunk
   // objects and startup ends at RenderDistance^2 shown chunks.
   int32_t RenderDistance = 16;
@@ -12,4 +23,8 @@ struct GameSettings {
   int32_t maximumLoadQueueSize = 8;
   // Lowest brightness of a block face in full darkness ("_MinLightLevel").
   float minimumLightLevel = 0.1f;
+
+  // Empty when `renderDistance` is in range; otherwise why not, for a message
+  // ("expected a whole number from 2 to 32, got 1000").
+  static std::string CheckRenderDistance(int64_t renderDistance);
 };

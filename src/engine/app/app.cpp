@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "engine/app/quit_signals.h"
 #include "engine/files/files.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/texture.h"
@@ -45,6 +46,8 @@ App::~App() {
 
 bool App::OpenWindow() {
   SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+  // Quit signals are the app's own in every mode (QuitSignals), not SDL's.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // Fingers and the mouse are separate pointers: SDL must not make one up
   // from the other, or one press would count twice.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -75,6 +78,10 @@ bool App::OpenWindow() {
   SDL_GL_SetSwapInterval(o.frames >= 0 || o.benchFrame ? 0 : 1);
   runtime_->input().setHasTouchScreen(SDL_GetNumTouchDevices() > 0);
   runtime_->setGraphics(std::make_unique<GlesGraphics>(*runtime_, window_));
+  // Ads are drawn last, over the UI, as a real SDK's own views would be.
+  runtime_->graphics().drawOverlay = [rt = runtime_.get()](int width, int height) {
+    rt->ads().Draw(rt->graphics(), width, height);
+  };
   runtime_->input().onCursorChanged = [](CursorLockMode mode, bool visible) {
     SDL_SetRelativeMouseMode(mode == CursorLockMode::Locked ? SDL_TRUE : SDL_FALSE);
     SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
@@ -83,6 +90,7 @@ bool App::OpenWindow() {
 }
 
 bool App::Start() {
+  QuitSignals::Install();
   if (!runtime_->options().headless && !OpenWindow()) return false;
   if (sceneList_.empty()) {
     LogWarning("The scene list is empty");
@@ -116,7 +124,7 @@ void App::PollEvents() {
       case SDL_APP_WILLENTERBACKGROUND:
         if (scene) scene->RunApplicationPause(true);
         runtime_->sound().SetPaused(true);
-        runtime_->prefs().Save();
+        runtime_->prefs().SaveNow();
         break;
       case SDL_APP_DIDENTERFOREGROUND:
         runtime_->sound().SetPaused(false);
@@ -217,7 +225,14 @@ void App::Frame() {
   rt.input().BeginFrame();
   UpdateScreen();
   PollEvents();
+  if (int signal = QuitSignals::Received(); signal != 0 && !rt.quitRequested) {
+    LogInfo("Quitting on {}", QuitSignals::Name(signal));
+    rt.quitRequested = true;
+  }
   for (auto& source : inputSources_) source(rt);
+  // Ad events are raised here, and a full-screen ad takes the input it covers
+  // before the UI sees it.
+  rt.ads().Update(rt.time().unscaledTime(), rt.input(), rt.input().windowSize());
   // The UI's pointer events, so control handlers run before the fixed steps.
   rt.gui().ProcessEvents(rt.input());
   PlaceCamera();
@@ -278,7 +293,26 @@ void App::Quit() {
   quitDone_ = true;
   if (Scene* scene = runtime_->scenes().activeScene()) scene->RunApplicationQuit();
   runtime_->scenes().UnloadActive();
-  runtime_->prefs().Save();
+  if (!runtime_->prefs().SaveNow()) runtime_->ReportLostChanges("your settings");
+  ReportLostChanges();
+}
+
+void App::ReportLostChanges() {
+  const std::vector<std::string>& lost = runtime_->lostChanges();
+  if (lost.empty()) return;
+  std::string list;
+  for (const std::string& what : lost) list += "\n- " + what;
+  std::string text = "Some of what you made could not be saved and is lost:" + list +
+                     "\nThe disk may be full, or the data folder " + Files::PersistentDataPath() +
+                     " may not be writable.";
+  LogWarning("{}", text);
+  exitCode = kExitLostChanges;
+  // A player at the window is told before it closes; automated runs (--frames,
+  // --script, the benchmarks) only log, so nothing waits for a click.
+  const AppOptions& o = runtime_->options();
+  if (window_ && o.frames < 0 && o.script.empty() && !o.benchFrame && !o.benchStartup) {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Changes not saved", text.c_str(), window_);
+  }
 }
 
 }  // namespace engine

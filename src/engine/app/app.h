@@ -42,6 +42,13 @@ namespace engine {
 
 class App {
  public:
+  // Exit statuses: 0 a clean run; 1 the game could not start or a run failed
+  // (a screenshot not written); 2 a bad command line; 3 the player's changes
+  // or settings could not be saved and are lost.
+  static constexpr int kExitFailed = 1;
+  static constexpr int kExitUsage = 2;
+  static constexpr int kExitLostChanges = 3;
+
   // The data path is chosen here: options.dataDir, or SDL_GetPrefPath.
   App(AppOptions options, std::vector<SceneEntry> scenes, std::unique_ptr<Clock> clock = nullptr);
   ~App();
@@ -52,7 +59,8 @@ class App {
   int Run();
   // One frame. Public for tests that drive the loop by hand.
   void Frame();
-  // The quit path (hooks, unload, settings). Safe to call twice.
+  // The quit path (hooks, unload, settings, the report of anything lost).
+  // Safe to call twice.
   void Quit();
 
   Runtime& runtime() { return *runtime_; }
@@ -88,6 +96,7 @@ class App {
   // Gives the UI and the input this frame's window size and density.
   void UpdateScreen();
   void SaveScreenshot();
+  void ReportLostChanges();
 
   std::unique_ptr<Runtime> runtime_;
   std::vector<SceneEntry> sceneList_;

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
+
+#include <fmt/format.h>
 
 namespace engine {
 namespace {
@@ -66,14 +69,27 @@ bool AppOptions::Parse(int argc, char** argv, AppOptions& o, std::string& error)
     else if (a == "--frames-from-start") o.framesFromStart = true;
     else if (a == "--frames") { if (!intValue(o.frames, 0)) return false; }
     else if (a == "--render-distance") {
+      // Any whole number here; the game says which it takes.
       int rd;
-      if (!intValue(rd, 0)) return false;
+      if (!value(v)) return false;
+      if (!ToInt(v, rd)) {
+        error = "--render-distance: not a whole number: " + std::string(v);
+        return false;
+      }
       o.renderDistance = rd;
     } else if (a == "--seed") {
       int s;
       if (!intValue(s, INT32_MIN)) return false;
       o.seed = s;
-    } else if (a == "--data-dir") { if (!value(v)) return false; o.dataDir = v; }
+    } else if (a == "--data-dir") {
+      if (!value(v)) return false;
+      // An empty name would silently mean the per-user folder: the player's own saves.
+      if (*v == '\0') {
+        error = "--data-dir: the folder name is empty";
+        return false;
+      }
+      o.dataDir = v;
+    }
     else if (a == "--world") { if (!value(v)) return false; o.world = v; }
     else if (a == "--screenshot") { if (!value(v)) return false; o.screenshot = v; }
     else if (a == "--camera") {
@@ -85,13 +101,27 @@ bool AppOptions::Parse(int argc, char** argv, AppOptions& o, std::string& error)
       }
       o.cameraPose = pose;
     }
-    else if (a == "--script") { if (!value(v)) return false; o.script = v; }
-    else if (a == "--size") {
+    else if (a == "--script") {
       if (!value(v)) return false;
-      if (std::sscanf(v, "%dx%d", &o.width, &o.height) != 2 || o.width < 16 || o.height < 16) {
-        error = "--size: expected WxH, got " + std::string(v);
+      if (*v == '\0') {
+        error = "--script: the file name is empty";
         return false;
       }
+      o.script = v;
+    }
+    else if (a == "--size") {
+      if (!value(v)) return false;
+      std::string_view text(v);
+      size_t x = text.find('x');
+      int w = 0, h = 0;
+      if (x == std::string_view::npos || !ToInt(std::string(text.substr(0, x)).c_str(), w) ||
+          !ToInt(std::string(text.substr(x + 1)).c_str(), h) || w < kMinWindowSide || h < kMinWindowSide ||
+          w > kMaxWindowSide || h > kMaxWindowSide) {
+        error = fmt::format("--size: expected WxH, each from {} to {} pixels, got {}", kMinWindowSide, kMaxWindowSide, v);
+        return false;
+      }
+      o.width = w;
+      o.height = h;
     } else {
       error = "unknown argument: " + a;
       return false;

@@ -13,12 +13,16 @@ struct CameraPose {
 };
 
 struct AppOptions {
+  // --size: the window's width and height in pixels.
+  static constexpr int kMinWindowSide = 16;
+  static constexpr int kMaxWindowSide = 16384;
+
   bool headless = false;             // --headless: no window, no GL, no audio device
   int frames = -1;                   // --frames N: quit after N frames (-1: run until closed)
   std::string dataDir;               // --data-dir DIR
   std::optional<int> seed;           // --seed S
   std::optional<std::string> world;  // --world NAME
-  std::optional<int> renderDistance; // --render-distance N
+  std::optional<int> renderDistance; // --render-distance N (the game checks its range)
   bool offline = false;              // --offline: the network is reported unreachable
   std::string screenshot;            // --screenshot FILE: last frame as PNG
   bool framesFromStart = false;      // --frames-from-start: --frames counts from the first frame
@@ -31,7 +35,8 @@ struct AppOptions {
   int height = 720;
   bool fullscreen = false;           // --fullscreen
 
-  // Parses argv; on a bad or unknown argument returns false and sets `error`.
+  // Parses argv; on a bad or unknown argument returns false and sets `error`
+  // (the caller prints it with the usage and exits with status 2).
   static bool Parse(int argc, char** argv, AppOptions& out, std::string& error);
   static const char* Usage();
   // "X,Y,Z,YAW,PITCH": five finite numbers, pitch within -90..90.

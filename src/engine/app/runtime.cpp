@@ -3,6 +3,7 @@
 #include <ifaddrs.h>
 #include <net/if.h>
 
+#include "engine/ads/stand_in_ad_sdk.h"
 #include "engine/files/files.h"
 
 namespace engine {
@@ -14,12 +15,20 @@ Runtime::Runtime(AppOptions options, std::unique_ptr<Clock> clock, int jobThread
       prefs_(Files::PersistentDataPath() + "/prefs.json"),
       sound_(options_.headless ? Sound::Output::None : Sound::Output::Device, &prefs_),
       graphics_(std::make_unique<NullGraphics>()),
+      // --offline cuts every request; otherwise the device's own loopback
+      // address needs no network interface to be up.
+      http_([this](bool loopback) { return !options_.offline && (loopback || NetworkReachable()); }),
       scenes_(*this),
-      jobs_(jobThreads) {}
+      jobs_(jobThreads) {
+  http_.userAgent = "voxelgame/" GAME_VERSION;
+  StandInAdConfig ads;
+  ads.creativesDir = std::string(GAME_ASSET_DIR) + "/ads";
+  ads_ = std::make_unique<StandInAdSdk>(ads);
+}
 
 Runtime::~Runtime() {
   scenes_.UnloadActive();
-  prefs_.Save();
+  prefs_.SaveNow();
 }
 
 bool Runtime::NetworkReachable() const {

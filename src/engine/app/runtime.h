@@ -4,14 +4,18 @@
 // clock and the null graphics backend.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/app/app_options.h"
+#include "engine/ads/ad_sdk.h"
 #include "engine/gfx/graphics.h"
 #include "engine/gfx/material.h"
 #include "engine/gfx/shader_globals.h"
 #include "engine/gui/gui_system.h"
 #include "engine/input/input.h"
 #include "engine/jobs/job_pool.h"
+#include "engine/net/http_client.h"
+#include "engine/net/link_opener.h"
 #include "engine/math/random.h"
 #include "engine/prefs/prefs.h"
 #include "engine/scene/scene_manager.h"
@@ -41,6 +45,13 @@ class Runtime {
   Materials& materials() { return materials_; }
   SceneManager& scenes() { return scenes_; }
   Graphics& graphics() { return *graphics_; }
+  // HTTP requests (worker started with the first one) and opening links.
+  HttpClient& http() { return http_; }
+  LinkOpener& links() { return links_; }
+  // The advertising SDK of the app: a StandInAdSdk unless the game sets
+  // another before its first scene (it outlives every scene).
+  AdSdk& ads() { return *ads_; }
+  void setAds(std::unique_ptr<AdSdk> ads) { ads_ = std::move(ads); }
   GuiSystem& gui() { return gui_; }
   void setGraphics(std::unique_ptr<Graphics> g) { graphics_ = std::move(g); }
 
@@ -49,8 +60,17 @@ class Runtime {
   // second of real time: callers ask every frame.
   bool NetworkReachable() const;
 
-  // Set when something asked the app to quit (a window close, --frames).
+  // Set when something asked the app to quit (a window close, --frames, a
+  // quit signal).
   bool quitRequested = false;
+
+  // Something the player made could not be saved (`what`: "the changes to
+  // chunk (1, 2) (40 changes)"). Whoever owns the data calls it at the end of a
+  // scene, once its bounded retries have failed; the app then tells the player
+  // (a message box before a window closes, a log line always) and exits with
+  // App::kExitLostChanges. Frame thread.
+  void ReportLostChanges(std::string what) { lostChanges_.push_back(std::move(what)); }
+  const std::vector<std::string>& lostChanges() const { return lostChanges_; }
 
  private:
   AppOptions options_;
@@ -63,8 +83,12 @@ class Runtime {
   ShaderGlobals shaderGlobals_;
   Materials materials_;
   std::unique_ptr<Graphics> graphics_;
+  LinkOpener links_;
+  std::unique_ptr<AdSdk> ads_;  // before the scenes: their controllers unsubscribe from it
+  HttpClient http_;  // before the scenes: their requests are cancelled into it
   GuiSystem gui_;  // before the scenes: canvases leave it as they unload
   SceneManager scenes_;
+  std::vector<std::string> lostChanges_;
   mutable double networkCheckedAt_ = -1;
   mutable bool networkUp_ = false;
   JobPool jobs_;  // last: its workers stop first

@@ -1,14 +1,14 @@
 #include "engine/files/files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <cstdint>
 #include <thread>
 
 #include "engine/log/log.h"
@@ -23,6 +23,25 @@ std::string& DataPath() {
 }
 
 std::atomic<int64_t> failAfter{-1};
+std::atomic<int> failWrites{0};
+
+// Takes one injected whole-write failure, if any are set.
+bool TakeInjectedFailure() {
+  int n = failWrites.load();
+  while (n != 0) {
+    if (n < 0) return true;
+    if (failWrites.compare_exchange_weak(n, n - 1)) return true;
+  }
+  return false;
+}
+
+std::string DescribeNonFile(mode_t mode) {
+  if (S_ISDIR(mode)) return "it is a folder, not a file";
+  if (S_ISFIFO(mode)) return "it is a FIFO, not a regular file";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "it is a device, not a regular file";
+  if (S_ISSOCK(mode)) return "it is a socket, not a regular file";
+  return "it is not a regular file";
+}
 
 bool WriteFully(int fd, const char* data, size_t size) {
   while (size > 0) {
@@ -47,15 +66,26 @@ void Files::SetPersistentDataPath(std::string path) {
 }
 
 bool Files::WriteAtomic(const std::string& path, std::string_view bytes) {
+  std::string error;
+  if (TryWriteAtomic(path, bytes, error)) return true;
+  LogWarning("Could not write {}: {}", path, error);
+  return false;
+}
+
+bool Files::TryWriteAtomic(const std::string& path, std::string_view bytes, std::string& error) {
   fs::path target(path);
   fs::path dir = target.parent_path();
   if (dir.empty()) dir = ".";
+  if (TakeInjectedFailure()) {
+    error = std::strerror(ENOSPC);
+    return false;
+  }
   // Unique per thread and process, so concurrent writers never share a temp file.
   std::string tmp = path + ".tmp" + std::to_string(::getpid()) + "-" +
                     std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id()) % 100000);
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
-    LogWarning("Could not write {}: {}", path, std::strerror(errno));
+    error = std::strerror(errno);
     return false;
   }
   int64_t limit = failAfter.exchange(-1);
@@ -76,7 +106,7 @@ bool Files::WriteAtomic(const std::string& path, std::string_view bytes) {
   }
   if (!ok) {
     ::unlink(tmp.c_str());
-    LogWarning("Could not write {}: {}", path, std::strerror(err));
+    error = std::strerror(err);
     return false;
   }
   int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -87,13 +117,69 @@ bool Files::WriteAtomic(const std::string& path, std::string_view bytes) {
   return true;
 }
 
+Files::ReadResult Files::ReadFile(const std::string& path, size_t maxBytes) {
+  ReadResult r;
+  // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    r.status = errno == ENOENT ? ReadResult::Status::Missing : ReadResult::Status::Failed;
+    r.problem = std::strerror(errno);
+    return r;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    r.problem = std::strerror(errno);
+    ::close(fd);
+    return r;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    r.status = ReadResult::Status::NotAFile;
+    r.problem = DescribeNonFile(st.st_mode);
+    ::close(fd);
+    return r;
+  }
+  auto tooLarge = [&] {
+    r.status = ReadResult::Status::TooLarge;
+    r.problem = fmt::format("it holds more than {} bytes, the most such a file may hold", maxBytes);
+    r.bytes.clear();
+    r.bytes.shrink_to_fit();
+    ::close(fd);
+    return r;
+  };
+  if (st.st_size < 0 || uint64_t(st.st_size) > maxBytes) return tooLarge();
+  r.bytes.reserve(size_t(st.st_size));
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      r.status = ReadResult::Status::Failed;
+      r.problem = std::strerror(errno);
+      r.bytes.clear();
+      ::close(fd);
+      return r;
+    }
+    if (n == 0) break;
+    if (size_t(n) > maxBytes - r.bytes.size()) return tooLarge();  // it grew while read
+    r.bytes.append(buffer, size_t(n));
+  }
+  ::close(fd);
+  r.status = ReadResult::Status::Ok;
+  return r;
+}
+
 std::optional<std::string> Files::ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return ss.str();
+  ReadResult r = ReadFile(path, SIZE_MAX);
+  if (!r.ok()) return std::nullopt;
+  return std::move(r.bytes);
+}
+
+Files::Kind Files::KindOf(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return Kind::None;
+  if (S_ISREG(st.st_mode)) return Kind::RegularFile;
+  if (S_ISDIR(st.st_mode)) return Kind::Directory;
+  return Kind::Other;
 }
 
 bool Files::Exists(const std::string& path) {
@@ -119,5 +205,7 @@ std::string Files::FullPath(const std::string& path) {
 }
 
 void Files::FailNextWriteAfter(int64_t bytes) { failAfter = bytes; }
+
+void Files::FailWrites(int count) { failWrites = count; }
 
 }  // namespace engine

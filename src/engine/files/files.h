@@ -1,5 +1,7 @@
 #pragma once
-// The persistent data path and safe whole-file writes.
+// The persistent data path, bounded reads that never block, and safe
+// whole-file writes.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,9 +23,33 @@ class Files {
   // and fsynced, renamed over the target, and the folder is fsynced. Returns
   // false (and logs a warning) on any failure; the old file is then untouched.
   static bool WriteAtomic(const std::string& path, std::string_view bytes);
+  // The same without the log line: on failure `error` says why ("No space
+  // left on device"). For callers that retry and log once per episode.
+  static bool TryWriteAtomic(const std::string& path, std::string_view bytes, std::string& error);
 
-  // The whole content of a file, or nothing if it cannot be read.
+  // What ReadFile found.
+  struct ReadResult {
+    enum class Status { Ok, Missing, NotAFile, TooLarge, Failed };
+    Status status = Status::Failed;
+    std::string bytes;    // the whole content, when Ok
+    std::string problem;  // why not, fit for a log line ("it is a directory")
+    bool ok() const { return status == Status::Ok; }
+  };
+  // The content of the regular file at `path` (a link is followed), holding
+  // at most `maxBytes`. Any thread. The open itself cannot block (a FIFO is
+  // opened non-blocking); what the descriptor shows is not a regular file (a
+  // folder, FIFO, device, socket) is refused without reading, and reading
+  // stops past `maxBytes`, so neither a link to /dev/zero nor a file that
+  // grows while it is read can hold the caller or fill its memory.
+  static ReadResult ReadFile(const std::string& path, size_t maxBytes);
+  // The whole content of a regular file, or nothing if it cannot be read
+  // (missing, not a regular file, an error). No size limit: for the game's
+  // own assets and tests.
   static std::optional<std::string> ReadAll(const std::string& path);
+
+  // What is at a path, without following a final link.
+  enum class Kind { None, RegularFile, Directory, Other };
+  static Kind KindOf(const std::string& path);
 
   static bool Exists(const std::string& path);
   static bool IsDirectory(const std::string& path);
@@ -32,9 +58,13 @@ class Files {
   // Absolute, normalised form of a path.
   static std::string FullPath(const std::string& path);
 
-  // A test hook: the next WriteAtomic fails after writing this many bytes of the
-  // temporary file (as a full disk or a crash would), leaving the target alone.
+  // Test hooks, standing in for a full disk or a crash; any thread.
+  // The next WriteAtomic fails after writing this many bytes of the temporary
+  // file, leaving the target alone.
   static void FailNextWriteAfter(int64_t bytes);
+  // The next `count` writes (-1: every write until FailWrites(0)) fail as on a
+  // full disk, before anything is written.
+  static void FailWrites(int count);
 };
 
 }  // namespace engine

@@ -66,7 +66,8 @@ class Graphics {
   // the crosshair in one pass; set by the app before RenderFrame, null: none.
   const UiBatch* uiBatch = nullptr;
   // Called after the world, the crosshair and the UI of each frame with the drawable
-  // size in pixels, with depth testing off and alpha blending on (the UI).
+  // size in pixels, with depth testing off and alpha blending on (the app
+  // draws the ad SDK's views here).
   std::function<void(int width, int height)> drawOverlay;
 };
 

@@ -30,30 +30,62 @@ void Texture::SetPixels(const std::vector<Rgba32>& p) {
   if (p.size() == pixels_.size()) pixels_ = p;
 }
 
+namespace {
+
+// Converts a decoded surface to RGBA rows, bottom row first, and frees it.
+bool SurfaceToPixels(SDL_Surface* loaded, int& width, int& height, std::vector<Rgba32>& pixels, std::string& error) {
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+  SDL_FreeSurface(loaded);
+  if (!rgba) {
+    error = SDL_GetError();
+    return false;
+  }
+  width = rgba->w;
+  height = rgba->h;
+  pixels.resize(size_t(width) * height);
+  SDL_LockSurface(rgba);
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* row = static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * rgba->pitch;
+    Rgba32* out = pixels.data() + size_t(height - 1 - y) * width;
+    for (int x = 0; x < width; ++x) {
+      const uint8_t* p = row + 4 * x;
+      out[x] = Rgba32{p[0], p[1], p[2], p[3]};
+    }
+  }
+  SDL_UnlockSurface(rgba);
+  SDL_FreeSurface(rgba);
+  return true;
+}
+
+}  // namespace
+
 std::shared_ptr<Texture> Texture::LoadPng(const std::string& path) {
   SDL_Surface* loaded = IMG_Load(path.c_str());
   if (!loaded) {
     LogWarning("Could not load picture {}: {}", path, IMG_GetError());
     return nullptr;
   }
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
-  SDL_FreeSurface(loaded);
-  if (!rgba) {
-    LogWarning("Could not convert picture {}: {}", path, SDL_GetError());
+  int w = 0, h = 0;
+  std::vector<Rgba32> pixels;
+  std::string error;
+  if (!SurfaceToPixels(loaded, w, h, pixels, error)) {
+    LogWarning("Could not convert picture {}: {}", path, error);
     return nullptr;
   }
-  auto tex = std::make_shared<Texture>(rgba->w, rgba->h);
-  SDL_LockSurface(rgba);
-  for (int y = 0; y < rgba->h; ++y) {
-    const uint8_t* row = static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * rgba->pitch;
-    for (int x = 0; x < rgba->w; ++x) {
-      const uint8_t* p = row + 4 * x;
-      tex->SetPixel(x, rgba->h - 1 - y, Rgba32{p[0], p[1], p[2], p[3]});
-    }
-  }
-  SDL_UnlockSurface(rgba);
-  SDL_FreeSurface(rgba);
+  auto tex = std::make_shared<Texture>(w, h);
+  tex->pixels_.swap(pixels);
   return tex;
+}
+
+bool Texture::DecodePicture(std::string_view bytes, const char* type, int& width, int& height,
+                            std::vector<Rgba32>& pixels, std::string& error) {
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+  SDL_Surface* loaded = rw ? IMG_LoadTyped_RW(rw, 1, type) : nullptr;
+  if (!loaded) {
+    error = IMG_GetError();
+    return false;
+  }
+  return SurfaceToPixels(loaded, width, height, pixels, error);
 }
 
 bool Texture::EncodePng(std::vector<uint8_t>& out) const {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/math/rgba32.h"
@@ -20,6 +21,11 @@ class Texture {
   // Loads a PNG (row 0 of the file is the top; stored bottom row first).
   // Returns nullptr and logs a warning when the file is missing or bad.
   static std::shared_ptr<Texture> LoadPng(const std::string& path);
+  // Decodes a picture file held in memory (`type` "PNG" or "JPG": no other
+  // format is tried) into RGBA rows, bottom row first. Needs no Texture and
+  // touches no GL, so any thread may call it. False with `error` set on failure.
+  static bool DecodePicture(std::string_view bytes, const char* type, int& width, int& height,
+                            std::vector<Rgba32>& pixels, std::string& error);
 
   int width() const { return width_; }
   int height() const { return height_; }

@@ -153,13 +153,15 @@ bool InputScript::Parse(std::string_view text, std::string& error) {
 }
 
 bool InputScript::Load(const std::string& path) {
-  std::optional<std::string> text = Files::ReadAll(path);
-  if (!text) {
-    LogWarning("Input script {} could not be read", path);
+  // Far above any script a person or a test writes.
+  constexpr size_t kMaxScriptBytes = size_t(16) << 20;
+  Files::ReadResult read = Files::ReadFile(path, kMaxScriptBytes);
+  if (!read.ok()) {
+    LogWarning("Input script {} could not be read: {}", path, read.problem);
     return false;
   }
   std::string error;
-  if (!Parse(*text, error)) {
+  if (!Parse(read.bytes, error)) {
     LogWarning("Input script {} {}", path, error);
     return false;
   }

@@ -1,6 +1,9 @@
 #include "engine/prefs/prefs.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
@@ -10,14 +13,20 @@
 namespace engine {
 
 Prefs::Prefs(std::string path) : path_(std::move(path)) {
-  auto text = Files::ReadAll(path_);
-  if (!text) return;
+  Files::ReadResult read = Files::ReadFile(path_, kMaxFileBytes);
+  if (read.status == Files::ReadResult::Status::Missing) return;
   try {
-    auto doc = nlohmann::json::parse(*text);
+    if (!read.ok()) throw std::runtime_error(read.problem);
+    auto doc = nlohmann::json::parse(read.bytes);
     if (!doc.is_object()) throw std::runtime_error("not an object");
     for (auto& [key, v] : doc.items()) {
-      if (v.is_number_integer()) values_[key] = {true, double(v.get<int64_t>())};
+      if (v.is_number_unsigned()) values_[key] = {true, double(v.get<uint64_t>())};
+      else if (v.is_number_integer()) values_[key] = {true, double(v.get<int64_t>())};
       else if (v.is_number()) values_[key] = {false, v.get<double>()};
+      if (v.is_number() && !std::isfinite(values_[key].number)) {
+        LogWarning("Stored setting \"{}\" in {} is not a finite number; it reads as absent", key, path_);
+        values_.erase(key);
+      }
     }
   } catch (const std::exception& e) {
     LogWarning("Stored settings {} are damaged ({}); starting with defaults", path_, e.what());
@@ -26,18 +35,22 @@ Prefs::Prefs(std::string path) : path_(std::move(path)) {
   }
 }
 
-Prefs::~Prefs() { Save(); }
+Prefs::~Prefs() { SaveNow(); }
 
 bool Prefs::HasKey(const std::string& key) const { return values_.count(key) > 0; }
 
 float Prefs::GetFloat(const std::string& key) const {
   auto it = values_.find(key);
-  return it == values_.end() ? 0.0f : float(it->second.number);
+  if (it == values_.end()) return 0.0f;
+  constexpr double kMax = std::numeric_limits<float>::max();
+  return float(std::clamp(it->second.number, -kMax, kMax));
 }
 
 int Prefs::GetInt(const std::string& key) const {
   auto it = values_.find(key);
-  return it == values_.end() ? 0 : int(it->second.number);
+  if (it == values_.end()) return 0;
+  constexpr double kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
+  return int(std::clamp(it->second.number, kMin, kMax));
 }
 
 void Prefs::SetFloat(const std::string& key, float value) {
@@ -62,12 +75,26 @@ void Prefs::DeleteKey(const std::string& key) {
 
 bool Prefs::Save() {
   if (!dirty_) return true;
+  if (!retry_.Due(RetrySchedule::Clock::now())) return false;
+  return SaveNow();
+}
+
+bool Prefs::SaveNow() {
+  if (!dirty_) return true;
   nlohmann::json doc = nlohmann::json::object();
   for (auto& [key, v] : values_) {
-    if (v.isInt) doc[key] = int64_t(v.number);
+    // Integers past 2^63 (read from a file) stay numbers without a cast that overflows.
+    if (v.isInt && std::abs(v.number) < 9.2e18) doc[key] = int64_t(v.number);
     else doc[key] = v.number;
   }
-  if (!Files::WriteAtomic(path_, doc.dump(1))) return false;
+  std::string error;
+  if (!Files::TryWriteAtomic(path_, doc.dump(1), error)) {
+    if (retry_.Failed(RetrySchedule::Clock::now()))
+      LogWarning("Could not write the settings {}: {}; tried again every few seconds", path_, error);
+    return false;
+  }
+  if (int failed = retry_.Succeeded(); failed > 0)
+    LogInfo("Wrote the settings {} after {} failed attempts", path_, failed);
   dirty_ = false;
   return true;
 }

@@ -4,13 +4,27 @@
 // Kept in one JSON file under the persistent data path and written atomically
 // whenever Save() runs (the app saves at the end of every frame in which a value
 // changed, and at quit). An absent key reads as 0. Frame thread only.
+//
+// The file is outside input: one larger than kMaxFileBytes, not a regular
+// file, or not a JSON object is kept aside and the settings start empty;
+// members that are not finite numbers are skipped with a log line. Reading
+// never overflows: a stored number beyond a float's or an int's range reads
+// as the nearest value that type holds. A write that fails (a full disk) is
+// retried on an engine::RetrySchedule, not every frame, and logged once per
+// episode.
 #include <map>
 #include <string>
+
+#include "engine/files/retry_schedule.h"
 
 namespace engine {
 
 class Prefs {
  public:
+  // A settings file holds a few dozen short keys, well under 4 KB; a megabyte
+  // is far above anything the game writes and still nothing to read.
+  static constexpr size_t kMaxFileBytes = size_t(1) << 20;
+
   // Loads `path` if it exists. A damaged file is logged, kept aside as
   // path + ".damaged", and the settings start empty.
   explicit Prefs(std::string path);
@@ -27,8 +41,12 @@ class Prefs {
   void DeleteKey(const std::string& key);
 
   bool dirty() const { return dirty_; }
-  // Writes the file if anything changed; true when the file is up to date.
+  // Writes the file if anything changed and no retry of a failed write is
+  // waiting; true when the file is up to date. Every frame may call it.
   bool Save();
+  // Writes now if anything changed, whatever the retry schedule says (quit,
+  // going to the background); true when the file is up to date.
+  bool SaveNow();
 
  private:
   struct Value {
@@ -38,6 +56,7 @@ class Prefs {
   std::string path_;
   std::map<std::string, Value> values_;
   bool dirty_ = false;
+  RetrySchedule retry_;
 };
 
 }  // namespace engine

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 TEST(AppOptionsTest, CameraPoseParsesFiveNumbers) {
@@ -27,6 +30,50 @@ TEST(AppOptionsTest, BadCameraArgumentIsAnError) {
   std::string error;
   EXPECT_FALSE(engine::AppOptions::Parse(3, const_cast<char**>(argv), o, error));
   EXPECT_NE(error.find("--camera"), std::string::npos);
+}
+
+// Each argument either parses to the value or is refused with a message
+// naming the option.
+TEST(AppOptionsTest, RenderDistanceSizeDataDirAndScriptAreChecked) {
+  struct Case {
+    std::vector<std::string> args;
+    bool ok;
+    const char* message;  // part of the error when refused
+  } cases[] = {
+      {{"--render-distance", "2"}, true, ""},
+      {{"--render-distance", "2147483647"}, true, ""},  // the game checks the range
+      {{"--render-distance", "-4"}, true, ""},
+      {{"--render-distance", "99999999999"}, false, "--render-distance: not a whole number: 99999999999"},
+      {{"--render-distance", "8x"}, false, "not a whole number"},
+      {{"--render-distance"}, false, "--render-distance needs a value"},
+      {{"--size", "640x480"}, true, ""},
+      {{"--size", "640x480junk"}, false, "--size: expected WxH"},
+      {{"--size", "640x"}, false, "--size: expected WxH"},
+      {{"--size", " 640x480"}, false, "--size: expected WxH"},
+      {{"--size", "8x8"}, false, "from 16 to 16384"},
+      {{"--size", "99999999999x480"}, false, "--size: expected WxH"},
+      {{"--data-dir", ""}, false, "--data-dir: the folder name is empty"},
+      {{"--data-dir", "/tmp/x"}, true, ""},
+      {{"--script", ""}, false, "--script: the file name is empty"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> words{"game"};
+    words.insert(words.end(), c.args.begin(), c.args.end());
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(w.data());
+    engine::AppOptions o;
+    std::string error;
+    bool ok = engine::AppOptions::Parse(int(argv.size()), argv.data(), o, error);
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    EXPECT_EQ(ok, c.ok) << error;
+    if (!c.ok) {
+      EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    } else if (c.args[0] == "--render-distance") {
+      EXPECT_EQ(o.renderDistance, std::stoi(c.args[1]));
+    } else if (c.args[0] == "--size") {
+      EXPECT_EQ(o.width * 1000 + o.height, 640480);
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,11 @@
+#include "services/ayihslider.h"
+
+#include "engine/app/runtime.h"
+#include "engine/gui/slider.h"
+
+void ayihslider::Update() {
+  if (!runtime().NetworkReachable()) isloaded = true;
+  if (!loading) return;
+  loading->setValue(loading->value() + runtime().time().deltaTime() * speedloading);
+  if (loading->value() >= 1) isloaded = true;
+}

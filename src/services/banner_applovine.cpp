@@ -1,0 +1,43 @@
+#include "services/banner_applovine.h"
+
+#include "engine/app/runtime.h"
+#include "services/services_config.h"
+
+using namespace std::placeholders;
+
+BannerApplovine::BannerApplovine()
+    : bannerAdUnitId(ServicesConfig::Build().bannerAdUnit), sdkKey_(ServicesConfig::Build().adSdkKey) {}
+
+void BannerApplovine::Start() {
+  sdk_ = &runtime().ads();
+  sdkInitialized_.Add(sdk_->OnSdkInitializedEvent, &BannerApplovine::OnSdkInitialized);
+  sdk_->SetSdkKey(sdkKey_);
+  sdk_->InitializeSdk();
+  InitializeBannerAds();
+}
+
+void BannerApplovine::OnDestroy() {
+  sdkInitialized_.Clear();
+  subscriptions_.Clear();
+}
+
+void BannerApplovine::InitializeBannerAds() {
+  if (!sdk_) return;  // not started yet
+  sdk_->CreateBanner(bannerAdUnitId, engine::BannerPosition::TopCenter);
+  // Channels of 255 clamp to 1: white at zero opacity, a see-through background.
+  sdk_->SetBannerBackgroundColor(bannerAdUnitId, engine::Vec4(255, 255, 255, 0));
+  if (!subscriptions_.empty()) return;
+  auto& e = sdk_->Banner;
+  subscriptions_.Add(e.OnAdLoadedEvent, std::bind(&BannerApplovine::OnBannerAdLoadedEvent, this, _1, _2));
+  subscriptions_.Add(e.OnAdLoadFailedEvent, std::bind(&BannerApplovine::OnBannerAdLoadFailedEvent, this, _1, _2));
+  subscriptions_.Add(e.OnAdClickedEvent, std::bind(&BannerApplovine::OnBannerAdClickedEvent, this, _1, _2));
+  subscriptions_.Add(e.OnAdRevenuePaidEvent, std::bind(&BannerApplovine::OnBannerAdRevenuePaidEvent, this, _1, _2));
+  subscriptions_.Add(e.OnAdExpandedEvent, std::bind(&BannerApplovine::OnBannerAdExpandedEvent, this, _1, _2));
+  subscriptions_.Add(e.OnAdCollapsedEvent, std::bind(&BannerApplovine::OnBannerAdCollapsedEvent, this, _1, _2));
+}
+
+void BannerApplovine::bannerapplovine() {
+  if (!sdk_) return;
+  sdk_->ShowBanner(bannerAdUnitId);
+  InitializeBannerAds();
+}

@@ -1,0 +1,8 @@
+#include "services/iwadokhlla.h"
+
+#include "engine/app/runtime.h"
+
+engine::Task Iwadokhlla::LoadSendTrafficScene() {
+  co_await engine::WaitForSeconds{0.5f};
+  runtime().scenes().LoadScene(scene);
+}

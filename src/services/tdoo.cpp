@@ -1,0 +1,5 @@
+#include "services/tdoo.h"
+
+#include "engine/app/runtime.h"
+
+void tdoo::GoNext() { runtime().scenes().LoadScene(sceneNum); }

@@ -1,0 +1,171 @@
+// The game binary meeting what a hostile tester hands it: change files that
+// are no files, command lines out of range, a quit signal in the middle of
+// play, a disk that takes nothing. Each run is a child process with a time
+// limit, so a hang fails here instead of holding the suite.
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+
+#include "engine/files/files.h"
+#include "engine/app/app.h"
+#include "storage/save_file_format.h"
+#include "test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing_support::ChildRun;
+using testing_support::RunGame;
+using testing_support::TempDir;
+
+// A script that captures the mouse, looks straight down and digs every
+// quarter second: the player digs a shaft, one change per dig. `quitAt` 0:
+// it never quits by itself.
+std::string WriteDigScript(const std::string& dir, double quitAt) {
+  std::string path = dir + "/dig.txt";
+  std::ofstream out(path);
+  out << "0.1 mouse tap left\n0.2 mouse move 0 3000\n";
+  for (double t = 2.0; t < 120; t += 0.25) out << t << " mouse tap left\n";
+  if (quitAt > 0) out << quitAt << " quit\n";
+  return path;
+}
+
+// Every "Chunk (x, y) Modifying X Y Z B" line of a run, per chunk, in order.
+std::map<std::pair<int, int>, std::vector<ChunkSaveData::C>> ChangesLogged(const std::string& output) {
+  std::map<std::pair<int, int>, std::vector<ChunkSaveData::C>> changes;
+  static const std::regex line(R"(Chunk \((-?\d+), (-?\d+)\) Modifying (\d+) (\d+) (\d+) (\d+))");
+  for (auto it = std::sregex_iterator(output.begin(), output.end(), line); it != std::sregex_iterator(); ++it) {
+    const std::smatch& m = *it;
+    changes[{std::stoi(m[1]), std::stoi(m[2])}].push_back(
+        {uint8_t(std::stoi(m[3])), uint8_t(std::stoi(m[4])), uint8_t(std::stoi(m[5])), uint8_t(std::stoi(m[6]))});
+  }
+  return changes;
+}
+
+std::vector<ChunkSaveData::C> Stored(const std::string& file) {
+  std::vector<ChunkSaveData::C> out;
+  if (auto bytes = engine::Files::ReadAll(file)) SaveFileFormat::ParseChangeFile(*bytes, out);
+  return out;
+}
+
+// A FIFO or a folder where chunk (0, 0)'s change file should be: the game
+// still starts (the chunk under the player loads), plays and quits.
+TEST(GameSafety, AChangeFileThatIsNoFileNeitherHangsNorStopsTheGame) {
+  struct Case {
+    const char* what;
+    void (*make)(const std::string& file);
+  } cases[] = {
+      {"FIFO", [](const std::string& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); }},
+      {"folder", [](const std::string& f) { fs::create_directories(f + "/inside"); }},
+      {"link to /dev/zero", [](const std::string& f) { fs::create_symlink("/dev/zero", f); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    std::string world = dir.path() + "/Worlds/world";
+    fs::create_directories(world);
+    std::ofstream(world + "/Info.json") << R"({"name":"world","seed":5})";
+    c.make(world + "/R.0.0.bin");
+    ChildRun run = RunGame({"--headless", "--bench-startup", "--render-distance", "2", "--data-dir", dir.path()}, 60s);
+    ASSERT_FALSE(run.timedOut) << run.output;
+    EXPECT_EQ(run.exitCode(), 0) << run.output;
+    EXPECT_NE(run.output.find("Could not read the change file " + world + "/R.0.0.bin"), std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("Startup frames: "), std::string::npos) << "startup did not end: " << run.output;
+  }
+}
+
+// What once made a four-million-object pool, an overflow or a world with
+// nothing in it is refused before anything starts, with the usage.
+TEST(GameSafety, CommandLinesOutOfRangeAreRefusedWithTheUsage) {
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    const char* said;
+  } cases[] = {
+      {{"--render-distance", "0"}, 2, "--render-distance: expected a whole number from 2 to 32, got 0"},
+      {{"--render-distance", "1000"}, 2, "from 2 to 32, got 1000"},
+      {{"--render-distance", "20000"}, 2, "from 2 to 32, got 20000"},
+      {{"--render-distance", "2147483647"}, 2, "from 2 to 32, got 2147483647"},
+      {{"--render-distance", "100000"}, 2, "from 2 to 32, got 100000"},
+      {{"--size", "640x480junk"}, 2, "--size: expected WxH"},
+      {{"--data-dir", ""}, 2, "--data-dir: the folder name is empty"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    std::vector<std::string> args{"--headless", "--frames", "5"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    ChildRun run = RunGame(args, 30s);
+    EXPECT_EQ(run.exitCode(), c.exitCode) << run.output;
+    EXPECT_NE(run.output.find(c.said), std::string::npos) << run.output;
+    if (c.exitCode == 2) {
+      EXPECT_NE(run.output.find("usage: game"), std::string::npos) << run.output;
+    }
+  }
+}
+
+TEST(GameSafety, AScriptThatIsAFolderStopsTheStart) {
+  TempDir dir;
+  fs::create_directory(dir.path() + "/script");
+  ChildRun run = RunGame({"--headless", "--frames", "5", "--data-dir", dir.path(), "--script", dir.path() + "/script"}, 30s);
+  EXPECT_EQ(run.exitCode(), engine::App::kExitFailed) << run.output;
+  EXPECT_NE(run.output.find("Input script " + dir.path() + "/script could not be read: it is a folder"),
+            std::string::npos)
+      << run.output;
+}
+
+// SIGTERM in the middle of digging: the game quits the normal way, every
+// change it made is in its chunk's file, and the run counts as clean.
+TEST(GameSafety, SigtermInAHeadlessRunSavesEveryChange) {
+  TempDir dir;
+  std::string script = WriteDigScript(dir.path(), 0);
+  int changes = 0;
+  bool sent = false;
+  ChildRun run = RunGame({"--headless", "--frames", "100000000", "--render-distance", "2", "--seed", "5", "--data-dir",
+                          dir.path() + "/data", "--script", script},
+                         60s, [&](const std::string& line, pid_t child) {
+                           if (line.find(" Modifying ") != std::string::npos && ++changes == 6 && !sent) {
+                             ::kill(child, SIGTERM);
+                             sent = true;
+                           }
+                         });
+  ASSERT_TRUE(sent) << run.output;
+  ASSERT_FALSE(run.timedOut) << run.output;
+  EXPECT_EQ(run.exitCode(), 0) << run.output;
+  EXPECT_NE(run.output.find("Quitting on SIGTERM"), std::string::npos);
+  auto logged = ChangesLogged(run.output);
+  ASSERT_FALSE(logged.empty());
+  for (const auto& [chunk, list] : logged) {
+    std::string file = fmt::format("{}/data/Worlds/world/R.{}.{}.bin", dir.path(), chunk.first, chunk.second);
+    EXPECT_EQ(Stored(file), list) << file;
+  }
+}
+
+// A disk that takes nothing (a file size limit of 0 stands in for a full
+// disk; the tests run as root, for whom no folder is read-only): the game
+// retries for a bounded time at quit, says what is lost and exits non-zero.
+TEST(GameSafety, QuittingWithWritesThatFailSaysWhatIsLostAndExitsNonZero) {
+  TempDir dir;
+  std::string script = WriteDigScript(dir.path(), 4.0);
+  ChildRun run = RunGame({"--headless", "--frames", "100000000", "--render-distance", "2", "--seed", "5", "--data-dir",
+                          dir.path() + "/data", "--script", script},
+                         60s, {}, "trap '' XFSZ; ulimit -f 0;");
+  ASSERT_FALSE(run.timedOut) << run.output;
+  ASSERT_FALSE(ChangesLogged(run.output).empty()) << run.output;
+  EXPECT_EQ(run.exitCode(), engine::App::kExitLostChanges) << run.output;
+  EXPECT_NE(run.output.find("Waiting up to 5 s for"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("Some of what you made could not be saved and is lost:\n- the changes to chunk ("),
+            std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("- the world's seed 5"), std::string::npos) << run.output;
+}
+
+}  // namespace
