@@ -142,12 +142,21 @@ std::shared_ptr<AudioClip> Sound::Decode(const std::string& path) {
     clip->streamedSeconds = seconds;
     return clip;
   }
+  // A file that does not say its length is decoded only up to the streaming
+  // limit: memory for a clip stays bounded whatever the file holds.
+  const size_t most = size_t(kStreamLongerThan * clip->sampleRate) * size_t(clip->channels);
   std::vector<int16_t> piece(size_t(4096) * size_t(clip->channels));
   for (;;) {
     long got = reader.Read(piece.data(), 4096);
     if (got < 0) return nullptr;  // damaged: logged by the reader
     if (got == 0) break;
     clip->samples.insert(clip->samples.end(), piece.begin(), piece.begin() + got * clip->channels);
+    if (clip->samples.size() > most) {
+      LogWarning("Sound file {} does not give its length and runs long; only its first {} s are kept", path,
+                 kStreamLongerThan);
+      clip->samples.resize(most);
+      break;
+    }
   }
   if (clip->samples.empty()) {
     LogWarning("Sound file {} holds no sound", path);

@@ -8,7 +8,8 @@
 // clip "sounds" for its length as it would on a device, and game logic that
 // waits for the end of a track runs the same.
 //
-// Frame thread only. Update runs once a frame, after the late updates: it moves
+// One Sound with a device at a time per process (OpenAL has one current
+// context). Frame thread only. Update runs once a frame, after the late updates: it moves
 // the listener, refills the music streams and retires finished voices. The
 // OpenAL mixer is the only other thread and is never touched directly.
 #include <array>
