@@ -39,7 +39,7 @@ void DesktopControls::Update() {
     const bool right = input.GetMouseButtonDown(MouseButton::Right);
     if ((left || right) && !captured) {
       // A click on an on-screen control is the control's; elsewhere it captures the mouse.
-      if (!runtime().gui().IsOverControl(input.mousePosition())) {
+      if (!runtime().gui().PointerCaptured(engine::Input::kMousePointer)) {
         input.setCursorLockState(engine::CursorLockMode::Locked);
         input.setCursorVisible(false);
       }
