@@ -11,10 +11,12 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <filesystem>
 #include <cmath>
 #include <vector>
 
 #include "engine/log/log.h"
+#include "engine/prefs/prefs.h"
 #include "engine/sound/ogg_reader.h"
 #include "engine/sound/sound.h"
 
@@ -27,7 +29,9 @@ const char* kTrack = "Audio/music/game/meadow_morning.ogg";
 
 void SoundFrame(benchmark::State& state) {
   engine::Log::SetStderr(false);
-  Sound sound(Sound::Output::Loopback, nullptr);
+  const std::string prefsFile = std::filesystem::temp_directory_path() / "bench-sound-prefs.json";
+  engine::Prefs prefs(prefsFile);  // the stored volumes are looked at every frame
+  Sound sound(Sound::Output::Loopback, &prefs);
   if (!sound.hasDevice()) {
     state.SkipWithError("no loopback device");
     return;

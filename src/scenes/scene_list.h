@@ -9,6 +9,9 @@
 
 namespace scenes {
 
+// The game's name, on the main menu's title.
+inline constexpr const char* kGameTitle = "Pebblewold";
+
 inline constexpr int kMainMenuIndex = 0;
 inline constexpr int kGameIndex = 1;
 

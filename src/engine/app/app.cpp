@@ -86,6 +86,13 @@ bool App::OpenWindow() {
     SDL_SetRelativeMouseMode(mode == CursorLockMode::Locked ? SDL_TRUE : SDL_FALSE);
     SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
   };
+  // SDL starts with text input on for desktops; the game turns it on only
+  // while a text field is being typed in (on a phone that shows the keyboard).
+  SDL_StopTextInput();
+  runtime_->input().onTextInputChanged = [](bool on) {
+    if (on) SDL_StartTextInput();
+    else SDL_StopTextInput();
+  };
   return true;
 }
 

@@ -100,10 +100,7 @@ Sound::Sound(Output output, Prefs* prefs) : prefs_(prefs) {
     const ALCchar* name = alcGetString(device_->device, ALC_DEVICE_SPECIFIER);
     LogInfo("Sound: playing on {}", name ? name : "the default device");
   }
-  if (prefs_) {
-    if (prefs_->HasKey(kEffectsVolumeKey)) groupVolume_[0] = std::clamp(prefs_->GetFloat(kEffectsVolumeKey), 0.0f, 1.0f);
-    if (prefs_->HasKey(kMusicVolumeKey)) groupVolume_[1] = std::clamp(prefs_->GetFloat(kMusicVolumeKey), 0.0f, 1.0f);
-  }
+  FollowStoredVolumes();
   for (int& id : oneShots_) {
     id = CreateVoice(Group::Effects);
     Get(id)->oneShot = true;
@@ -328,7 +325,20 @@ void Sound::SetListener(Vec3 position, Vec3 forward, Vec3 up) {
   alListenerfv(AL_ORIENTATION, orientation);
 }
 
+void Sound::FollowStoredVolumes() {
+  if (!prefs_) return;
+  for (Group group : {Group::Effects, Group::Music}) {
+    const char* key = group == Group::Music ? kMusicVolumeKey : kEffectsVolumeKey;
+    float stored = prefs_->HasKey(key) ? std::clamp(prefs_->GetFloat(key), 0.0f, 1.0f) : 1.0f;
+    if (stored == groupVolume_[int(group)]) continue;
+    groupVolume_[int(group)] = stored;
+    for (auto& v : voices_)
+      if (v && v->group == group) ApplyGain(*v);
+  }
+}
+
 void Sound::Update(float seconds) {
+  FollowStoredVolumes();
   if (paused_) return;
   for (auto& slot : voices_) {
     if (!slot || !slot->playing) continue;

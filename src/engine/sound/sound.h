@@ -94,7 +94,9 @@ class Sound {
   bool paused() const { return paused_; }
 
   float groupVolume(Group group) const { return groupVolume_[int(group)]; }
-  // Clamped to 0-1; applied at once and kept in the stored settings.
+  // Clamped to 0-1; applied at once and kept in the stored settings. A value
+  // written to the stored settings by anyone else is taken up at the next
+  // Update, so a settings screen needs only to store it.
   void SetGroupVolume(Group group, float volume);
 
   // Loopback output only: mixes `frames` stereo frames of 16-bit samples.
@@ -118,6 +120,7 @@ class Sound {
   void Halt(Voice& v);
   void ApplyGain(Voice& v);
   bool PausesDevice() const;
+  void FollowStoredVolumes();
   unsigned BufferOf(const AudioClip& clip);
   std::shared_ptr<AudioClip> Decode(const std::string& path);
 
