@@ -230,6 +230,7 @@ void App::Frame() {
   auto frameStart = std::chrono::steady_clock::now();
   rt.time().BeginFrame();
   rt.input().BeginFrame();
+  rt.contentLoading = false;  // scene objects raise it again while they load
   UpdateScreen();
   PollEvents();
   if (int signal = QuitSignals::Received(); signal != 0 && !rt.quitRequested) {
@@ -279,7 +280,7 @@ void App::Frame() {
   if (rt.quitRequested) quit_ = true;
   if (rt.options().benchFrame) {
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count();
-    bool done = bench_.AddFrame(seconds, rt.graphics().worldCovered, rt.graphics().stats());
+    bool done = bench_.AddFrame(seconds, rt.graphics().worldCovered, rt.contentLoading, rt.graphics().stats());
     if (done || (quit_ && !benchPrinted_)) {
       std::printf("%s\n", bench_.Report().c_str());
       std::fflush(stdout);
