@@ -3,6 +3,7 @@
 #include "core/game_manager.h"
 #include "core/world.h"
 #include "engine/app/runtime.h"
+#include "engine/files/assets.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/texture.h"
 #include "engine/gui/text.h"
@@ -48,7 +49,7 @@ void BuildGame(engine::Scene& scene, const GameStart& start) {
   auto& screenshotCamera = screenshotObject.AddComponent<engine::Camera>();
   screenshotCamera.setEnabled(false);
 
-  std::shared_ptr<engine::Texture> blockAtlas = engine::Texture::LoadPng(std::string(GAME_ASSET_DIR) + "/textures/blocks.png");
+  std::shared_ptr<engine::Texture> blockAtlas = engine::Texture::LoadPng(engine::Assets::Path("textures/blocks.png"));
   GameUi gameUi = BuildGameUi(scene, blockAtlas);
   UI& ui = *gameUi.ui;
   Hotbar& hotbar = *gameUi.hotbar;
