@@ -139,6 +139,33 @@ TEST_F(GuiDrawTest, ScrolledListIsClippedToItsView) {
   EXPECT_LE(app->runtime().graphics().stats().uiDrawCalls, 3);
 }
 
+// The --screenshot path of a run (frames counted, picture written at the end)
+// holds the UI: the picture is read back after the UI pass.
+TEST_F(GuiDrawTest, AScreenshotRunShowsTheUi) {
+  ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  ::setenv("ALSOFT_DRIVERS", "null", 0);
+  engine::AppOptions o;
+  o.dataDir = dir.path();
+  o.width = kWidth;
+  o.height = kHeight;
+  o.frames = 3;
+  o.screenshot = dir.path() + "/shot.png";
+  engine::App run(o, {{"ui", [](engine::Scene& scene) {
+                        engine::Canvas& canvas = engine::CreateCanvas(scene, "Canvas");
+                        auto& button = engine::CreateButton(canvas.gameObject(), "Go", "Play");
+                        button.gameObject().GetComponent<engine::Image>()->color = {0.1f, 0.8f, 0.1f, 1};
+                        engine::RectOf(button).sizeDelta = {400, 200};  // pixels 220..420, 130..230
+                      }}},
+                  std::make_unique<engine::ManualClock>());
+  ASSERT_TRUE(run.Start());
+  EXPECT_EQ(run.Run(), 0);
+  auto shot = engine::Texture::LoadPng(o.screenshot);
+  ASSERT_TRUE(shot);
+  Rgba32 c = At(*shot, 240, 150);
+  EXPECT_GT(c.g, 150);
+  EXPECT_LT(c.r, 60);
+}
+
 TEST_F(GuiDrawTest, AMissingFontIsLoggedWithItsPackageAndTextIsSkipped) {
   engine::LogCapture capture;
   Start([](engine::Scene& scene) {
