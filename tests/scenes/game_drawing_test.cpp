@@ -39,7 +39,7 @@ class GameDrawingTest : public ::testing::Test {
  protected:
   void SetUp() override { StartGame(3); }
 
-  void StartGame(int renderDistance) {
+  void StartGame(int renderDistance, bool unmerged = false, const char* worldName = "drawing") {
     ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
     ::setenv("ALSOFT_DRIVERS", "null", 0);
     engine::AppOptions o;
@@ -47,8 +47,9 @@ class GameDrawingTest : public ::testing::Test {
     o.width = kWidth;
     o.height = kHeight;
     o.seed = kSeed;
-    o.world = "drawing";
+    o.world = worldName;
     o.renderDistance = renderDistance;
+    o.unmerged = unmerged;
     auto c = std::make_unique<engine::ManualClock>();
     clock = c.get();
     app = std::make_unique<engine::App>(o, scenes::SceneList(), std::move(c));
@@ -226,6 +227,80 @@ TEST_F(GameDrawingFarTest, CullingSubmitsAThirdAtMostAndChangesNoPixel) {
   EXPECT_EQ(graphics().stats().trianglesSubmitted, graphics().stats().trianglesShown);
   ASSERT_TRUE(culled && all);
   EXPECT_EQ(culled->pixels(), all->pixels());
+}
+
+
+// The merged drawing form (ChunkBatches) against one quad per face on real
+// terrain: open land at several angles, chunk borders, a dark cave, leaves
+// against the sky, a glowstone lighting a tunnel. Both runs make the same
+// changes. The two forms cannot be bit-identical on this GPU: they rasterize
+// different triangles, so the light, interpolated by the GPU across a face's
+// two triangles in one form and rebuilt from the face's corner levels in the
+// other, rounds differently (a level or two of 255, over whole texels), and a
+// pixel on a texel or tile edge may pick the neighbouring texel or mip level.
+// So: no pixel may differ by more than 4 of 255 except a few (at most 30 of
+// 19200, all on such edges), and on average the pictures agree within 0.1.
+TEST_F(GameDrawingTest, MergedFacesDrawTheUnmergedPicture) {
+  struct View {
+    engine::Vec3 at;
+    float pitch, yaw;
+  };
+  auto shoot = [&](bool unmerged, std::vector<View>& views) {
+    std::vector<std::shared_ptr<engine::Texture>> shots;
+    if (unmerged) {
+      app.reset();
+      StartGame(3, true, "drawing unmerged");
+    }
+    int gx = 0, gz = 0, top = 0;
+    EXPECT_TRUE(FindOpenGrass(gx, gz, top));
+    const engine::Vec3 above{gx + 0.5f, top + 2.5f, gz + 0.5f};
+    // A pocket deep in the rock with a glowstone at its end; a leaf in the air.
+    const int caveY = 12;
+    for (int d = 0; d < 4; ++d) Change(gx, caveY, gz + d, BlockTypes::AIR);
+    Change(gx, caveY, gz + 4, BlockTypes::GLOWSTONE);
+    Change(gx, top + 6, gz, BlockTypes::LEAVES_OAK);
+    if (views.empty())
+      views = {{above + engine::Vec3(0, 6, 0), 20, 30},   {above + engine::Vec3(0, 3, 0), 45, 200},
+               {above, 90, 0},                             {{16.0f, top + 8.0f, 2.0f}, 35, 0},
+               {{0.0f, top + 12.0f, -4.0f}, 30, 45},      {{gx + 0.5f, caveY + 0.5f, gz + 0.5f}, 0, 0},
+               {{gx + 0.5f, caveY + 0.5f, gz + 0.5f}, 10, 20}, {{gx + 0.5f, top + 5.3f, gz + 0.5f}, -90, 0},
+               {above + engine::Vec3(2, 1, 2), -20, 225}};
+    for (const View& v : views) shots.push_back(Look(v.at, v.pitch, v.yaw));
+    return shots;
+  };
+  std::vector<View> views;
+  auto merged = shoot(false, views);
+  auto single = shoot(true, views);
+  ASSERT_EQ(merged.size(), single.size());
+  constexpr int kRoundingLevels = 4, kEdgePixels = 30;
+  for (size_t i = 0; i < merged.size(); ++i) {
+    ASSERT_TRUE(merged[i] && single[i]) << i;
+    int differing = 0, beyondRounding = 0, largest = 0;
+    int64_t total = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        int d = Diff(At(*merged[i], x, y), At(*single[i], x, y));
+        differing += d > 0;
+        beyondRounding += d > kRoundingLevels;
+        largest = std::max(largest, d);
+        total += d;
+      }
+    std::printf("view %zu: %d pixels differ, %d by more than %d, largest %d\n", i, differing, beyondRounding, kRoundingLevels,
+                largest);
+    EXPECT_LE(beyondRounding, kEdgePixels) << "view " << i;
+    EXPECT_LT(double(total) / (kWidth * kHeight), 0.1) << "view " << i;
+    if (differing > 0) {
+      engine::Texture diff(kWidth, kHeight);
+      for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+          int d = std::min(255, 40 * Diff(merged[i]->GetPixel(x, y), single[i]->GetPixel(x, y)));
+          diff.SetPixel(x, y, {uint8_t(d), uint8_t(d), uint8_t(d), 255});
+        }
+      diff.SavePng(::testing::TempDir() + "diff_view_" + std::to_string(i) + ".png");
+    }
+    if (differing > 0) merged[i]->SavePng(::testing::TempDir() + "merged_view_" + std::to_string(i) + ".png");
+    if (differing > 0) single[i]->SavePng(::testing::TempDir() + "unmerged_view_" + std::to_string(i) + ".png");
+  }
 }
 
 }  // namespace
