@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "engine/app/quit_signals.h"
+#include "engine/files/assets.h"
 #include "engine/files/files.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/texture.h"
@@ -76,6 +77,7 @@ bool App::OpenWindow() {
     return false;
   }
   SDL_GL_SetSwapInterval(o.frames >= 0 || o.benchFrame ? 0 : 1);
+  runtime_->input().setHasTouchScreen(SDL_GetNumTouchDevices() > 0);
   runtime_->setGraphics(std::make_unique<GlesGraphics>(*runtime_, window_));
   // Ads are drawn last, over the UI, as a real SDK's own views would be.
   runtime_->graphics().drawOverlay = [rt = runtime_.get()](int width, int height) {
@@ -96,6 +98,12 @@ bool App::OpenWindow() {
 }
 
 bool App::Start() {
+  // Drawing needs the shaders: without the assets only a headless run makes sense
+  // (the warning has named where they were looked for).
+  if (!runtime_->options().headless && !Assets::Found()) {
+    LogWarning("Cannot start without the game's assets");
+    return false;
+  }
   QuitSignals::Install();
   if (!runtime_->options().headless && !OpenWindow()) return false;
   if (sceneList_.empty()) {
