@@ -21,6 +21,8 @@ int main(int argc, char** argv) {
   }
   try {
     engine::App app(options, scenes::SceneList());
+    // The ad SDK this build's settings ask for, before any scene talks to it.
+    app.runtime().setAds(ServicesConfig::Build().MakeAdSdk());
     if (!app.Start()) return engine::App::kExitFailed;
     return app.Run();
   } catch (const std::exception& e) {
