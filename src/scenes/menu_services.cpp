@@ -114,6 +114,7 @@ void AddMenuServices(engine::Scene& scene, const ServicesConfig& config, engine:
   promotionImage.sprite = engine::Sprite{engine::Texture::LoadPng(std::string(GAME_ASSET_DIR) + "/ads/promotion.png")};
   promotionImage.type = engine::Image::Type::Simple;
   promotionImage.color = {1, 1, 1, 1};  // the picture as it is, not tinted like a plain button
+  promotionImage.preserveAspect = true;  // a remote picture of any shape keeps it
   ButtonImageLoader& loader = promotion.gameObject().AddComponent<ButtonImageLoader>();
   loader.button = &promotion;
   loader.jsonURL = config.promotionUrl;

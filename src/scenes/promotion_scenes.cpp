@@ -118,6 +118,7 @@ void BuildPromotionEnd(engine::Scene& scene, const ServicesConfig& config) {
   image.sprite = engine::Sprite{engine::Texture::LoadPng(std::string(GAME_ASSET_DIR) + "/ads/promotion.png")};
   image.type = engine::Image::Type::Simple;
   image.color = {1, 1, 1, 1};  // the picture as it is, not tinted like a plain button
+  image.preserveAspect = true;  // a remote picture of any shape keeps it
   auto& loader = promotion.gameObject().AddComponent<ButtonImageLoader>();
   loader.button = &promotion;
   loader.jsonURL = config.promotionUrl;
