@@ -1,10 +1,27 @@
 #version 300 es
 // Atlas texel times the block tint and a brightness from the light level,
 // faded into the horizon colour with distance so the world has no hard edge.
+//
+// Two inputs give the same picture: one quad per block face (uv into the
+// atlas, the light interpolated across the face's two triangles), or with
+// TILE_ARRAY merged quads over many faces, where the texel comes from the
+// tile's own layer at the fragment's place within its block and the light is
+// rebuilt from the block face's four corner levels exactly as the two
+// triangles a-b-c and c-d-a of an unmerged face would interpolate it.
 precision highp float;
 precision highp int;
 
+#ifdef TILE_ARRAY
+in vec2 vFace;
+flat in vec4 vCorners;
+flat in float vTile;
+uniform highp sampler2DArray _BlockTiles;
+#else
 in vec2 vUv;
+#endif
+// One texel per atlas tile (row 0 at the top, as tiles count): red where the
+// tile belongs to a block that gives light.
+uniform sampler2D _EmissiveTiles;
 in vec4 vColor;
 in vec3 vWorld;
 flat in int vDir;
@@ -19,19 +36,38 @@ uniform vec3 uCameraPos;
 out vec4 fragColor;
 
 void main() {
+#ifdef TILE_ARRAY
+  vec2 st = fract(vFace);
+  // Gradients of the unbroken coordinate: the mip level does not jump at the
+  // block edges inside a merged quad.
+  vec4 texel = textureGrad(_BlockTiles, vec3(st, vTile), dFdx(vFace), dFdy(vFace));
+  float la = vCorners.x, lb = vCorners.y, lc = vCorners.z, ld = vCorners.w;
+  float light = st.y >= st.x ? la + st.x * (lc - lb) + st.y * (lb - la) : la + st.x * (ld - la) + st.y * (lc - ld);
+  int tile = int(vTile);
+  ivec2 cell = ivec2(tile % 8, tile / 8);
+#else
   vec4 texel = texture(_BlockTextures, vUv);
+  float light = clamp(vColor.a * 255.0, 0.0, 15.0);
+  ivec2 cell = clamp(ivec2(floor(vec2(vUv.x * 8.0, (1.0 - vUv.y) * 8.0))), ivec2(0), ivec2(7));
+#endif
+  bool emissive = texelFetch(_EmissiveTiles, ivec2(cell.x, 7 - cell.y), 0).r > 0.5;
 #ifdef CUTOUT
   // See-through atlas pixels (leaves) show what lies behind them. Only tiles
   // that have such pixels come here: discard turns early depth tests off.
   if (texel.a < 0.5) discard;
 #endif
-  float light = clamp(vColor.a * 255.0, 0.0, 15.0);
-  // Brightness rises a little faster than linearly with the light level, so
-  // shaded corners stay readable while caves fall to the configured floor.
-  float brightness = mix(_MinLightLevel, 1.0, pow(light / 15.0, 1.4));
+  // The curve steepens as the light falls: levels 13-15 (sunlit faces and
+  // their shaded corners) keep the brightness they always had, while the
+  // lower levels of caves and of the glow around a light fall off clearly
+  // towards the configured floor, so a light reads as a pool in the dark.
+  float level = light / 15.0;
+  float brightness = mix(_MinLightLevel, 1.0, pow(level, 1.4 + 1.6 * (1.0 - level)));
   // A little shade per face direction so that edges read without shadows.
   const float shade[6] = float[6](0.8, 0.8, 1.0, 0.55, 0.9, 0.9);
   vec3 color = texel.rgb * vColor.rgb * brightness * shade[vDir];
+  // A block that gives light shows its own tile at full strength and a little
+  // more, whatever light reaches its faces.
+  if (emissive) color = min(texel.rgb * vColor.rgb * 1.15, vec3(1.0));
   float dist = length(vWorld.xz - uCameraPos.xz);
   float fog = smoothstep(_FogStart, max(_FogEnd, _FogStart + 0.001), dist);
   fragColor = vec4(mix(color, _SkyColorHorizon.rgb, fog), 1.0);

@@ -1,6 +1,7 @@
 #include "render/block_materials.h"
 
 #include "engine/gfx/material.h"
+#include "render/chunk_batches.h"
 #include "render/chunk_vertex_layout.h"
 
 namespace BlockMaterials {
@@ -13,6 +14,7 @@ constexpr int kOpaqueQueue = 0, kSeeThroughQueue = 1, kOverlayQueue = 2;
 // Polygon offset that pulls outlines in front of the face they lie on.
 constexpr float kOutlineOffset = -2;
 const char* const kCutout = "#define CUTOUT\n";
+const char* const kTileArray = "#define TILE_ARRAY\n";
 
 }  // namespace
 
@@ -28,6 +30,17 @@ void Define(engine::Materials& materials) {
   seeThrough.defines = kCutout;
   seeThrough.queue = kSeeThroughQueue;
   materials.Define(ChunkVertexLayout::kSeeThroughMaterial, seeThrough);
+
+  // Merged faces of whole regions (ChunkBatches): the same fragment shader
+  // reading the tile array.
+  engine::Material merged = opaque;
+  merged.vertexShader = "chunk.vert";
+  merged.defines = kTileArray;
+  materials.Define(ChunkBatches::kOpaqueMaterial, merged);
+  engine::Material mergedSeeThrough = merged;
+  mergedSeeThrough.defines = std::string(kTileArray) + kCutout;
+  mergedSeeThrough.queue = kSeeThroughQueue;
+  materials.Define(ChunkBatches::kSeeThroughMaterial, mergedSeeThrough);
 
   engine::Material floats = seeThrough;
   floats.vertexShader = "block_float.vert";

@@ -14,6 +14,7 @@
 #include "engine/math/int2.h"
 #include "engine/scene/component.h"
 #include "render/chunk_mesh_builder.h"
+#include "render/chunk_quad_merger.h"
 #include "storage/chunk_data_manager.h"
 
 namespace engine {
@@ -22,8 +23,19 @@ class MeshFilter;
 class MeshRenderer;
 }  // namespace engine
 
+class ChunkBatches;
+
 class Chunk : public engine::Behaviour<Chunk> {
  public:
+  // What a build works in and hands on; one set serves every chunk of a chunk
+  // manager (builds run one at a time on the frame thread).
+  struct Scratch {
+    ChunkMeshBuilder builder;
+    ChunkQuadMerger merger;
+    std::vector<ChunkDrawVertex> opaque, seeThrough;
+    size_t memoryBytes() const;
+  };
+
   Chunk();
   // A copy gets a mesh of its own: nothing of the template's geometry is shared.
   Chunk(const Chunk& o);
@@ -41,7 +53,12 @@ class Chunk : public engine::Behaviour<Chunk> {
 
   // Rebuilds the whole mesh from the chunk data at `position` and its eight
   // neighbours, which must all be in `chunkDataManager.data` and complete, and
-  // activates the object. Returns false, logging why, when one is missing or
+  // activates the object. Where the mesh goes:
+  // - with `batches` set, its merged drawing form goes to the chunk's region
+  //   and the chunk's own renderer stays off;
+  // - without, when drawing, the mesh itself is drawn (one quad per face);
+  // - in a headless run nothing is kept for drawing at all.
+  // `keepMeshData` keeps the mesh's arrays in every case (tests, tools). Returns false, logging why, when one is missing or
   // holds a block type without a texture map: the chunk then shows nothing
   // until it is built again. Needs textureMapper.
   bool Build(ChunkDataManager& chunkDataManager);
@@ -51,12 +68,27 @@ class Chunk : public engine::Behaviour<Chunk> {
   void Awake() override;
 
   // The builder's buffers, empty between builds; for tests and tools.
-  const ChunkMeshBuilder& builder() const { return builder_; }
+  const ChunkMeshBuilder& builder() const { return scratch().builder; }
   ChunkMeshBuilder::LightMode lightMode = ChunkMeshBuilder::LightMode::Fast;
+  // Set by the chunk manager on every pooled chunk; a chunk without one makes
+  // its own at its first build.
+  Scratch* sharedScratch = nullptr;
+  ChunkBatches* batches = nullptr;
+  bool keepMeshData = false;
+  // Quads of the last build's mesh (as the mesh builder made them) and of its
+  // drawing form; 0 after Unload.
+  int64_t quadCount() const { return quadCount_; }
+  int64_t drawnQuadCount() const { return drawnQuadCount_; }
+  // Microseconds the last Build took (light, faces, hand-over).
+  double lastBuildMicroseconds() const { return lastBuildMicroseconds_; }
 
  private:
   // Binds `mesh` to the object's filter and collider.
   void BindComponents();
+  Scratch& scratch() const;
 
-  ChunkMeshBuilder builder_;
+  mutable std::unique_ptr<Scratch> ownScratch_;
+  int64_t quadCount_ = 0;
+  int64_t drawnQuadCount_ = 0;
+  double lastBuildMicroseconds_ = 0;
 };

@@ -34,6 +34,7 @@ constexpr float kViewAngle = 70.0f;
 constexpr float kDegreesPerRadian = 57.29578f;
 constexpr int kRunningSteps = 1;
 constexpr int kStartupSteps = 8;
+constexpr size_t kBuildSamples = 4096;
 
 bool Contains(const std::vector<engine::Int2>& list, engine::Int2 p) { return std::find(list.begin(), list.end(), p) != list.end(); }
 
@@ -100,6 +101,15 @@ void ChunkManager::Initialize(const engine::Camera* startView) {
   modifyNeighborOrder_.clear();
 
   const int n = renderDistance_ * renderDistance_ * 4;
+  scratch_ = std::make_unique<Chunk::Scratch>();
+  batches_.reset();
+  if (!runtime().graphics().isNull()) {
+    auto tiles = ChunkBatches::PublishTiles(runtime(), textureMapper);
+    if (!runtime().options().unmerged && chunkTemplate) {
+      batches_ = std::make_unique<ChunkBatches>();
+      batches_->Initialize(scene(), nullptr, renderDistance_, tiles);
+    }
+  }
   engine::LogInfo("Chunk pool size: {}", n);
   if (n > 0 && !chunkTemplate) {
     engine::LogWarning("ChunkManager has no chunk template: no chunk will be shown");
@@ -111,6 +121,8 @@ void ChunkManager::Initialize(const engine::Camera* startView) {
       Chunk* chunk = copy.GetComponent<Chunk>();
       if (!chunk) continue;
       chunk->textureMapper = textureMapper;
+      chunk->sharedScratch = scratch_.get();
+      chunk->batches = batches_.get();
       chunkPool_.push_back(chunk);
     }
   }
@@ -143,6 +155,7 @@ void ChunkManager::UpdateChunks(const engine::Camera& camera) {
   }
   for (int step = 0; step < (isInStartup.load() ? kStartupSteps : kRunningSteps); ++step) Step();
   shouldRenderWaitForUpdate.store(false);
+  if (!Settled()) runtime().contentLoading = true;
 
 }
 
@@ -164,7 +177,7 @@ void ChunkManager::Step() {
   if (!modifiedRebuildQueue_.empty()) {
     engine::Int2 p = modifiedRebuildQueue_.front();
     modifiedRebuildQueue_.pop_front();
-    if (Chunk* chunk = ChunkAt(p)) chunk->Build(*chunkDataManager_);
+    if (Chunk* chunk = ChunkAt(p)) Build(*chunk);
     return;
   }
 
@@ -197,10 +210,40 @@ void ChunkManager::Step() {
     chunkPool_.pop_front();
     chunk->position = p;
     chunkMap_[p] = chunk;
-    chunk->Build(*chunkDataManager_);
+    Build(*chunk);
     activeChunks.push_back(p);
   }
   loadQueue.erase(loadQueue.begin() + selected);
+}
+
+void ChunkManager::Build(Chunk& chunk) {
+  if (!chunk.Build(*chunkDataManager_)) return;
+  float us = float(chunk.lastBuildMicroseconds());
+  if (buildMicroseconds_.size() < kBuildSamples) buildMicroseconds_.push_back(us);
+  else buildMicroseconds_[size_t(buildCount_) % kBuildSamples] = us;
+  ++buildCount_;
+}
+
+double ChunkManager::MedianBuildMicroseconds() const {
+  if (buildMicroseconds_.empty()) return 0;
+  std::vector<float> s = buildMicroseconds_;
+  std::nth_element(s.begin(), s.begin() + s.size() / 2, s.end());
+  return s[s.size() / 2];
+}
+
+size_t ChunkManager::ScratchBytes() const { return scratch_ ? scratch_->memoryBytes() : 0; }
+
+size_t ChunkManager::CpuMeshBytes() const {
+  size_t bytes = batches_ ? batches_->memoryBytes() : 0;
+  for (const Chunk* c : chunkPool_) bytes += c->mesh->memoryBytes();
+  for (const auto& [p, c] : chunkMap_) bytes += c->mesh->memoryBytes();
+  return bytes;
+}
+
+bool ChunkManager::Settled() {
+  if (isInStartup.load() || !modifiedRebuildQueue_.empty()) return false;
+  std::lock_guard<std::mutex> lock(shouldRenderLock);
+  return missingCandidates_ == 0 && loadQueue.empty() && unloadQueue.empty();
 }
 
 bool ChunkManager::StartupFinished() {
@@ -326,9 +369,11 @@ void ChunkManager::ShouldRenderLoop() {
     snapshotSet.insert(snapshot.begin(), snapshot.end());
     for (auto it = snapshot.rbegin(); it != snapshot.rend(); ++it)
       if (!inRangeSet.count(*it)) pendingUnloads.push_back(*it);
+    int missing = 0;
     for (engine::Int2 c : candidates) {
-      if (int(pendingLoads.size()) == maximumLoadQueueSize_) break;
-      if (!snapshotSet.count(c)) pendingLoads.push_back(c);
+      if (snapshotSet.count(c)) continue;
+      ++missing;
+      if (int(pendingLoads.size()) < maximumLoadQueueSize_) pendingLoads.push_back(c);
     }
     {
       std::lock_guard<std::mutex> lock(shouldRenderLock);
@@ -341,6 +386,7 @@ void ChunkManager::ShouldRenderLoop() {
         pendingLoads.pop_front();
         if (!Contains(loadQueue, p)) loadQueue.push_back(p);
       }
+      missingCandidates_ = missing;
     }
   }
 }

@@ -26,12 +26,13 @@
 #include "engine/math/int2.h"
 #include "engine/math/vec.h"
 #include "engine/scene/component.h"
+#include "render/chunk.h"
+#include "render/chunk_batches.h"
 #include "storage/chunk_data_manager.h"
 
 namespace engine {
 class Camera;
 }
-class Chunk;
 class TerrainGenerator;
 class TextureMapper;
 struct GameSettings;
@@ -65,6 +66,11 @@ class ChunkManager : public engine::Behaviour<ChunkManager> {
   void UpdateChunks(const engine::Camera& camera);
   // True once at least rd^2 chunks are shown.
   bool StartupFinished();
+  // True when startup is over, no rebuild or unload waits and the last pass of
+  // the should-render thread found every position it wants shown: the view is
+  // complete for a camera that stays put. While false, UpdateChunks raises
+  // Runtime::contentLoading (--bench-frame waits for it).
+  bool Settled();
   // The chunk part of the debug line (queues, shown, in memory); frame thread.
   std::string DebugSummary();
   // A copy of the shown positions, in the order they were shown.
@@ -77,6 +83,15 @@ class ChunkManager : public engine::Behaviour<ChunkManager> {
   bool Modify(engine::Int2 chunk, int x, int y, int z, uint8_t blockType);
 
   ChunkDataManager* chunkDataManager() const { return chunkDataManager_.get(); }
+  // The region batches the chunks draw through (null headless or --unmerged).
+  ChunkBatches* batches() const { return batches_.get(); }
+  // Memory counters: bytes of the one build scratch, and of the meshes and
+  // drawing forms kept on the CPU (chunk meshes and region meshes).
+  size_t ScratchBytes() const;
+  size_t CpuMeshBytes() const;
+  // The median of the last builds' durations in microseconds (0 before any).
+  double MedianBuildMicroseconds() const;
+  int64_t buildCount() const { return buildCount_; }
   void OnDestroy() override;
   void OnApplicationQuit() override;
   void OnApplicationPause(bool paused) override;
@@ -109,7 +124,13 @@ class ChunkManager : public engine::Behaviour<ChunkManager> {
   // Sleeps in short slices; false when the thread is asked to stop.
   bool Pause(int milliseconds);
 
+  void Build(Chunk& chunk);
+
   std::unique_ptr<ChunkDataManager> chunkDataManager_;
+  std::unique_ptr<Chunk::Scratch> scratch_;
+  std::unique_ptr<ChunkBatches> batches_;
+  std::vector<float> buildMicroseconds_;  // ring of the last kBuildSamples builds
+  int64_t buildCount_ = 0;
   int renderDistance_ = 0;
   int maximumLoadQueueSize_ = 0;
   std::deque<Chunk*> chunkPool_;
@@ -128,6 +149,8 @@ class ChunkManager : public engine::Behaviour<ChunkManager> {
   std::vector<engine::Int2> loadQueue;
   std::deque<engine::Int2> unloadQueue;
   std::vector<engine::Int2> activeChunks;
+  // Wanted positions the last pass found not shown (-1 before the first pass).
+  int missingCandidates_ = -1;
 
   int noteLoadQueueSize_ = 0;
   bool warnedEmptyPool_ = false;

@@ -35,11 +35,23 @@ const FaceSpec kFaces[6] = {
 
 }  // namespace
 
+ChunkMeshBuilder::ChunkMeshBuilder() = default;
+ChunkMeshBuilder::~ChunkMeshBuilder() = default;
+ChunkMeshBuilder::ChunkMeshBuilder(ChunkMeshBuilder&&) noexcept = default;
+
 void ChunkMeshBuilder::Build(const ChunkNeighborhood& chunks, const TextureMapper& textures, LightMode mode) {
-  LightGrid light(chunks);
+  if (!light_) light_ = std::make_unique<LightGrid>();
+  LightGrid& light = *light_;
+  light.Use(chunks);
   if (mode == LightMode::Fast) light.ComputeFast();
   else light.ComputeStraightforward();
   AddFaces(chunks, light, textures);
+}
+
+size_t ChunkMeshBuilder::memoryBytes() const {
+  return vertices.capacity() * sizeof(engine::Vec3) + triangles.capacity() * sizeof(int32_t) +
+         normals.capacity() * sizeof(engine::Vec3) + uvs.capacity() * sizeof(engine::Vec2) +
+         colors.capacity() * sizeof(engine::Rgba32) + (light_ ? light_->memoryBytes() : 0);
 }
 
 void ChunkMeshBuilder::Clear() {

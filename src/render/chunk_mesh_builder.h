@@ -4,10 +4,12 @@
 // atlas tile corners, normals and colours (the block's tint in r, g, b and the
 // smoothed light level 0-15 in alpha).
 //
-// Frame thread. The five buffers are kept between builds so their capacity
-// carries over; Build appends to them and the owner empties them after handing
-// them to the mesh.
+// Frame thread. The five buffers and the light grid are kept between builds so
+// their memory is allocated once; Build appends to the buffers and the owner
+// empties them after handing them on. One builder serves every chunk of a
+// chunk manager (only one build runs at a time), so the scratch exists once.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/math/rgba32.h"
@@ -29,6 +31,11 @@ class ChunkMeshBuilder {
   void Build(const ChunkNeighborhood& chunks, const TextureMapper& textures, LightMode mode = LightMode::Fast);
   // Empties the buffers, keeping their capacity.
   void Clear();
+  // Bytes of scratch held (buffer capacities and the light grid).
+  size_t memoryBytes() const;
+  ChunkMeshBuilder();
+  ~ChunkMeshBuilder();
+  ChunkMeshBuilder(ChunkMeshBuilder&&) noexcept;
 
   void AddFace(engine::Vec3 a, engine::Vec3 b, engine::Vec3 c, engine::Vec3 d, engine::Vec3 normal);
   void AddTextureFace(const Face& face);
@@ -44,4 +51,6 @@ class ChunkMeshBuilder {
   // The highest y holding a non-air block in a chunk's blocks, -1 for none.
   static int HighestNonAirLayer(const uint8_t* blocks);
   void AddFaces(const ChunkNeighborhood& chunks, const LightGrid& light, const TextureMapper& textures);
+
+  std::unique_ptr<LightGrid> light_;  // made by the first build
 };

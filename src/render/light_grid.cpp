@@ -18,14 +18,16 @@ constexpr int kRowStride = LightGrid::kHeight * LightGrid::kSide;     // +X
 }  // namespace
 
 // Not zeroed here: each Compute writes every cell of every column once.
-LightGrid::LightGrid(const ChunkNeighborhood& chunks) : chunks_(chunks), light_(new uint8_t[kCells]) {
+LightGrid::LightGrid() : light_(new uint8_t[kCells]) {
   // Ordinary terrain queues a few thousand cells; one allocation covers it.
   queue_.reserve(kInitialQueueCapacity);
 }
 
+LightGrid::LightGrid(const ChunkNeighborhood& chunks) : LightGrid() { chunks_ = &chunks; }
+
 void LightGrid::LoadHeights() {
   for (int X = 0; X < kSide; ++X)
-    for (int Z = 0; Z < kSide; ++Z) heights_[X * kSide + Z] = chunks_.GetHighestNonAir(X, Z);
+    for (int Z = 0; Z < kSide; ++Z) heights_[X * kSide + Z] = chunks_->GetHighestNonAir(X, Z);
 }
 
 int LightGrid::SeedHeight(int X, int Z) const {
@@ -41,7 +43,7 @@ int LightGrid::SeedHeight(int X, int Z) const {
 void LightGrid::AddLightSources() {
   for (int j = 0; j < 3; ++j)
     for (int i = 0; i < 3; ++i) {
-      const auto* sources = chunks_.views[i][j].lightSources;
+      const auto* sources = chunks_->views[i][j].lightSources;
       if (!sources) continue;
       for (const auto& [p, level] : *sources) {
         int idx = Index(16 * i + p.x, p.y, 16 * j + p.z);
@@ -100,7 +102,7 @@ void LightGrid::ComputeFast() {
       }
       // The seed falls through air without loss down to the first solid cell.
       int y = m;
-      while (y >= 0 && chunks_.GetBlockFromMap(X, y, Z) == kAir) --y;
+      while (y >= 0 && chunks_->GetBlockFromMap(X, y, Z) == kAir) --y;
       int low = y + 1;
       lowest[col] = int16_t(low);
       std::memset(column, 0, size_t(low));
@@ -112,7 +114,7 @@ void LightGrid::ComputeFast() {
   // different order by the literal rules; such data takes the literal path.
   for (int j = 0; j < 3; ++j)
     for (int i = 0; i < 3; ++i) {
-      const auto* sources = chunks_.views[i][j].lightSources;
+      const auto* sources = chunks_->views[i][j].lightSources;
       if (!sources) continue;
       for (const auto& [p, level] : *sources) {
         int X = 16 * i + p.x, Z = 16 * j + p.z;
@@ -120,7 +122,7 @@ void LightGrid::ComputeFast() {
         bool inFall = !ring && p.y >= lowest[X * kSide + Z] && p.y <= kSunTop;
         bool seedCell = !ring && p.y == seed[X * kSide + Z];
         bool fullSun = level >= kSunlight;  // would fall like sunlight
-        if (inFall || seedCell || fullSun || chunks_.GetBlockFromMap(X, p.y, Z) == kAir) {
+        if (inFall || seedCell || fullSun || chunks_->GetBlockFromMap(X, p.y, Z) == kAir) {
           ComputeStraightforward();
           return;
         }
@@ -160,7 +162,7 @@ void LightGrid::Spread(bool fastFall) {
     const int Z = col - X * kSide;
     const int next = c - 1;
     auto offer = [&](int nIdx, int nX, int nY, int nZ) {
-      if (light[nIdx] < next && chunks_.GetBlockFromMap(nX, nY, nZ) == kAir) {
+      if (light[nIdx] < next && chunks_->GetBlockFromMap(nX, nY, nZ) == kAir) {
         light[nIdx] = uint8_t(next);
         queue_.push_back(nIdx);
       }
@@ -169,7 +171,7 @@ void LightGrid::Spread(bool fastFall) {
     if (X - 1 >= 0) offer(idx - kRowStride, X - 1, y, Z);
     if (y - 1 >= 0) {
       if (c == kSunlight) {
-        if ((!fastFall || light[idx - 1] < kSunlight) && chunks_.GetBlockFromMap(X, y - 1, Z) == kAir) {
+        if ((!fastFall || light[idx - 1] < kSunlight) && chunks_->GetBlockFromMap(X, y - 1, Z) == kAir) {
           light[idx - 1] = kSunlight;
           queue_.push_back(idx - 1);
         }

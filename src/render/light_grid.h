@@ -1,7 +1,8 @@
 #pragma once
 // The light field of one mesh build: 48 x 256 x 48 levels (0 dark .. 15 full
 // sunlight) over the 3 x 3 chunks, from sunlight and light sources spread
-// through air. Built and dropped within one build on the frame thread.
+// through air. Frame thread. One grid serves every build in turn (the mesh
+// builder keeps it), so its 576 KiB and its queue are allocated once.
 //
 // Two ways to fill it give the same levels cell for cell:
 // - ComputeStraightforward follows the rules literally: every inner column
@@ -26,8 +27,11 @@ class LightGrid {
   static constexpr int Index(int X, int y, int Z) { return (X * kSide + Z) * kHeight + y; }
 
   // Allocates the grid, which one of the Compute calls then fills completely;
-  // `chunks` must outlive this object.
+  // `chunks` must outlive this object (or the next Use).
   explicit LightGrid(const ChunkNeighborhood& chunks);
+  LightGrid();
+  // The chunks the next Compute reads; they must outlive it.
+  void Use(const ChunkNeighborhood& chunks) { chunks_ = &chunks; }
 
   void ComputeStraightforward();
   void ComputeFast();
@@ -36,6 +40,8 @@ class LightGrid {
   const uint8_t* data() const { return light_.get(); }
   // Cells taken from the queue by the last Compute (for the benchmarks).
   int64_t processedCells() const { return processed_; }
+  // Bytes this grid holds (cells and queue capacity), for the memory counters.
+  size_t memoryBytes() const { return kCells + queue_.capacity() * sizeof(int32_t); }
 
  private:
   // The highest non-air value over a column and its four neighbours, the
@@ -48,7 +54,7 @@ class LightGrid {
   // cell below sunlight that already holds full sunlight.
   void Spread(bool fastFall);
 
-  const ChunkNeighborhood& chunks_;
+  const ChunkNeighborhood* chunks_ = nullptr;
   std::unique_ptr<uint8_t[]> light_;
   // FIFO of grid indices; a growing vector with a read position keeps order.
   std::vector<int32_t> queue_;

@@ -1,22 +1,28 @@
 // The main menu scene: a block world turning slowly behind the game's title,
-// the start button, the world list and the settings.
+// the Play button, the world list and the settings.
 #include "audio/audio_manager.h"
 #include "core/game_manager.h"
 #include "engine/app/runtime.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/texture.h"
-#include "engine/gui/text.h"
+#include "engine/gui/gui_factory.h"
 #include "engine/scene/scene.h"
-#include "scenes/scene_list.h"
 #include "render/chunk_manager.h"
 #include "render/startup_benchmark.h"
+#include "scenes/scene_list.h"
 #include "scenes/world_objects.h"
 #include "ui/main_menu.h"
 #include "ui/menu_camera.h"
+#include "ui/menu_screens.h"
+#include "ui/menu_style.h"
 #include "ui/menu_sub_title.h"
+#include "ui/settings_screen.h"
+#include "ui/world_list_screen.h"
 
 namespace scenes {
 namespace {
+
+using engine::RectOf;
 
 // The world behind the menu: always the same, so the menu always looks the
 // same, and small, so it is there within a fraction of a second.
@@ -27,6 +33,57 @@ class StartGameAtOnce : public engine::Behaviour<StartGameAtOnce> {
  public:
   void Start() override { runtime().scenes().LoadScene(kGameIndex); }
 };
+
+engine::Text& LabelOf(engine::Button& button) {
+  return *button.gameObject().transform().children().front()->gameObject().GetComponent<engine::Text>();
+}
+
+// The first screen: the title, its pulsing line and the three buttons.
+engine::GameObject& BuildHome(engine::GameObject& canvas, MenuScreens& screens) {
+  engine::Scene& scene = canvas.scene();
+  engine::GameObject& home = scene.CreateObject("Home Screen", &canvas);
+  RectOf(home).Stretch();
+
+  engine::Text& title = engine::CreateLabel(home, "Title", kGameTitle, 112);
+  title.color = MenuStyle::kTitle;
+  title.shadowOffset = {5, -5};
+  title.shadowColor = {0.10f, 0.16f, 0.08f, 0.85f};
+  RectOf(title).Place({0.5f, 1}, {0.5f, 1}, {0, -56}, {1100, 140});
+
+  engine::GameObject& subTitleObject = scene.CreateObject("Sub Title", &home);
+  RectOf(subTitleObject).Place({0.5f, 1}, {0.5f, 0.5f}, {250, -214}, {640, 50});
+  auto& subTitle = subTitleObject.AddComponent<MenuSubTitle>();
+  engine::Text& shadow = engine::CreateLabel(subTitleObject, "Sub Title Shadow", "", 30);
+  shadow.shadow = false;
+  shadow.color = {0.25f, 0.18f, 0.0f, 0.9f};
+  RectOf(shadow).Stretch(3, -3, -3, 3);
+  engine::Text& text = engine::CreateLabel(subTitleObject, "Sub Title Text", "", 30);
+  text.shadow = false;
+  text.color = MenuStyle::kSubTitle;
+  RectOf(text).Stretch();
+  subTitle.text2 = &shadow;
+  subTitle.text1 = &text;
+
+  engine::Button& play = engine::CreateButton(home, "PlayButton", "Play", 44);
+  RectOf(play).Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, -10}, {420, 110});
+  play.gameObject().GetComponent<engine::Image>()->color = MenuStyle::kPlay;
+  play.onClick.AddListener([&screens] { screens.PlayLatest(); });
+  engine::Text& playWorld = engine::CreateLabel(home, "Play World", "", 24);
+  playWorld.color = MenuStyle::kDim;
+  RectOf(playWorld).Place({0.5f, 0.5f}, {0.5f, 1}, {0, -72}, {700, 40});
+  screens.playLabel = &LabelOf(play);
+  screens.playWorld = &playWorld;
+
+  engine::Button& worlds = engine::CreateButton(home, "WorldsButton", "Worlds", 32);
+  RectOf(worlds).Place({0.5f, 0.5f}, {1, 0.5f}, {-12, -180}, {260, 84});
+  worlds.gameObject().GetComponent<engine::Image>()->color = MenuStyle::kButton;
+  worlds.onClick.AddListener([&screens] { screens.ShowWorlds(); });
+  engine::Button& settings = engine::CreateButton(home, "SettingsButton", "Settings", 32);
+  RectOf(settings).Place({0.5f, 0.5f}, {0, 0.5f}, {12, -180}, {260, 84});
+  settings.gameObject().GetComponent<engine::Image>()->color = MenuStyle::kButton;
+  settings.onClick.AddListener([&screens] { screens.ShowSettings(); });
+  return home;
+}
 
 }  // namespace
 
@@ -66,21 +123,36 @@ void BuildMainMenu(engine::Scene& scene, GameStart& start) {
     bench.chunkManager = worldObjects.chunkManager;
   }
 
-  auto& canvas = scene.CreateObject("Menu Canvas");
-  auto& noInternet = scene.CreateObject("No Internet Window", &canvas);
-  noInternet.SetActive(false);
+  engine::Canvas& canvas = engine::CreateCanvas(scene, "Menu Canvas");
+  auto& screens = canvas.gameObject().AddComponent<MenuScreens>();
+  engine::GameObject& home = BuildHome(canvas.gameObject(), screens);
+  WorldListScreen& worlds = WorldListScreen::Create(canvas.gameObject());
+  SettingsScreen& settings = SettingsScreen::Create(canvas.gameObject());
+  screens.home = &home;
+  screens.worlds = &worlds.gameObject();
+  screens.settings = &settings.gameObject();
+  screens.chooseWorld = [&start](const WorldInfo& world) { start.world = world; };
+  worlds.onPlay = [&screens](const WorldInfo& world) { screens.Play(world); };
+  worlds.onBack = [&screens] { screens.ShowHome(); };
+  settings.onBack = [&screens] { screens.ShowHome(); };
 
-  auto& menuObject = scene.CreateObject("Main Menu", &canvas);
-  auto& menu = menuObject.AddComponent<MainMenu>();
+  engine::Image& noInternet = engine::CreatePanel(canvas.gameObject(), "No Internet Window", MenuStyle::kDialog);
+  RectOf(noInternet).Place({0.5f, 0}, {0.5f, 0}, {0, 16}, {720, 64});
+  noInternet.pointerMode = engine::PointerMode::Ignore;
+  engine::Text& noInternetText =
+      engine::CreateLabel(noInternet.gameObject(), "No Internet Text", "No internet connection", 26);
+  RectOf(noInternetText).Stretch();
+  noInternet.gameObject().SetActive(false);
+
+  auto& menu = canvas.gameObject().AddComponent<MainMenu>();
   menu.audioManager = &audio;
   menu.sceneToLoad = kGameIndex;
-  menu.NoInternetWindow = &noInternet;
-
-  auto& subTitleObject = scene.CreateObject("Sub Title", &canvas);
-  auto& subTitle = subTitleObject.AddComponent<MenuSubTitle>();
-  subTitle.text2 = &scene.CreateObject("Sub Title Shadow", &subTitleObject).AddComponent<engine::Text>();
-  subTitle.text1 = &scene.CreateObject("Sub Title Text", &subTitleObject).AddComponent<engine::Text>();
-  (void)start;
+  menu.NoInternetWindow = &noInternet.gameObject();
+  menu.onArmed = [&screens, &worlds] {
+    screens.OnArmed();
+    worlds.OnArmed();
+  };
+  screens.mainMenu = &menu;
 }
 
 }  // namespace scenes

@@ -11,6 +11,9 @@
 
 namespace scenes {
 
+// The game's name, on the main menu's title.
+inline constexpr const char* kGameTitle = "Pebblewold";
+
 inline constexpr int kMainMenuIndex = 0;
 inline constexpr int kGameIndex = 1;
 inline constexpr const char* kGameSceneName = "Game";

@@ -189,3 +189,10 @@ int ChunkDataManager::DirtyCount() const {
   for (const auto& [position, chunk] : data) n += chunk->isDirty;
   return n;
 }
+
+size_t ChunkDataManager::MemoryBytes() const {
+  size_t bytes = 0;
+  for (const auto& [position, chunk] : data) bytes += chunk->MemoryBytes();
+  for (const auto& chunk : retiring_) bytes += chunk->MemoryBytes();
+  return bytes;
+}

@@ -36,6 +36,8 @@ class ChunkDataManager {
   // Changes one block of a ready chunk; marks it dirty, keeps light sources.
   void Modify(engine::Int2 chunk, int x, int y, int z, uint8_t blockType);
   int GetChunksInMemoryCount() const { return int(data.size()); }
+  // Bytes held by the chunk data in memory (and that still retiring).
+  size_t MemoryBytes() const;
 
   // Saving what is still in memory, so no change waits for its chunk to be
   // unloaded. Each hands the dirty chunks' whole change lists to the store and

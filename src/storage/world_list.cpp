@@ -93,6 +93,7 @@ void WorldList::RemoveLeftovers() const {
 const std::vector<WorldList::Entry>& WorldList::Refresh() {
   entries_.clear();
   std::error_code ec;
+  if (!fs::exists(saveDirectory_, ec)) return entries_;  // no world made yet
   fs::directory_iterator it(saveDirectory_, ec);
   if (ec) {
     engine::LogWarning("Could not list the worlds in {}: {}", saveDirectory_, ec.message());

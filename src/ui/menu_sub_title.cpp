@@ -5,7 +5,9 @@
 #include <random>
 
 #include "engine/app/runtime.h"
+#include "engine/gui/rect_transform.h"
 #include "engine/gui/text.h"
+#include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 
 const std::array<const char*, 3> MenuSubTitle::titles = {
@@ -35,4 +37,6 @@ void MenuSubTitle::Start() {
 void MenuSubTitle::Update() {
   float s = ScaleAt(runtime().time().time());
   transform().localScale = {s, s, s};
+  // On the UI canvas the rectangle's scale is what draws bigger.
+  if (auto* rect = gameObject().GetComponent<engine::RectTransform>()) rect->scale = {s, s};
 }

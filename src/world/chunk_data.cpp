@@ -123,7 +123,8 @@ std::vector<ChunkData::StructureInfo> ChunkData::PlaceStructures(int32_t worldSe
 }
 
 void ChunkData::LoadTerrain() {
-  blocks_ = std::make_unique<uint8_t[]>(kBlockCount);
+  // Not zeroed: the generator (or the fill below) writes every cell once.
+  blocks_ = std::make_unique_for_overwrite<uint8_t[]>(kBlockCount);
   if (context_.generator) {
     context_.generator->GenerateBlocks(position, blocks_.get());
     structures = PlaceStructures(context_.generator->worldSeed(), position, blocks_.get());
@@ -150,7 +151,7 @@ void ChunkData::LoadTerrain() {
 void ChunkData::LoadDetails() {
   if (!blocks_) {
     engine::LogWarning("Chunk {} has no terrain; details skipped", position.ToString());
-    blocks_ = std::make_unique<uint8_t[]>(kBlockCount);
+    blocks_ = std::make_unique_for_overwrite<uint8_t[]>(kBlockCount);
     std::fill_n(blocks_.get(), kBlockCount, BlockTypes::AIR);
   }
   uint8_t* blocks = blocks_.get();
@@ -218,6 +219,15 @@ void ChunkData::Modify(int x, int y, int z, uint8_t blockType) {
     h = uint8_t(std::max(ScanDown(blocks_.get(), x, z, y, 0, NotAir), 0));
   }
   engine::LogInfo("New highest block at {}x{} is {}", x, z, int(h));
+}
+
+size_t ChunkData::MemoryBytes() const {
+  size_t bytes = sizeof(ChunkData) + (blocks_ ? size_t(kBlockCount) : 0);
+  bytes += structures.capacity() * sizeof(StructureInfo) + saveData.changes.capacity() * sizeof(ChunkSaveData::C);
+  // Node-based containers: an entry and about two pointers of bookkeeping each.
+  bytes += lightSources.size() * (sizeof(std::pair<engine::Int3, uint8_t>) + 2 * sizeof(void*));
+  bytes += references.size() * (sizeof(engine::Int2) + 2 * sizeof(void*));
+  return bytes;
 }
 
 bool ChunkData::Unload() {

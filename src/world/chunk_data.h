@@ -111,6 +111,9 @@ class ChunkData {
   ChunkSaveData saveData;
 
   uint8_t HighestNonAir(int x, int z) const { return highestNonAirBlock[chunk::ColumnIndex(x, z)]; }
+  // About how many bytes this chunk's data holds (blocks, lists, maps), for the
+  // memory counters of the benchmarks.
+  size_t MemoryBytes() const;
 
  private:
   Context context_;

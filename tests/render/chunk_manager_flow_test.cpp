@@ -104,7 +104,8 @@ TEST(ChunkManagerFlowTest, StartupShowsTheSquareAroundTheCamera) {
     ASSERT_NE(chunk, nullptr);
     EXPECT_TRUE(chunk->gameObject().activeSelf());
     EXPECT_EQ(chunk->position, p);
-    EXPECT_GT(chunk->mesh->vertexCount(), 0u) << p.ToString();
+    EXPECT_GT(chunk->quadCount(), 0) << p.ToString();
+    EXPECT_EQ(chunk->mesh->vertexCount(), 0u) << "a headless run keeps no drawing arrays";
   }
   EXPECT_EQ(f.manager->poolSize(), 64u - shown.size());
   EXPECT_NE(f.world->debugLine().find(" / Chunks (Q:"), std::string::npos);

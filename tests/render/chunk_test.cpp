@@ -73,6 +73,7 @@ struct ChunkTest : ::testing::Test {
 TEST_F(ChunkTest, BuildPlacesActivatesAndFillsTheMesh) {
   PutAround({2, 2});
   chunk->Initialize({2, 2});
+  chunk->keepMeshData = true;  // headless, the mesh would keep nothing
   auto* collider = chunk->gameObject().GetComponent<engine::MeshCollider>();
   uint64_t assignments = collider->assignments();
   ASSERT_TRUE(chunk->Build(cdm));
@@ -104,7 +105,14 @@ TEST_F(ChunkTest, BuildPlacesActivatesAndFillsTheMesh) {
   ASSERT_TRUE(chunk->Build(cdm));
   EXPECT_EQ(chunk->mesh->vertexCount(), count);
 
+  EXPECT_EQ(chunk->quadCount(), int64_t(expected.vertices.size() / 4));
+  chunk->keepMeshData = false;
+  ASSERT_TRUE(chunk->Build(cdm));
+  EXPECT_EQ(chunk->mesh->vertexCount(), 0u) << "headless, nothing is kept for drawing";
+  EXPECT_EQ(chunk->quadCount(), int64_t(expected.vertices.size() / 4));
+
   chunk->Unload();
+  EXPECT_EQ(chunk->quadCount(), 0);
   EXPECT_FALSE(collider->IsSolid(0, 0, 3)) << "a hidden chunk collides with nothing";
   EXPECT_FALSE(chunk->gameObject().activeSelf());
   EXPECT_EQ(chunk->mesh->vertexCount(), 0u);

@@ -15,6 +15,7 @@
 #include "engine/scene/scene.h"
 #include "player/player.h"
 #include "render/block_materials.h"
+#include "render/chunk_batches.h"
 #include "scenes/scene_list.h"
 #include "test_support.h"
 #include "world/block_types.h"
@@ -217,7 +218,8 @@ TEST_F(GameDrawingFarTest, CullingSubmitsAThirdAtMostAndChangesNoPixel) {
   engine::Vec3 eye{0.5f, TopOf(0, 0) + 2.6f, 0.5f};
   auto culled = Look(eye, 0, 0);
   engine::RenderStats st = graphics().stats();
-  EXPECT_GE(st.meshesDrawn + st.meshesCulled, 256);
+  // The 256 chunks of startup are drawn in regions of 4 x 4 chunks.
+  EXPECT_GE(st.meshesDrawn + st.meshesCulled, 256 / (ChunkBatches::kRegionChunks * ChunkBatches::kRegionChunks));
   EXPECT_LE(st.trianglesSubmitted * 3, st.trianglesShown);
   graphics().cullingEnabled = false;
   auto all = Look(eye, 0, 0);

@@ -1,6 +1,8 @@
 // Kills a process that keeps changing blocks and saving, at random moments,
 // many times over; every file must read cleanly with old or new content, and
-// no change the process saw saved may be missing.
+// no change the process saw saved may be missing. Some rounds end with SIGTERM
+// instead: the process then quits the normal way and every change it made
+// must be on disk.
 //
 // The test binary runs itself as the child (StorageCrashChild.Run with the
 // world folder and a pipe in the environment). The child reports on the pipe,
@@ -13,6 +15,7 @@
 //   Q x y n           handed chunk (x, y)'s list of n changes to the store
 //   S                 the store reported everything handed over on disk
 //   I seed / J seed   writing the info file with seed / written
+//   T                 quitting on SIGTERM (an S follows once all is on disk)
 // The parent keeps the history of each chunk and checks every load against it.
 #include <fcntl.h>
 #include <poll.h>
@@ -34,6 +37,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/app/quit_signals.h"
 #include "engine/files/files.h"
 #include "engine/jobs/job_pool.h"
 #include "storage/chunk_data_manager.h"
@@ -112,6 +116,7 @@ TEST(StorageCrashChild, Run) {
   const char* fd = std::getenv(kFdVar);
   if (!dir || !fd) GTEST_SKIP() << "runs only as the crash test's child";
   Reporter out(std::atoi(fd));
+  engine::QuitSignals::Install();
   auto start = std::chrono::steady_clock::now();
   BlockTypes::Initialize();
   engine::Files::SetPersistentDataPath(dir);
@@ -130,6 +135,14 @@ TEST(StorageCrashChild, Run) {
                            BlockTypes::PLANKS_OAK};
   int32_t seed = info.seed;
   while (std::chrono::steady_clock::now() - start < kChildLifetime) {
+    if (engine::QuitSignals::Received() == SIGTERM) {
+      // The game's quit path: every dirty list handed over, then on disk.
+      out.Line("T");
+      HandOver(m, out);
+      m.SaveAllDirty();
+      if (saves.Close().empty()) out.Line("S");
+      return;
+    }
     Int2 p{kCenter.x + pick(-1, 1), kCenter.y + pick(-1, 1)};
     int x = pick(0, 15), y = pick(0, 255), z = pick(0, 15);
     uint8_t b = kinds[pick(0, 4)];
@@ -174,6 +187,7 @@ struct ChunkModel {
 
 struct WorldModel {
   std::map<std::pair<int, int>, ChunkModel> chunks;
+  bool quitOnSignal = false;  // the round ended with T
   std::vector<int32_t> seeds{1};  // seeds written (or tried) since the last open
   size_t confirmedSeed = 0;       // index into seeds
   int changes = 0;
@@ -241,6 +255,9 @@ struct WorldModel {
         c.unconfirmed.push_back(n);
         break;
       }
+      case 'T':
+        quitOnSignal = true;
+        break;
       case 'S':
         for (auto& [key, c] : chunks) {
           for (size_t n : c.unconfirmed) c.confirmed = std::max(c.confirmed, n);
@@ -266,8 +283,10 @@ struct WorldModel {
   }
 };
 
-// Runs one child, kills it `killAfter` after it is ready; returns the lines it wrote.
-std::vector<std::string> RunChildAndKill(const std::string& dir, std::chrono::milliseconds killAfter) {
+// Runs one child and sends it `signal` `killAfter` after it is ready; returns
+// the lines it wrote. SIGKILL ends it at once; SIGTERM asks it to quit, which
+// it must do by itself, cleanly.
+std::vector<std::string> RunChildAndKill(const std::string& dir, std::chrono::milliseconds killAfter, int signal) {
   int fds[2];
   EXPECT_EQ(::pipe2(fds, O_CLOEXEC), 0);
   posix_spawn_file_actions_t actions;
@@ -297,12 +316,16 @@ std::vector<std::string> RunChildAndKill(const std::string& dir, std::chrono::mi
   }
 
   std::string buffer;
-  bool ready = false, open = true, killed = false;
+  bool ready = false, open = true, signalled = false, killed = false;
   auto readyAt = std::chrono::steady_clock::now();
   auto giveUp = readyAt + std::chrono::seconds(15);
   while (open) {
     auto now = std::chrono::steady_clock::now();
-    if (!killed && (now > giveUp || (ready && now - readyAt >= killAfter))) {
+    if (!signalled && ready && now - readyAt >= killAfter) {
+      ::kill(pid, signal);
+      signalled = true;
+    }
+    if (!killed && now > giveUp) {
       ::kill(pid, SIGKILL);
       killed = true;
     }
@@ -329,7 +352,12 @@ std::vector<std::string> RunChildAndKill(const std::string& dir, std::chrono::mi
   ::close(fds[0]);  // a torn last line (in `buffer`) was never reported
   int status = 0;
   ::waitpid(pid, &status, 0);
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child ended on its own";
+  if (signal == SIGKILL) {
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child ended on its own";
+  } else {
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0 && !killed)
+        << "the child did not quit cleanly on signal " << signal;
+  }
   return lines;
 }
 
@@ -340,19 +368,31 @@ TEST(StorageCrash, KilledAtRandomMomentsLosesNoSavedChangeAndTearsNoFile) {
   constexpr int kRounds = 30;
   // Bounds the run on a slow machine; every round that ran is checked in full.
   auto budget = std::chrono::steady_clock::now() + std::chrono::seconds(12);
-  int rounds = 0;
+  int rounds = 0, termRounds = 0;
   for (; rounds < kRounds && std::chrono::steady_clock::now() < budget; ++rounds) {
     auto killAfter = std::chrono::milliseconds(std::uniform_int_distribution<int>(1, 120)(rng));
-    std::vector<std::string> lines = RunChildAndKill(dir.path(), killAfter);
+    const int signal = rounds % 3 == 2 ? SIGTERM : SIGKILL;
+    model.quitOnSignal = false;
+    std::vector<std::string> lines = RunChildAndKill(dir.path(), killAfter, signal);
     ASSERT_FALSE(lines.empty()) << "round " << rounds << ": the child reported nothing";
     for (const std::string& line : lines) {
       model.Apply(line);
       if (::testing::Test::HasFatalFailure()) FAIL() << "round " << rounds << ", line: " << line;
     }
+    if (signal == SIGTERM) {
+      ++termRounds;
+      ASSERT_TRUE(model.quitOnSignal) << "round " << rounds << ": the child did not see SIGTERM";
+      EXPECT_EQ(lines.back(), "S") << "round " << rounds << ": not everything reached the disk";
+      for (auto& [key, c] : model.chunks) {
+        EXPECT_EQ(c.confirmed, c.history.size())
+            << "round " << rounds << ": chunk (" << key.first << ", " << key.second << ") lost changes at SIGTERM";
+      }
+    }
   }
-  std::cout << "crash rounds " << rounds << ", changes " << model.changes << ", confirmed saves "
-            << model.confirmations << "\n";
+  std::cout << "crash rounds " << rounds << " (" << termRounds << " ended by SIGTERM), changes " << model.changes
+            << ", confirmed saves " << model.confirmations << "\n";
   EXPECT_GE(rounds, 10);
+  EXPECT_GE(termRounds, 3);
   EXPECT_GT(model.confirmations, 0);
   EXPECT_GT(model.changes, 100);
 

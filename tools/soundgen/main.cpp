@@ -4,6 +4,7 @@
 //   soundgen OUTDIR PATH...   only the named files ("Audio/dig/stone1.ogg")
 //
 // The output depends only on this program: the same files on every run.
+// SOUNDGEN_LAYERS=1 also prints each music layer's level (for mixing).
 #include <algorithm>
 #include <atomic>
 #include <chrono>

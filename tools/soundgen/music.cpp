@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "synth.h"
 
@@ -115,6 +117,9 @@ void Pluck(Stereo& bus, const Note& note, float pan, Rng& rng) {
   std::vector<float> line(period);
   Biquad soften = Biquad::LowPass(hz * 4, 0.7, rate);
   for (float& x : line) x = soften.Process(float(rng.Noise()));
+  float peak = 0;
+  for (float x : line) peak = std::max(peak, std::abs(x));
+  for (float& x : line) x /= peak > 0 ? peak : 1.0f;  // the same strength at every pitch
   const double ring = 2.2;
   const size_t from = size_t(note.start * rate), count = size_t(ring * rate);
   const float loss = float(std::pow(0.001, 1.0 / (ring * hz)));  // -60 dB over the ring
@@ -255,10 +260,10 @@ std::vector<float> RenderTrack(const TrackPlan& plan, int sampleRate) {
         int root = key.Note(degree) - 24;
         while (root < plan.keyRoot - 29) root += 12;
         if (section.part == Part::B) {
-          Bass(bass, {t, bar / 2 - 0.05, root, 0.30f});
-          Bass(bass, {t + bar / 2, bar / 2 - 0.05, root + (rng.Chance(0.5) ? 7 : 12), 0.24f});
+          Bass(bass, {t, bar / 2 - 0.05, root, 0.15f});
+          Bass(bass, {t + bar / 2, bar / 2 - 0.05, root + (rng.Chance(0.5) ? 7 : 12), 0.12f});
         } else {
-          Bass(bass, {t, bar - 0.05, root, 0.32f});
+          Bass(bass, {t, bar - 0.05, root, 0.16f});
         }
       }
 
@@ -274,7 +279,7 @@ std::vector<float> RenderTrack(const TrackPlan& plan, int sampleRate) {
           int m = key.Note(up[size_t(kPattern[e])]);
           while (m < plan.keyRoot) m += 12;
           while (m > plan.keyRoot + 19) m -= 12;
-          float v = float(plan.arpLevel) * 0.22f * float(rng.Range(0.8, 1.0)) * (e == 0 ? 1.0f : 0.85f);
+          float v = float(plan.arpLevel) * 1.0f * float(rng.Range(0.8, 1.0)) * (e == 0 ? 1.0f : 0.85f);
           Pluck(plucks, {when, eighth, m, v}, e % 2 ? 0.35f : -0.35f, rng);
         }
       }
@@ -297,7 +302,7 @@ std::vector<float> RenderTrack(const TrackPlan& plan, int sampleRate) {
         }
         for (const PhraseNote& n : phrase) {
           double when = t + n.eighth * eighth + rng.Range(-0.006, 0.006);
-          float v = 0.26f * float(rng.Range(0.75, 1.0)) * (n.eighth % 4 == 0 ? 1.0f : 0.85f);
+          float v = 0.42f * float(rng.Range(0.75, 1.0)) * (n.eighth % 4 == 0 ? 1.0f : 0.85f);
           int midi = key.Note(n.scaleIndex);
           Bell(bells, {when, n.length * eighth, midi, v}, plan.bell, float(rng.Range(-0.25, 0.25)));
         }
@@ -318,6 +323,9 @@ std::vector<float> RenderTrack(const TrackPlan& plan, int sampleRate) {
   Filter(bells, 6500, 180);
   Filter(plucks, 5000, 150);
   Filter(bass, 900, 35);
+  if (std::getenv("SOUNDGEN_LAYERS"))
+    std::fprintf(stderr, "%s pads %.1f bells %.1f plucks %.1f bass %.1f\n", plan.path.c_str(), RmsDb(pads.samples),
+                 RmsDb(bells.samples), RmsDb(plucks.samples), RmsDb(bass.samples));
 
   Stereo out(frames, sampleRate);
   std::vector<float> send(frames, 0.0f);

@@ -85,6 +85,13 @@ bool App::OpenWindow() {
     SDL_SetRelativeMouseMode(mode == CursorLockMode::Locked ? SDL_TRUE : SDL_FALSE);
     SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
   };
+  // SDL starts with text input on for desktops; the game turns it on only
+  // while a text field is being typed in (on a phone that shows the keyboard).
+  SDL_StopTextInput();
+  runtime_->input().onTextInputChanged = [](bool on) {
+    if (on) SDL_StartTextInput();
+    else SDL_StopTextInput();
+  };
   return true;
 }
 
@@ -222,6 +229,7 @@ void App::Frame() {
   auto frameStart = std::chrono::steady_clock::now();
   rt.time().BeginFrame();
   rt.input().BeginFrame();
+  rt.contentLoading = false;  // scene objects raise it again while they load
   UpdateScreen();
   PollEvents();
   if (int signal = QuitSignals::Received(); signal != 0 && !rt.quitRequested) {
@@ -274,7 +282,7 @@ void App::Frame() {
   if (rt.quitRequested) quit_ = true;
   if (rt.options().benchFrame) {
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count();
-    bool done = bench_.AddFrame(seconds, rt.graphics().worldCovered, rt.graphics().stats());
+    bool done = bench_.AddFrame(seconds, rt.graphics().worldCovered, rt.contentLoading, rt.graphics().stats());
     if (done || (quit_ && !benchPrinted_)) {
       std::printf("%s\n", bench_.Report().c_str());
       std::fflush(stdout);

@@ -36,7 +36,7 @@ const char* AppOptions::Usage() {
          "            [--render-distance N] [--offline] [--screenshot FILE]\n"
          "            [--frames-from-start] [--camera X,Y,Z,YAW,PITCH] [--script FILE]\n"
          "            [--bench-startup] [--bench-menu]"
-         " [--bench-frame] [--size WxH] [--fullscreen]\n";
+         " [--bench-frame] [--unmerged] [--size WxH] [--fullscreen]\n";
 }
 
 bool AppOptions::Parse(int argc, char** argv, AppOptions& o, std::string& error) {
@@ -65,6 +65,7 @@ bool AppOptions::Parse(int argc, char** argv, AppOptions& o, std::string& error)
     else if (a == "--bench-startup") o.benchStartup = true;
     else if (a == "--bench-menu") o.benchMenu = true;
     else if (a == "--bench-frame") o.benchFrame = true;
+    else if (a == "--unmerged") o.unmerged = true;
     else if (a == "--fullscreen") o.fullscreen = true;
     else if (a == "--frames-from-start") o.framesFromStart = true;
     else if (a == "--frames") { if (!intValue(o.frames, 0)) return false; }

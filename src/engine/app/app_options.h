@@ -31,6 +31,7 @@ struct AppOptions {
   bool benchStartup = false;         // --bench-startup
   bool benchMenu = false;            // --bench-menu: the main menu until its backdrop is built
   bool benchFrame = false;           // --bench-frame
+  bool unmerged = false;             // --unmerged: draw meshes face by face, not in merged batches (picture checks)
   int width = 1280;                  // --size WxH
   int height = 720;
   bool fullscreen = false;           // --fullscreen

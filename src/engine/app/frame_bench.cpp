@@ -3,16 +3,19 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 
 namespace engine {
 
-bool FrameBench::AddFrame(double seconds, bool worldCovered, const RenderStats& stats) {
+bool FrameBench::AddFrame(double seconds, bool worldCovered, bool loading, const RenderStats& stats) {
   if (done()) return true;
-  if (worldCovered) {
+  if (samples_.empty() && (worldCovered || loading) && waited_ < kMaxWaitFrames) {
+    ++waited_;
     settled_ = 0;
     return false;
   }
+  if (samples_.empty() && waited_ >= kMaxWaitFrames) forced_ = true;
   if (settled_ < kSettleFrames) {
     ++settled_;
     return false;
@@ -22,19 +25,23 @@ bool FrameBench::AddFrame(double seconds, bool worldCovered, const RenderStats& 
   return done();
 }
 
-double FrameBench::MedianMilliseconds() const {
+double FrameBench::PercentileMilliseconds(double percent) const {
   if (samples_.empty()) return 0;
   std::vector<double> s = samples_;
-  std::nth_element(s.begin(), s.begin() + s.size() / 2, s.end());
-  return s[s.size() / 2] * 1000.0;
+  std::sort(s.begin(), s.end());
+  // Nearest rank: the smallest sample with at least `percent` of them at or below it.
+  size_t rank = size_t(std::ceil(percent / 100.0 * double(s.size())));
+  return s[std::clamp<size_t>(rank, 1, s.size()) - 1] * 1000.0;
 }
 
 std::string FrameBench::Report() const {
   return fmt::format(
-      "bench-frame: {} frames, median {:.2f} ms, triangles submitted {} of {} shown, draw calls {}, "
-      "meshes drawn {} culled {}, GPU buffer bytes {}, peak resident {} kB",
-      samples_.size(), MedianMilliseconds(), last_.trianglesSubmitted, last_.trianglesShown, last_.drawCalls,
-      last_.meshesDrawn, last_.meshesCulled, last_.gpuBufferBytes, PeakResidentKb());
+      "bench-frame: {} frames{}, median {:.2f} ms, p90 {:.2f} ms, p99 {:.2f} ms, max {:.2f} ms, "
+      "triangles submitted {} of {} shown, draw calls {}, meshes drawn {} culled {}, GPU buffer bytes {}, "
+      "peak resident {} kB",
+      samples_.size(), forced_ ? " (loading never ended)" : "", MedianMilliseconds(), PercentileMilliseconds(90),
+      PercentileMilliseconds(99), PercentileMilliseconds(100), last_.trianglesSubmitted, last_.trianglesShown,
+      last_.drawCalls, last_.meshesDrawn, last_.meshesCulled, last_.gpuBufferBytes, PeakResidentKb());
 }
 
 int64_t FrameBench::PeakResidentKb() {

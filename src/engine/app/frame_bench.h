@@ -1,10 +1,14 @@
 #pragma once
-// --bench-frame: measures whole frames once the world is on screen.
+// --bench-frame: measures whole frames once the world is on screen and still.
 //
-// It waits while the world is covered (the loading screen), lets a few more
-// frames settle (uploads of the last chunks), then times a fixed number of
-// frames and prints one line: median milliseconds, triangles submitted and
-// shown, draw calls, GPU buffer bytes and peak resident memory. Frame thread.
+// It waits while the world is covered (the loading screen) or while the scene
+// reports content still arriving (Runtime::contentLoading: chunks to show or
+// rebuild), lets a few more frames settle (uploads of the last meshes), then
+// times a fixed number of frames and prints one line: median, 90th and 99th
+// percentile and longest frame, triangles submitted and shown, draw calls,
+// meshes drawn and culled, GPU buffer bytes and peak resident memory. A scene
+// that never settles is measured anyway after kMaxWaitFrames, and the line
+// says so. Frame thread.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,13 +19,17 @@ namespace engine {
 
 class FrameBench {
  public:
-  static constexpr int kSettleFrames = 30;     // after the cover lifts
+  static constexpr int kSettleFrames = 30;     // after the cover lifts and loading ends
   static constexpr int kMeasuredFrames = 120;  // enough for a stable median
+  static constexpr int kMaxWaitFrames = 20000;
 
-  // Feeds one frame's duration and what it drew; true once the measurement is done.
-  bool AddFrame(double seconds, bool worldCovered, const RenderStats& stats);
+  // Feeds one frame's duration and what it drew; `loading` is the scene's
+  // Runtime::contentLoading of that frame. True once the measurement is done.
+  bool AddFrame(double seconds, bool worldCovered, bool loading, const RenderStats& stats);
   bool done() const { return int(samples_.size()) >= kMeasuredFrames; }
-  double MedianMilliseconds() const;
+  double MedianMilliseconds() const { return PercentileMilliseconds(50); }
+  // The frame time at or below which `percent` of the measured frames lie.
+  double PercentileMilliseconds(double percent) const;
   // The result line (also valid for a partial measurement).
   std::string Report() const;
   // Peak resident set of this process in kB (0 where /proc is missing).
@@ -29,6 +37,8 @@ class FrameBench {
 
  private:
   int settled_ = 0;
+  int waited_ = 0;
+  bool forced_ = false;  // measured although loading never ended
   std::vector<double> samples_;
   RenderStats last_;
 };

@@ -63,6 +63,10 @@ class Runtime {
   // Set when something asked the app to quit (a window close, --frames, a
   // quit signal).
   bool quitRequested = false;
+  // Cleared by the app at the start of every frame and set again by scene
+  // objects whose content is still arriving (chunks waiting to be shown or
+  // rebuilt); --bench-frame measures only once a frame ends with it clear.
+  bool contentLoading = false;
 
   // Something the player made could not be saved (`what`: "the changes to
   // chunk (1, 2) (40 changes)"). Whoever owns the data calls it at the end of a

@@ -156,7 +156,7 @@ void GlesGraphics::SetParameters(ShaderProgram& p, const Material& m, const View
     int location = p.Uniform(name);
     if (location < 0) return;
     glActiveTexture(GLenum(GL_TEXTURE0 + unit));
-    glBindTexture(GL_TEXTURE_2D, TextureHandle(texture));
+    glBindTexture(texture && texture->layers() > 1 ? GL_TEXTURE_2D_ARRAY : GL_TEXTURE_2D, TextureHandle(texture));
     glUniform1i(location, unit);
     ++unit;
   };
@@ -280,7 +280,8 @@ void GlesGraphics::DrawView(Scene& scene, const View& view) {
 
   BuiltMaterial* current = nullptr;
   const Item* bound = nullptr;
-  for (const Draw& d : draws) {
+  for (size_t di = 0; di < draws.size(); ++di) {
+    const Draw& d = draws[di];
     const Material& m = *d.material->material;
     ShaderProgram& p = *d.material->program;
     if (current != d.material) {
@@ -310,9 +311,15 @@ void GlesGraphics::DrawView(Scene& scene, const View& view) {
         ++stats_.meshesDrawn;
       }
     }
-    d.item->gpu->DrawRange(d.subMesh->firstIndex, d.subMesh->indexCount);
+    // Sub-meshes of one mesh and material that follow each other in its index
+    // buffer go out as one draw.
+    int64_t end = d.subMesh->firstIndex + d.subMesh->indexCount;
+    while (di + 1 < draws.size() && draws[di + 1].item == d.item && draws[di + 1].material == d.material &&
+           draws[di + 1].subMesh->firstIndex == end)
+      end += draws[++di].subMesh->indexCount;
+    d.item->gpu->DrawRange(d.subMesh->firstIndex, end - d.subMesh->firstIndex);
     ++stats_.drawCalls;
-    stats_.trianglesSubmitted += d.subMesh->indexCount / 3;
+    stats_.trianglesSubmitted += (end - d.subMesh->firstIndex) / 3;
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   glDepthMask(GL_TRUE);
@@ -364,19 +371,25 @@ unsigned GlesGraphics::TextureHandle(const std::shared_ptr<Texture>& texture) {
   }
   if (slot.handle && slot.version == texture->version()) return slot.handle;
   if (!slot.handle) glGenTextures(1, &slot.handle);
-  glBindTexture(GL_TEXTURE_2D, slot.handle);
+  // A texture of several layers is an array: each layer mipmaps on its own.
+  const GLenum target = texture->layers() > 1 ? GL_TEXTURE_2D_ARRAY : GL_TEXTURE_2D;
+  glBindTexture(target, slot.handle);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-               texture->pixels().data());
+  if (target == GL_TEXTURE_2D_ARRAY)
+    glTexImage3D(target, 0, GL_RGBA8, texture->width(), texture->height(), texture->layers(), 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, texture->pixels().data());
+  else
+    glTexImage2D(target, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 texture->pixels().data());
   bool mips = texture->mipmaps();
   bool point = texture->filterMode == FilterMode::Point;
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, mips ? texture->mipmapCount() - 1 : 0);
-  if (mips) glGenerateMipmap(GL_TEXTURE_2D);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+  glTexParameteri(target, GL_TEXTURE_MAX_LEVEL, mips ? texture->mipmapCount() - 1 : 0);
+  if (mips) glGenerateMipmap(target);
+  glTexParameteri(target, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
+  glTexParameteri(target, GL_TEXTURE_MIN_FILTER,
                   mips ? (point ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR) : (point ? GL_NEAREST : GL_LINEAR));
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   slot.version = texture->version();
   return slot.handle;
 }

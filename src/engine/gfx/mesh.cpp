@@ -47,6 +47,20 @@ void Mesh::SetPackedDraw(PackedDraw draw) {
   ++version_;
 }
 
+Mesh::PackedDraw Mesh::TakePackedDraw() {
+  PackedDraw out = std::move(packedDraw_);
+  packedDraw_ = PackedDraw{};
+  hasPackedDraw_ = false;
+  ++version_;
+  return out;
+}
+
+size_t Mesh::memoryBytes() const {
+  return vertices_.capacity() * sizeof(Vec3) + triangles_.capacity() * sizeof(int32_t) + uv_.capacity() * sizeof(Vec2) +
+         normals_.capacity() * sizeof(Vec3) + colors_.capacity() * sizeof(Rgba32) + packedDraw_.vertices.capacity() +
+         packedDraw_.indices.capacity() * sizeof(uint32_t) + packedDraw_.subMeshes.capacity() * sizeof(SubMesh);
+}
+
 void Mesh::SetColors(const std::vector<Rgba32>& c) {
   colors_ = c;
   ++version_;

@@ -59,6 +59,12 @@ class Mesh {
   void SetColors(const std::vector<Rgba32>& c);
   // Replaces what is drawn (see above); Clear removes it.
   void SetPackedDraw(PackedDraw draw);
+  // Removes the packed draw and hands it out, its buffers with their capacity,
+  // so an owner that rebuilds it often can refill them instead of allocating
+  // new ones. Counts as a change.
+  PackedDraw TakePackedDraw();
+  // Bytes the CPU copy holds (array capacities), for memory counters.
+  size_t memoryBytes() const;
 
   const std::vector<Vec3>& vertices() const { return vertices_; }
   const std::vector<int32_t>& triangles() const { return triangles_; }

@@ -12,9 +12,9 @@
 
 namespace engine {
 
-Texture::Texture(int width, int height, bool mipmaps)
-    : width_(std::max(1, width)), height_(std::max(1, height)), mipmaps_(mipmaps),
-      pixels_(size_t(width_) * height_) {}
+Texture::Texture(int width, int height, bool mipmaps, int layers)
+    : width_(std::max(1, width)), height_(std::max(1, height)), layers_(std::max(1, layers)), mipmaps_(mipmaps),
+      pixels_(size_t(width_) * height_ * layers_) {}
 
 int Texture::mipmapCount() const {
   if (!mipmaps_) return 1;

@@ -1,7 +1,10 @@
 #pragma once
 // A 2D texture with pixel access on the CPU side: 8-bit RGBA, row 0 at the
 // bottom (texture coordinate v = 0), optional mipmaps, point or bilinear
-// filtering. Apply() marks it for upload to the GPU. Frame thread only.
+// filtering. Apply() marks it for upload to the GPU. With more than one layer
+// it is a texture array (layers of equal size, each mipmapped on its own, so
+// no layer bleeds into another): pixels hold layer 0, then layer 1, ...
+// Frame thread only.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -16,7 +19,7 @@ enum class FilterMode { Point, Bilinear };
 
 class Texture {
  public:
-  Texture(int width, int height, bool mipmaps = false);
+  Texture(int width, int height, bool mipmaps = false, int layers = 1);
 
   // Loads a PNG (row 0 of the file is the top; stored bottom row first).
   // Returns nullptr and logs a warning when the file is missing or bad.
@@ -29,6 +32,7 @@ class Texture {
 
   int width() const { return width_; }
   int height() const { return height_; }
+  int layers() const { return layers_; }
   bool mipmaps() const { return mipmaps_; }
   // Mipmap levels kept on the GPU, the top level included: the full chain, or
   // at most maxMipmapLevels when that is above 0 (an atlas stops before its
@@ -37,10 +41,12 @@ class Texture {
   int maxMipmapLevels = 0;
   FilterMode filterMode = FilterMode::Bilinear;
 
-  // x from the left, y from the bottom.
+  // x from the left, y from the bottom; layer 0 (see LayerPixels).
   Rgba32 GetPixel(int x, int y) const { return pixels_[size_t(y) * width_ + x]; }
   void SetPixel(int x, int y, Rgba32 c) { pixels_[size_t(y) * width_ + x] = c; }
   const std::vector<Rgba32>& pixels() const { return pixels_; }
+  // The width * height pixels of one layer, row 0 at the bottom.
+  Rgba32* LayerPixels(int layer) { return pixels_.data() + size_t(layer) * width_ * height_; }
   void SetPixels(const std::vector<Rgba32>& p);
   // Direct access for bulk fills (read-back); call Apply() after changing.
   std::vector<Rgba32>& mutablePixels() { return pixels_; }
@@ -55,6 +61,7 @@ class Texture {
  private:
   int width_;
   int height_;
+  int layers_;
   bool mipmaps_;
   std::vector<Rgba32> pixels_;
   uint64_t version_ = 1;

@@ -15,7 +15,7 @@ bool KeyFromName(std::string_view name, Key& key) {
       {"Escape", Key::Escape},       {"F1", Key::F1},       {"F4", Key::F4},
       {"F11", Key::F11},             {"Tab", Key::Tab},     {"Space", Key::Space},
       {"LeftShift", Key::LeftShift}, {"LeftControl", Key::LeftControl},
-      {"Return", Key::Return},
+      {"Return", Key::Return},       {"Backspace", Key::Backspace},
   };
   for (auto& n : named)
     if (name == n.name) {
@@ -48,6 +48,28 @@ void Input::BeginFrame() {
   motion_ = {0, 0};
   scroll_ = {0, 0};
   pointerEvents_.clear();
+  typed_.clear();
+  erased_ = 0;
+}
+
+void Input::StartTextInput(const void* owner) {
+  textOwner_ = owner;
+  if (textInput_) return;
+  textInput_ = true;
+  if (onTextInputChanged) onTextInputChanged(true);
+}
+
+void Input::StopTextInput(const void* owner) {
+  if (!textInput_ || (owner && owner != textOwner_)) return;
+  textInput_ = false;
+  textOwner_ = nullptr;
+  typed_.clear();
+  erased_ = 0;
+  if (onTextInputChanged) onTextInputChanged(false);
+}
+
+void Input::TypeText(std::string_view utf8) {
+  if (textInput_) typed_.append(utf8);
 }
 
 static int SdlButton(uint8_t b) {
@@ -81,6 +103,10 @@ bool Input::HandleEvent(const SDL_Event& e) {
     }
     case SDL_KEYDOWN:
       if (!e.key.repeat) PressKey(Key(e.key.keysym.scancode));
+      else if (textInput_ && e.key.keysym.scancode == SDL_SCANCODE_BACKSPACE) ++erased_;  // held: keeps erasing
+      return true;
+    case SDL_TEXTINPUT:
+      TypeText(e.text.text);
       return true;
     case SDL_KEYUP:
       ReleaseKey(Key(e.key.keysym.scancode));
@@ -132,7 +158,10 @@ void Input::setCursorVisible(bool visible) {
 
 void Input::PressKey(Key k) {
   int i = Index(k);
-  if (!held_[i]) down_[i] = true;
+  if (!held_[i]) {
+    down_[i] = true;
+    if (textInput_ && k == Key::Backspace) ++erased_;
+  }
   held_[i] = true;
 }
 

@@ -35,6 +35,7 @@ enum class Key : int {
   LeftShift = SDL_SCANCODE_LSHIFT,
   LeftControl = SDL_SCANCODE_LCTRL,
   Return = SDL_SCANCODE_RETURN,
+  Backspace = SDL_SCANCODE_BACKSPACE,
   A = SDL_SCANCODE_A, B = SDL_SCANCODE_B, C = SDL_SCANCODE_C, D = SDL_SCANCODE_D,
   E = SDL_SCANCODE_E, F = SDL_SCANCODE_F, G = SDL_SCANCODE_G, H = SDL_SCANCODE_H,
   I = SDL_SCANCODE_I, J = SDL_SCANCODE_J, K = SDL_SCANCODE_K, L = SDL_SCANCODE_L,
@@ -113,7 +114,26 @@ class Input {
   Vec2 windowSize() const { return windowSize_; }
   void setWindowSize(Vec2 size) { windowSize_ = size; }
 
+  // Text entry (a name field): while on, what the keyboard types arrives as
+  // UTF-8 text (SDL_TEXTINPUT: layouts, dead keys and the phone's on-screen
+  // keyboard included) and Backspace presses, key repeats included, are
+  // counted. StartTextInput asks the platform to show its on-screen keyboard
+  // (through onTextInputChanged, which the app sets); StopTextInput hides it.
+  // `owner` says who gets the text (one text field at a time); starting it
+  // for another owner hands it over. StopTextInput(owner) stops it only for
+  // that owner; without one it stops whoever has it.
+  void StartTextInput(const void* owner = nullptr);
+  void StopTextInput(const void* owner = nullptr);
+  bool textInputActive() const { return textInput_; }
+  const void* textInputOwner() const { return textOwner_; }
+  std::function<void(bool on)> onTextInputChanged;
+  // This frame's typed text and Backspace presses (empty / 0 while off).
+  const std::string& typedText() const { return typed_; }
+  int erasedCharacters() const { return erased_; }
+
   // Synthetic input (scripts, tests): same effect as the SDL events.
+  // Typing counts only while text input is on, as with the keyboard.
+  void TypeText(std::string_view utf8);
   void PressKey(Key k);
   void ReleaseKey(Key k);
   void MoveMouse(float dxPixels, float dyPixels);  // dy > 0 is downward, as SDL reports
@@ -155,6 +175,10 @@ class Input {
   bool touchSeen_ = false;
   bool mousePointerDown_ = false;
   Vec2 windowSize_{0, 0};
+  bool textInput_ = false;
+  const void* textOwner_ = nullptr;
+  std::string typed_;
+  int erased_ = 0;
 };
 
 }  // namespace engine

@@ -115,6 +115,10 @@ std::string ParseLine(const std::vector<std::string>& w, InputScript::Event& ev)
                !TouchCoordinate(w[5], ev.y, ev.yFraction)) {
       return "touch " + w[2] + " takes a finger id and X Y (window pixels, or fractions such as 0.5)";
     }
+  } else if (cmd == "type") {
+    if (w.size() < 3) return "type takes the text to type";
+    ev.op = Op::Type;
+    for (size_t k = 2; k < w.size(); ++k) ev.control += (k > 2 ? " " : "") + w[k];
   } else if (cmd == "quit") {
     if (!need(2)) return "quit takes nothing";
     ev.op = Op::Quit;
@@ -234,6 +238,10 @@ void InputScript::Feed(Runtime& rt) {
         break;
       }
       case Op::TouchUp: input.TouchUp(ev.touchId); break;
+      case Op::Type:
+        if (!input.textInputActive()) LogWarning("Input script: typed \"{}\" with no text field open", ev.control);
+        input.TypeText(ev.control);
+        break;
       case Op::Quit: rt.quitRequested = true; break;
     }
     played_[i] = true;

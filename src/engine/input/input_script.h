@@ -22,7 +22,7 @@ class Runtime;
 
 class InputScript {
  public:
-  enum class Op { KeyDown, KeyUp, KeyTap, MouseMove, MouseDown, MouseUp, MouseTap, Wheel, Tap, TouchDown, TouchMove, TouchUp, Quit };
+  enum class Op { KeyDown, KeyUp, KeyTap, MouseMove, MouseDown, MouseUp, MouseTap, Wheel, Tap, TouchDown, TouchMove, TouchUp, Type, Quit };
 
   // Taps on named controls use finger ids from here on, above any id a
   // script names.
@@ -37,7 +37,7 @@ class InputScript {
     float x = 0, y = 0;   // mouse motion in pixels (y down), wheel amount in x, or a touch position
     bool xFraction = false, yFraction = false;  // touch x / y are fractions of the window size
     int64_t touchId = 0;
-    std::string control;  // named control of a tap
+    std::string control;  // named control of a tap, or the text of a type
   };
 
   // Parses a whole script. On the first bad line returns false and sets

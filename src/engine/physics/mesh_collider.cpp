@@ -75,8 +75,13 @@ void MeshCollider::CollectBoxes(const Aabb& region, std::vector<Aabb>& out) cons
   int lo[3], hi[3];
   const int sz[3] = {sizeX_, sizeY_, sizeZ_};
   for (int a = 0; a < 3; ++a) {
-    lo[a] = std::max(0, int(std::floor(region.min[a] - b[a])));
-    hi[a] = std::min(sz[a] - 1, int(std::ceil(region.max[a] - b[a])) - 1);
+    // Clamped while still floats: a region far off (or huge) converts to a
+    // cell index only once it lies within the grid.
+    float from = region.min[a] - b[a], to = region.max[a] - b[a];
+    if (!(from <= to)) return;  // empty, or not a number
+    lo[a] = int(std::floor(std::clamp(from, 0.0f, float(sz[a]))));
+    hi[a] = int(std::ceil(std::clamp(to, 0.0f, float(sz[a])))) - 1;
+    hi[a] = std::min(hi[a], sz[a] - 1);
     if (lo[a] > hi[a]) return;
   }
   for (int x = lo[0]; x <= hi[0]; ++x)
@@ -112,7 +117,8 @@ bool MeshCollider::Raycast(Vec3 origin, Vec3 dir, float maxDistance, RaycastHit&
   int cell[3], step[3];
   float tMax[3], tDelta[3];
   for (int a = 0; a < 3; ++a) {
-    cell[a] = std::clamp(int(std::floor(p[a])), 0, sz[a] - 1);
+    if (!std::isfinite(p[a])) return false;
+    cell[a] = int(std::floor(std::clamp(p[a], 0.0f, float(sz[a] - 1))));
     if (a == entryAxis) cell[a] = dir[a] > 0 ? 0 : sz[a] - 1;
     if (dir[a] > 0) {
       step[a] = 1;

@@ -11,6 +11,8 @@ namespace engine {
 
 namespace {
 
+bool AllFinite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
 bool Takes(const Collider& c) { return !c.gameObject().destroyed() && c.isActiveAndEnabled(); }
 
 // Colliders in a PhysicsWorld's list are live by construction (they join on
@@ -57,7 +59,7 @@ Vec3 SweepBoxAgainst(const std::vector<Aabb>& solids, Aabb box, Vec3 delta, bool
 bool Physics::Raycast(const Scene& scene, Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance,
                       int32_t layerMask) {
   float len = glm::length(direction);
-  if (!(len > 0) || !std::isfinite(len) || !(maxDistance >= 0)) return false;
+  if (!(len > 0) || !std::isfinite(len) || !(maxDistance >= 0) || !AllFinite(origin)) return false;
   Vec3 dir = direction / len;
   bool found = false;
   RaycastHit best;
@@ -86,6 +88,10 @@ bool Physics::Raycast(const Scene& scene, Vec3 origin, Vec3 direction, RaycastHi
 }
 
 Vec3 Physics::SweepBox(const Scene& scene, const Aabb& box, Vec3 delta, const Collider* self, bool blocked[3]) {
+  if (!AllFinite(delta) || !AllFinite(box.min) || !AllFinite(box.max)) {
+    for (int a = 0; a < 3; ++a) blocked[a] = delta[a] != 0;
+    return Vec3(0);
+  }
   Aabb region = box.Swept(delta).Grown(2 * kContactSlop);
   std::vector<Aabb> solids;
   ForEachCollider(scene, [&](Collider* c) {

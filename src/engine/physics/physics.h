@@ -25,6 +25,13 @@ class Physics {
   // other: a body flush against a wall slides along it instead of snagging,
   // and float noise at a resting contact does not count as overlap.
   static constexpr float kContactSlop = 1e-3f;
+  // The fastest a body moves, in units per second: far above anything that
+  // walks, falls or flies (the player falls at 40), and small enough that one
+  // step's sweep covers a few dozen cells, not a chunk's millions.
+  static constexpr float kMaxSpeed = 1000.0f;
+  // The farthest from the origin a body goes on any axis: 2^24, where a float
+  // still holds every whole cell and the grid arithmetic stays exact.
+  static constexpr float kMaxCoordinate = 16777216.0f;
 
   // Nearest hit of the ray against the active colliders in `layerMask`, within
   // maxDistance (infinity for unlimited). `direction` need not be unit; a zero
@@ -36,7 +43,8 @@ class Physics {
   // other than `self` allow, one axis at a time (y, then x, then z), so a
   // blocked axis stops and the others slide. Returns the distance moved;
   // `blocked[a]` tells which axes were cut short. Never passes through a box,
-  // whatever the length of delta.
+  // whatever the length of delta. A box or delta that is not finite does not
+  // move.
   static Vec3 SweepBox(const Scene& scene, const Aabb& box, Vec3 delta, const Collider* self, bool blocked[3]);
 };
 

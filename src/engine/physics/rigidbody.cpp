@@ -68,7 +68,21 @@ void Rigidbody::Step(float dt) {
     velocity = Vec3(0);
   }
 
+  // The physics refuses what its cell arithmetic cannot hold: a speed past
+  // kMaxSpeed is cut to it, a move past kMaxCoordinate does not happen.
+  if (float speed = glm::length(velocity); speed > Physics::kMaxSpeed) {
+    LogWarning("Rigidbody on {} moved at {} units/s; held to {}", gameObject().name(), speed, Physics::kMaxSpeed);
+    velocity *= Physics::kMaxSpeed / speed;
+  }
   Vec3 delta = velocity * dt;
+  Vec3 to = transform().position() + delta;
+  if (!(std::abs(to.x) <= Physics::kMaxCoordinate && std::abs(to.y) <= Physics::kMaxCoordinate &&
+        std::abs(to.z) <= Physics::kMaxCoordinate)) {
+    LogWarning("Rigidbody on {} would leave the world's range (beyond {} on an axis); stopped", gameObject().name(),
+               Physics::kMaxCoordinate);
+    velocity = Vec3(0);
+    return;
+  }
   auto* box = gameObject().GetComponent<BoxCollider>();
   if (!box || !box->isActiveAndEnabled()) {
     transform().Translate(delta);

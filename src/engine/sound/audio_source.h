@@ -20,7 +20,7 @@ class AudioSource : public Behaviour<AudioSource> {
 
   bool playOnEnable = true;
   bool loop = false;
-  Sound::Group group = Sound::Group::Effects;
+  Sound::Group group = Sound::Group::Effects;  // which master volume; set before the first Play
 
   const std::shared_ptr<AudioClip>& clip() const { return clip_; }
   void setClip(std::shared_ptr<AudioClip> clip);

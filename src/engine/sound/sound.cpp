@@ -100,10 +100,7 @@ Sound::Sound(Output output, Prefs* prefs) : prefs_(prefs) {
     const ALCchar* name = alcGetString(device_->device, ALC_DEVICE_SPECIFIER);
     LogInfo("Sound: playing on {}", name ? name : "the default device");
   }
-  if (prefs_) {
-    if (prefs_->HasKey(kEffectsVolumeKey)) groupVolume_[0] = std::clamp(prefs_->GetFloat(kEffectsVolumeKey), 0.0f, 1.0f);
-    if (prefs_->HasKey(kMusicVolumeKey)) groupVolume_[1] = std::clamp(prefs_->GetFloat(kMusicVolumeKey), 0.0f, 1.0f);
-  }
+  FollowStoredVolumes();
   for (int& id : oneShots_) {
     id = CreateVoice(Group::Effects);
     Get(id)->oneShot = true;
@@ -142,12 +139,21 @@ std::shared_ptr<AudioClip> Sound::Decode(const std::string& path) {
     clip->streamedSeconds = seconds;
     return clip;
   }
+  // A file that does not say its length is decoded only up to the streaming
+  // limit: memory for a clip stays bounded whatever the file holds.
+  const size_t most = size_t(kStreamLongerThan * clip->sampleRate) * size_t(clip->channels);
   std::vector<int16_t> piece(size_t(4096) * size_t(clip->channels));
   for (;;) {
     long got = reader.Read(piece.data(), 4096);
     if (got < 0) return nullptr;  // damaged: logged by the reader
     if (got == 0) break;
     clip->samples.insert(clip->samples.end(), piece.begin(), piece.begin() + got * clip->channels);
+    if (clip->samples.size() > most) {
+      LogWarning("Sound file {} does not give its length and runs long; only its first {} s are kept", path,
+                 kStreamLongerThan);
+      clip->samples.resize(most);
+      break;
+    }
   }
   if (clip->samples.empty()) {
     LogWarning("Sound file {} holds no sound", path);
@@ -319,7 +325,20 @@ void Sound::SetListener(Vec3 position, Vec3 forward, Vec3 up) {
   alListenerfv(AL_ORIENTATION, orientation);
 }
 
+void Sound::FollowStoredVolumes() {
+  if (!prefs_) return;
+  for (Group group : {Group::Effects, Group::Music}) {
+    const char* key = group == Group::Music ? kMusicVolumeKey : kEffectsVolumeKey;
+    float stored = prefs_->HasKey(key) ? std::clamp(prefs_->GetFloat(key), 0.0f, 1.0f) : 1.0f;
+    if (stored == groupVolume_[int(group)]) continue;
+    groupVolume_[int(group)] = stored;
+    for (auto& v : voices_)
+      if (v && v->group == group) ApplyGain(*v);
+  }
+}
+
 void Sound::Update(float seconds) {
+  FollowStoredVolumes();
   if (paused_) return;
   for (auto& slot : voices_) {
     if (!slot || !slot->playing) continue;

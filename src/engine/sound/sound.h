@@ -8,7 +8,8 @@
 // clip "sounds" for its length as it would on a device, and game logic that
 // waits for the end of a track runs the same.
 //
-// Frame thread only. Update runs once a frame, after the late updates: it moves
+// One Sound with a device at a time per process (OpenAL has one current
+// context). Frame thread only. Update runs once a frame, after the late updates: it moves
 // the listener, refills the music streams and retires finished voices. The
 // OpenAL mixer is the only other thread and is never touched directly.
 #include <array>
@@ -93,7 +94,9 @@ class Sound {
   bool paused() const { return paused_; }
 
   float groupVolume(Group group) const { return groupVolume_[int(group)]; }
-  // Clamped to 0-1; applied at once and kept in the stored settings.
+  // Clamped to 0-1; applied at once and kept in the stored settings. A value
+  // written to the stored settings by anyone else is taken up at the next
+  // Update, so a settings screen needs only to store it.
   void SetGroupVolume(Group group, float volume);
 
   // Loopback output only: mixes `frames` stereo frames of 16-bit samples.
@@ -117,6 +120,7 @@ class Sound {
   void Halt(Voice& v);
   void ApplyGain(Voice& v);
   bool PausesDevice() const;
+  void FollowStoredVolumes();
   unsigned BufferOf(const AudioClip& clip);
   std::shared_ptr<AudioClip> Decode(const std::string& path);
 

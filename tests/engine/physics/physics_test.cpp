@@ -299,4 +299,62 @@ TEST_F(PhysicsTest, PackedGridMatchesEveryCell) {
   }
 }
 
+// What the stored speeds once fed the physics (1e300 walking, -1e300
+// running): every velocity, position and query ends in a defined answer, and a
+// body over the ground never falls through it.
+TEST_F(PhysicsTest, HugeVelocitiesAndFarPositionsAreRefusedNotOverflowed) {
+  Ground(11);
+  struct Case {
+    const char* what;
+    Vec3 velocity;
+  } cases[] = {
+      {"huge down", {0, -3.4e38f, 0}},
+      {"huge sideways", {3.4e38f, 0, -3.4e38f}},
+      {"infinite", {INFINITY, 0, 0}},
+      {"not a number", {NAN, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::LogCapture log;
+    auto& b = Body({0.5f, 12.9f, 0.5f});
+    b.useGravity = false;
+    b.velocity = c.velocity;
+    b.Step(kStep);
+    Vec3 p = b.transform().position();
+    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+    EXPECT_LE(glm::length(b.velocity), engine::Physics::kMaxSpeed);
+    EXPECT_GE(Bottom(b), 11.0f - 1e-3f) << "fell through the ground";
+    EXPECT_LE(glm::length(p - Vec3(0.5f, 12.9f, 0.5f)), engine::Physics::kMaxSpeed * kStep + 1e-3f);
+    EXPECT_EQ(log.CountLevel(engine::LogLevel::Warning), 1);
+    b.gameObject().SetActive(false);
+  }
+  // A body that would leave the range the grid arithmetic holds stays put.
+  auto& far = Body({engine::Physics::kMaxCoordinate - 1, 50, 0});
+  far.useGravity = false;
+  far.velocity = {500, 0, 0};
+  engine::LogCapture log;
+  far.Step(kStep);
+  EXPECT_EQ(far.transform().position().x, engine::Physics::kMaxCoordinate - 1);
+  EXPECT_EQ(far.velocity, Vec3(0));
+  EXPECT_EQ(log.CountContaining("would leave the world's range"), 1);
+}
+
+TEST_F(PhysicsTest, QueriesFarOutsideAGridAnswerWithoutOverflow) {
+  auto& g = Ground(11);
+  std::vector<engine::Aabb> boxes;
+  g.CollectBoxes({Vec3(-3e38f), Vec3(3e38f)}, boxes);
+  EXPECT_EQ(boxes.size(), 16u * 11u * 16u);  // everything, clamped to the grid
+  boxes.clear();
+  g.CollectBoxes({Vec3(1e30f), Vec3(2e30f)}, boxes);
+  g.CollectBoxes({Vec3(NAN), Vec3(NAN)}, boxes);
+  EXPECT_TRUE(boxes.empty());
+  engine::RaycastHit hit;
+  EXPECT_TRUE(engine::Physics::Raycast(scene(), {0.5f, 3e38f, 0.5f}, {0, -1, 0}, hit));
+  EXPECT_EQ(hit.point.y, 11.0f);
+  EXPECT_FALSE(engine::Physics::Raycast(scene(), {NAN, 20, 0}, {0, -1, 0}, hit));
+  bool blocked[3];
+  Vec3 moved = engine::Physics::SweepBox(scene(), {Vec3(0, 12, 0), Vec3(1, 13, 1)}, {0, -INFINITY, 0}, nullptr, blocked);
+  EXPECT_EQ(moved, Vec3(0));
+}
+
 }  // namespace

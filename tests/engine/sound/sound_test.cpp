@@ -1,6 +1,7 @@
 // The sound layer on real OpenAL Soft: the null device (ALSOFT_DRIVERS=null)
 // for opening, playing and stopping, and a loopback device where the test
 // needs to hear the mix (it renders samples on request, as fast as asked).
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <malloc.h>
 
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/app/app.h"
 #include "engine/gfx/camera.h"
 #include "engine/log/log.h"
 #include "engine/prefs/prefs.h"
@@ -315,6 +317,10 @@ TEST(Sound, MasterVolumesScaleTheirGroupAndAreStored) {
     sound.SetGroupVolume(Sound::Group::Music, 7.0f);
     EXPECT_EQ(sound.groupVolume(Sound::Group::Music), 1.0f) << "clamped";
     sound.SetGroupVolume(Sound::Group::Music, 0.25f);
+    prefs.SetFloat(Sound::kEffectsVolumeKey, 0.75f);  // as a settings screen stores it
+    sound.Update(0);
+    EXPECT_FLOAT_EQ(sound.groupVolume(Sound::Group::Effects), 0.75f) << "taken up at the next update";
+    prefs.SetFloat(Sound::kEffectsVolumeKey, 0.0f);
     prefs.Save();
   }
   EXPECT_GT(full, 3000);
@@ -352,6 +358,28 @@ TEST(Sound, AnEmitterComponentPlaysItsClipWhenEnabled) {
   EXPECT_TRUE(source.isPlaying()) << "looping";
   object.SetActive(false);
   EXPECT_FALSE(source.isPlaying()) << "stopped when disabled";
+}
+
+// The app's background events, as a phone sends them, pause and resume the mix.
+TEST(Sound, TheAppPausesSoundInTheBackground) {
+  ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  UseNullDevice();
+  testing_support::TempDir dir;
+  engine::AppOptions o;
+  o.dataDir = dir.path();
+  engine::App app(o, {{"s", [](engine::Scene&) {}}}, std::make_unique<engine::ManualClock>());
+  ASSERT_TRUE(app.Start());
+  Sound& sound = app.runtime().sound();
+  ASSERT_TRUE(sound.hasDevice());
+  SDL_Event e{};
+  e.type = SDL_APP_WILLENTERBACKGROUND;
+  SDL_PushEvent(&e);
+  app.Frame();
+  EXPECT_TRUE(sound.paused());
+  e.type = SDL_APP_DIDENTERFOREGROUND;
+  SDL_PushEvent(&e);
+  app.Frame();
+  EXPECT_FALSE(sound.paused());
 }
 
 }  // namespace

@@ -1,0 +1,118 @@
+#include "engine/gui/text_field.h"
+
+#include <cmath>
+
+#include "engine/app/runtime.h"
+#include "engine/gui/gui_factory.h"
+#include "engine/gui/gui_system.h"
+#include "engine/gui/ui_atlas.h"
+#include "engine/scene/scene.h"
+
+namespace engine {
+namespace {
+
+// Length of the UTF-8 sequence starting with byte b (1 for a stray byte).
+size_t SequenceLength(uint8_t b) {
+  if (b >= 0xF0 && b < 0xF8) return 4;
+  if (b >= 0xE0) return b < 0xF0 ? 3 : 1;
+  if (b >= 0xC0) return 2;
+  return 1;
+}
+
+constexpr float kCaretPeriod = 1.0f;  // seconds of one on/off blink
+
+}  // namespace
+
+void TextField::EraseLastCharacter(std::string& s) {
+  if (s.empty()) return;
+  size_t i = s.size() - 1;
+  while (i > 0 && (uint8_t(s[i]) & 0xC0) == 0x80) --i;
+  s.erase(i);
+}
+
+void TextField::AppendTyped(std::string& s, const std::string& typed, size_t maxBytes) {
+  for (size_t i = 0; i < typed.size();) {
+    size_t len = SequenceLength(uint8_t(typed[i]));
+    if (i + len > typed.size()) break;
+    bool whole = true;
+    for (size_t k = 1; k < len; ++k) whole &= (uint8_t(typed[i + k]) & 0xC0) == 0x80;
+    uint8_t first = uint8_t(typed[i]);
+    bool control = first < 0x20 || first == 0x7F;
+    if (whole && !control && (len > 1 || first < 0x80)) {
+      if (s.size() + len > maxBytes) break;
+      s.append(typed, i, len);
+    }
+    i += whole ? len : 1;
+  }
+}
+
+void TextField::SetText(const std::string& text) {
+  std::string cut;
+  AppendTyped(cut, text, maxBytes);
+  if (cut == text_) return;
+  text_ = cut;
+  onValueChanged.Invoke(text_);
+}
+
+void TextField::BeginEdit() {
+  if (!interactable) return;
+  editing_ = true;
+  caretTime_ = 0;
+  runtime().input().StartTextInput(this);
+}
+
+void TextField::EndEdit() {
+  if (!editing_) return;
+  editing_ = false;
+  runtime().input().StopTextInput(this);
+}
+
+void TextField::OnPointerDown(const PointerEventData&) { BeginEdit(); }
+
+void TextField::Update() {
+  if (!editing_) return;
+  Input& input = runtime().input();
+  if (input.textInputOwner() != this || !input.textInputActive()) {
+    editing_ = false;  // another field took the typing
+    return;
+  }
+  caretTime_ += runtime().time().unscaledDeltaTime();
+  std::string next = text_;
+  for (int i = 0; i < input.erasedCharacters(); ++i) EraseLastCharacter(next);
+  AppendTyped(next, input.typedText(), maxBytes);
+  if (next != text_) {
+    text_ = next;
+    caretTime_ = 0;
+    onValueChanged.Invoke(text_);
+  }
+  if (input.GetKeyDown(Key::Return)) {
+    EndEdit();
+    onSubmit.Invoke(text_);
+  }
+}
+
+void TextField::LateUpdate() {
+  if (!label) return;
+  bool caret = editing_ && std::fmod(caretTime_, kCaretPeriod) < kCaretPeriod / 2;
+  if (text_.empty() && !editing_) {
+    label->text = placeholder;
+    label->color = placeholderColor;
+  } else {
+    label->text = text_ + (caret ? "|" : "");
+    label->color = textColor;
+  }
+}
+
+TextField& CreateTextField(GameObject& parent, const std::string& name, const std::string& placeholder,
+                           float fontSize) {
+  Image& box = CreatePanel(parent, name, {0, 0, 0, 0.55f});
+  RectOf(box).sizeDelta = {480, 72};
+  TextField& field = box.gameObject().AddComponent<TextField>();
+  field.placeholder = placeholder;
+  Text& label = CreateLabel(box.gameObject(), "Text", placeholder, fontSize, TextAlignment::MiddleLeft);
+  RectOf(label).Stretch(20, 4, 20, 4);
+  field.label = &label;
+  return field;
+}
+
+}  // namespace engine

@@ -1,0 +1,274 @@
+#include "render/chunk_batches.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "engine/app/runtime.h"
+#include "engine/gfx/graphics.h"
+#include "engine/gfx/mesh.h"
+#include "engine/gfx/mesh_filter.h"
+#include "engine/gfx/mesh_renderer.h"
+#include "engine/gfx/shader_globals.h"
+#include "engine/gfx/texture.h"
+#include "engine/log/log.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/transform.h"
+#include "render/texture_mapper.h"
+#include "world/block_types.h"
+
+namespace {
+
+constexpr int kRegionBlocks = ChunkBatches::kRegionChunks * 16;
+constexpr int kQuadBytes = 4 * int(sizeof(ChunkDrawVertex));
+// Mip levels of a 16-texel tile: 16, 8, 4, 2, 1, as the atlas has them.
+constexpr int kTileMipLevels = 5;
+
+int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+}  // namespace
+
+engine::Int2 ChunkBatches::RegionOf(engine::Int2 chunk) {
+  return {FloorDiv(chunk.x, kRegionChunks), FloorDiv(chunk.y, kRegionChunks)};
+}
+
+void ChunkBatches::Initialize(engine::Scene& scene, engine::GameObject* parent, int renderDistance,
+                              const ChunkQuadMerger::TileFlags& tiles) {
+  tiles_ = tiles;
+  // The (2 rd)^2 pool square can straddle one more region along each axis.
+  const int side = (2 * renderDistance + kRegionChunks - 1) / kRegionChunks + 1;
+  const int count = renderDistance > 0 ? side * side : 0;
+  regions_.clear();
+  regions_.resize(size_t(count));
+  free_.clear();
+  active_.clear();
+  for (int i = 0; i < count; ++i) {
+    engine::GameObject& o = scene.CreateObject("Chunk Region " + std::to_string(i), parent);
+    auto mesh = std::make_shared<engine::Mesh>();
+    mesh->name = "ChunkRegionMesh";
+    mesh->dynamic = true;
+    o.AddComponent<engine::MeshFilter>().mesh = mesh;
+    o.AddComponent<engine::MeshRenderer>().material = kOpaqueMaterial;
+    o.SetActive(false);
+    regions_[size_t(i)].object = &o;
+    regions_[size_t(i)].mesh = mesh.get();
+    free_.push_back(&regions_[size_t(i)]);
+  }
+  std::reverse(free_.begin(), free_.end());
+}
+
+ChunkQuadMerger::TileFlags ChunkBatches::PublishTiles(engine::Runtime& runtime, const TextureMapper* textures) {
+  ChunkQuadMerger::TileFlags tiles_;
+  if (textures) {
+    const auto& light = BlockTypes::LightLevelTable();
+    for (const auto& [type, map] : textures->map) {
+      if (light[type] == 0) continue;
+      for (const Face* f : {&map.front, &map.back, &map.left, &map.right, &map.top, &map.bottom}) {
+        int tile = int(f->tl.y) * 8 + int(f->tl.x);
+        if (tile >= 0 && tile < ChunkQuadMerger::kAtlasTiles) tiles_.emissive[size_t(tile)] = true;
+      }
+    }
+  }
+  auto emissive = std::make_shared<engine::Texture>(8, 8);
+  emissive->filterMode = engine::FilterMode::Point;
+  for (int tile = 0; tile < ChunkQuadMerger::kAtlasTiles; ++tile)
+    emissive->SetPixel(tile % 8, 7 - tile / 8, tiles_.emissive[size_t(tile)] ? engine::Rgba32{255, 0, 0, 255} : engine::Rgba32{0, 0, 0, 255});
+  emissive->Apply();
+  runtime.shaderGlobals().SetTexture("_EmissiveTiles", emissive);
+  auto atlas = runtime.shaderGlobals().GetTexture("_BlockTextures");
+  if (!atlas || atlas->width() < 8 || atlas->height() < 8) return tiles_;
+  const int tw = atlas->width() / 8, th = atlas->height() / 8;
+  auto tiles = std::make_shared<engine::Texture>(tw, th, atlas->mipmaps(), ChunkQuadMerger::kAtlasTiles);
+  tiles->maxMipmapLevels = atlas->mipmaps() ? kTileMipLevels : 0;
+  tiles->filterMode = atlas->filterMode;
+  for (int row = 0; row < 8; ++row)
+    for (int column = 0; column < 8; ++column) {
+      const int tile = row * 8 + column;
+      engine::Rgba32* out = tiles->LayerPixels(tile);
+      bool clear = false;
+      // Tile rows count from the top, texture rows from the bottom.
+      const int y0 = atlas->height() - (row + 1) * th;
+      for (int y = 0; y < th; ++y)
+        for (int x = 0; x < tw; ++x) {
+          engine::Rgba32 c = atlas->GetPixel(column * tw + x, y0 + y);
+          out[y * tw + x] = c;
+          clear = clear || c.a < 128;
+        }
+      tiles_.seeThrough[size_t(tile)] = clear;
+    }
+  tiles->Apply();
+  runtime.shaderGlobals().SetTexture("_BlockTiles", tiles);
+  return tiles_;
+}
+
+ChunkBatches::Region* ChunkBatches::RegionFor(engine::Int2 chunk, bool create) {
+  const engine::Int2 r = RegionOf(chunk);
+  auto it = active_.find(r);
+  if (it != active_.end()) return it->second;
+  if (!create) return nullptr;
+  if (free_.empty()) {
+    if (!warnedFull_) engine::LogWarning("No chunk region left for chunk {}; it is not drawn", chunk);
+    warnedFull_ = true;
+    return nullptr;
+  }
+  Region* region = free_.back();
+  free_.pop_back();
+  region->position = r;
+  for (Slot& s : region->slots) s = Slot{};
+  region->mesh->Clear();
+  region->object->transform().setPosition({float(r.x * kRegionBlocks), 0.0f, float(r.y * kRegionBlocks)});
+  active_[r] = region;
+  return region;
+}
+
+void ChunkBatches::SetChunk(engine::Int2 chunk, const std::vector<ChunkDrawVertex>& opaque,
+                            const std::vector<ChunkDrawVertex>& seeThrough) {
+  if (opaque.empty() && seeThrough.empty()) {
+    RemoveChunk(chunk);
+    return;
+  }
+  Region* region = RegionFor(chunk, true);
+  if (!region) return;
+  const engine::Int2 r = RegionOf(chunk);
+  const int slot = (chunk.y - r.y * kRegionChunks) * kRegionChunks + (chunk.x - r.x * kRegionChunks);
+  Assemble(*region, slot, &opaque, &seeThrough, chunk);
+}
+
+void ChunkBatches::RemoveChunk(engine::Int2 chunk) {
+  Region* region = RegionFor(chunk, false);
+  if (!region) return;
+  const engine::Int2 r = RegionOf(chunk);
+  const int slot = (chunk.y - r.y * kRegionChunks) * kRegionChunks + (chunk.x - r.x * kRegionChunks);
+  if (!region->slots[slot].present) return;
+  Assemble(*region, slot, nullptr, nullptr, chunk);
+  bool any = false;
+  for (const Slot& s : region->slots) any = any || s.present;
+  if (any) return;
+  region->mesh->Clear();
+  region->object->SetActive(false);
+  active_.erase(region->position);
+  free_.push_back(region);
+}
+
+void ChunkBatches::Assemble(Region& region, int changed, const std::vector<ChunkDrawVertex>* opaque,
+                            const std::vector<ChunkDrawVertex>* seeThrough, engine::Int2 chunk) {
+  const engine::Int2 r = region.position;
+  // The chunk's place in its region, added to the chunk-local x and z.
+  const int ox = (chunk.x - r.x * kRegionChunks) * 16, oz = (chunk.y - r.y * kRegionChunks) * 16;
+  const uint32_t offset = uint32_t(ox) | uint32_t(oz) << 7;
+  static const std::vector<uint8_t> kNone;
+  const engine::Mesh::PackedDraw* current = region.mesh->packedDraw();
+  const std::vector<uint8_t>& old = current ? current->vertices : kNone;
+  Slot next[kSlots];
+  for (int s = 0; s < kSlots; ++s) next[s] = region.slots[s];
+  Slot& c = next[changed];
+  c = Slot{};
+  c.present = opaque != nullptr;
+  // The new chunk's runs: its lists are sorted by direction.
+  if (c.present) {
+    c.yMin = 256;
+    for (int pass = 0; pass < 2; ++pass) {
+      const std::vector<ChunkDrawVertex>& list = pass == 0 ? *opaque : *seeThrough;
+      for (size_t q = 0; q < list.size() / 4; ++q) {
+        const uint32_t w = list[4 * q].packed;
+        const int dir = int((w >> 23) & 7);
+        const int plane = dir < 2 ? int(w & 127) + ox : dir < 4 ? int((w >> 14) & 511) : int((w >> 7) & 127) + oz;
+        Run& run = c.runs[pass * 6 + dir];
+        if (run.count == 0) run.minPlane = run.maxPlane = plane;
+        run.minPlane = std::min(run.minPlane, plane);
+        run.maxPlane = std::max(run.maxPlane, plane);
+        ++run.count;
+        for (int k = 0; k < 4; ++k) {
+          const int y = int((list[4 * q + k].packed >> 14) & 511);
+          c.yMin = std::min(c.yMin, y);
+          c.yMax = std::max(c.yMax, y);
+        }
+      }
+    }
+  }
+  int64_t quads = 0;
+  for (int s = 0; s < kSlots; ++s)
+    for (const Run& run : next[s].runs) quads += run.count;
+  engine::Mesh::PackedDraw& d = scratch_;
+  d.vertices.resize(size_t(quads) * kQuadBytes);
+  d.subMeshes.clear();
+  // Indices follow the quad pattern a-b-c c-d-a; kept from the last time as
+  // far as they reach.
+  const size_t haveQuads = d.indices.size() / 6;
+  if (haveQuads < size_t(quads)) {
+    d.indices.resize(size_t(quads) * 6);
+    for (size_t q = haveQuads; q < size_t(quads); ++q) {
+      const uint32_t b = uint32_t(4 * q);
+      uint32_t* i = d.indices.data() + 6 * q;
+      i[0] = b, i[1] = b + 1, i[2] = b + 2, i[3] = b + 2, i[4] = b + 3, i[5] = b;
+    }
+  } else {
+    d.indices.resize(size_t(quads) * 6);
+  }
+
+  // Directions in the order +x +z +y -y -x -z: whatever side of a region the
+  // camera is on, the directions it can see lie in at most two runs of this
+  // order, so a pass needs one or two draws.
+  static constexpr int kOrder[6] = {0, 4, 2, 3, 1, 5};
+  int64_t at = 0;  // in quads
+  for (int pass = 0; pass < 2; ++pass) {
+    const std::vector<ChunkDrawVertex>* list = pass == 0 ? opaque : seeThrough;
+    for (int dir : kOrder) {
+      const int g = pass * 6 + dir;
+      engine::Mesh::SubMesh range;
+      range.firstIndex = at * 6;
+      range.facing = dir;
+      range.material = pass == 0 ? kOpaqueMaterial : kSeeThroughMaterial;
+      bool any = false;
+      int lo = 0, hi = 0;
+      for (int s = 0; s < kSlots; ++s) {
+        Run& run = next[s].runs[g];
+        if (run.count == 0) continue;
+        uint8_t* out = d.vertices.data() + size_t(at) * kQuadBytes;
+        if (s == changed) {
+          // The run's quads in the chunk's list: the runs of lower directions come first.
+          int64_t skip = 0;
+          for (int d = 0; d < dir; ++d) skip += c.runs[pass * 6 + d].count;
+          auto* v = reinterpret_cast<ChunkDrawVertex*>(out);
+          const ChunkDrawVertex* from = list->data() + size_t(skip) * 4;
+          for (int64_t i = 0; i < run.count * 4; ++i) v[i] = {from[i].packed + offset, from[i].light, from[i].tint};
+        } else {
+          std::memcpy(out, old.data() + size_t(run.first) * kQuadBytes, size_t(run.count) * kQuadBytes);
+        }
+        run.first = at;
+        at += run.count;
+        lo = any ? std::min(lo, run.minPlane) : run.minPlane;
+        hi = any ? std::max(hi, run.maxPlane) : run.maxPlane;
+        any = true;
+      }
+      range.indexCount = at * 6 - range.firstIndex;
+      range.minPlane = float(lo);
+      range.maxPlane = float(hi);
+      if (range.indexCount > 0) d.subMeshes.push_back(range);
+    }
+  }
+  int yMin = 256, yMax = 0;
+  for (int s = 0; s < kSlots; ++s) {
+    region.slots[s] = next[s];
+    if (!next[s].present) continue;
+    yMin = std::min(yMin, next[s].yMin);
+    yMax = std::max(yMax, next[s].yMax);
+  }
+  if (yMin > yMax) yMin = yMax = 0;
+  d.layout = ChunkQuadMerger::Layout();
+  d.vertexCount = size_t(quads) * 4;
+  d.boundsMin = {0.0f, float(yMin), 0.0f};
+  d.boundsMax = {float(kRegionBlocks), float(yMax), float(kRegionBlocks)};
+  // The mesh takes the scratch; its old buffers come back as the next scratch.
+  engine::Mesh::PackedDraw previous = region.mesh->TakePackedDraw();
+  region.mesh->SetPackedDraw(std::move(d));
+  scratch_ = std::move(previous);
+  region.object->SetActive(quads > 0);
+}
+
+size_t ChunkBatches::memoryBytes() const {
+  size_t bytes = scratch_.vertices.capacity() + scratch_.indices.capacity() * sizeof(uint32_t);
+  for (const Region& r : regions_) bytes += r.mesh ? r.mesh->memoryBytes() : 0;
+  return bytes;
+}

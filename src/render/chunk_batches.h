@@ -1,0 +1,93 @@
+#pragma once
+// Draws the shown chunks in batches: the drawing form of every chunk (see
+// ChunkQuadMerger) goes into the mesh of its region, a square of 4 x 4 chunks,
+// so the GPU gets one vertex buffer and at most one draw per region and pass
+// (opaque tiles, then see-through ones) instead of several per chunk. Regions
+// are drawn near to far and culled against the view like any mesh; within a
+// region the GPU drops faces turned away (back-face culling).
+//
+// A region's mesh keeps its vertices on the CPU because they are read again:
+// when one chunk of the region changes, the others' vertices are copied over
+// from there into a scratch buffer that then becomes the mesh's array (the old
+// array becomes the next scratch), so nothing is allocated in the steady state.
+//
+// Region objects are pooled: made in Initialize, never during play. Frame
+// thread only.
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/math/int2.h"
+#include "engine/gfx/mesh.h"
+#include "render/chunk_quad_merger.h"
+
+namespace engine {
+class GameObject;
+class Mesh;
+class Runtime;
+class Scene;
+}  // namespace engine
+class TextureMapper;
+
+class ChunkBatches {
+ public:
+  static constexpr int kRegionChunks = 4;
+  // The materials of the two passes (defined by BlockMaterials).
+  static constexpr const char* kOpaqueMaterial = "chunk";
+  static constexpr const char* kSeeThroughMaterial = "chunk_cutout";
+
+  // Which atlas tiles have see-through texels and which belong to blocks that
+  // give light. Publishes the shader globals "_BlockTiles" (the atlas tiles as
+  // a texture array, one layer a tile, mipmapped like the atlas) and
+  // "_EmissiveTiles" (8 x 8 texels, red 255 on the tiles of blocks that give
+  // light, read by both block materials). Without an atlas every tile counts
+  // as opaque.
+  static ChunkQuadMerger::TileFlags PublishTiles(engine::Runtime& runtime, const TextureMapper* textures);
+  // Makes enough region objects for (2 rd)^2 chunks under `parent`.
+  void Initialize(engine::Scene& scene, engine::GameObject* parent, int renderDistance,
+                  const ChunkQuadMerger::TileFlags& tiles);
+
+  // The drawing form of `chunk` (positions chunk-local) replaces what it had.
+  void SetChunk(engine::Int2 chunk, const std::vector<ChunkDrawVertex>& opaque,
+                const std::vector<ChunkDrawVertex>& seeThrough);
+  void RemoveChunk(engine::Int2 chunk);
+
+  const ChunkQuadMerger::TileFlags& tiles() const { return tiles_; }
+  static engine::Int2 RegionOf(engine::Int2 chunk);
+  // Bytes of vertex data held on the CPU (region meshes and the scratch).
+  size_t memoryBytes() const;
+  int activeRegions() const { return int(active_.size()); }
+
+ private:
+  static constexpr int kSlots = kRegionChunks * kRegionChunks;
+  // Runs of quads by pass and face direction: group = pass * 6 + direction.
+  static constexpr int kGroups = 12;
+  struct Run {
+    int64_t first = 0, count = 0;  // in quads, in the mesh's array
+    int minPlane = 0, maxPlane = 0;
+  };
+  struct Slot {
+    bool present = false;
+    Run runs[kGroups];
+    int yMin = 0, yMax = 0;
+  };
+  struct Region {
+    engine::GameObject* object = nullptr;
+    engine::Mesh* mesh = nullptr;
+    engine::Int2 position;
+    Slot slots[kSlots];
+  };
+
+  Region* RegionFor(engine::Int2 chunk, bool create);
+  // Rebuilds the region's mesh with slot `changed` holding the given quads
+  // (null: the slot empties); the other slots keep theirs.
+  void Assemble(Region& region, int changed, const std::vector<ChunkDrawVertex>* opaque,
+                const std::vector<ChunkDrawVertex>* seeThrough, engine::Int2 chunk);
+
+  std::vector<Region> regions_;
+  std::vector<Region*> free_;
+  std::unordered_map<engine::Int2, Region*> active_;
+  engine::Mesh::PackedDraw scratch_;
+  ChunkQuadMerger::TileFlags tiles_;
+  bool warnedFull_ = false;
+};

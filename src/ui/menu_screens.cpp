@@ -1,0 +1,68 @@
+#include "ui/menu_screens.h"
+
+#include "engine/gui/text.h"
+#include "engine/log/log.h"
+#include "engine/scene/game_object.h"
+#include "storage/world_list.h"
+#include "ui/main_menu.h"
+
+namespace {
+
+// The newest world that is not damaged.
+const WorldList::Entry* Latest(const WorldList& list) {
+  for (const WorldList::Entry& e : list.entries())
+    if (!e.damaged) return &e;
+  return nullptr;
+}
+
+}  // namespace
+
+void MenuScreens::Show(engine::GameObject* screen) {
+  for (engine::GameObject* s : {home, worlds, settings})
+    if (s) s->SetActive(s == screen);
+}
+
+void MenuScreens::ShowHome() {
+  Show(home);
+  if (!playWorld) return;
+  WorldList list(WorldList::DefaultDirectory());
+  list.Refresh();
+  const WorldList::Entry* latest = Latest(list);
+  playWorld->text = latest ? latest->name : "A new world";
+}
+
+void MenuScreens::ShowWorlds() { Show(worlds); }
+void MenuScreens::ShowSettings() { Show(settings); }
+
+void MenuScreens::PlayLatest() {
+  if (!mainMenu) return;
+  if (!mainMenu->armed()) {
+    mainMenu->StartGame();
+    return;
+  }
+  WorldList list(WorldList::DefaultDirectory());
+  list.Refresh();
+  WorldInfo world;
+  if (const WorldList::Entry* latest = Latest(list)) {
+    world = {latest->name, latest->seed.value_or(0)};
+  } else {
+    std::string name = kFirstWorldName;
+    for (int i = 2; list.Find(name); ++i) name = std::string(kFirstWorldName) + " " + std::to_string(i);
+    if (WorldList::Result r = list.Create(name, "", &world); !r) {
+      engine::LogWarning("Could not make a first world: {}", r.message);
+      if (playWorld) playWorld->text = r.message;
+      return;
+    }
+  }
+  Play(world);
+}
+
+void MenuScreens::Play(const WorldInfo& world) {
+  if (!mainMenu) return;
+  if (chooseWorld) chooseWorld(world);
+  mainMenu->StartGame();
+}
+
+void MenuScreens::OnArmed() {
+  if (playLabel) playLabel->text = "Tap again to play";
+}

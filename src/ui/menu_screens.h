@@ -1,0 +1,49 @@
+#pragma once
+// Which of the main menu's screens is shown (the first one with the title and
+// its buttons, the world list, the settings) and the way into a world from
+// either Play button. Play goes through MainMenu::StartGame, so its first
+// press only arms: the Play button then says "Tap again to play". The first
+// screen's Play opens the world played last; with none, it makes
+// "My World" (the press that loads, not the arming one, makes it).
+// Frame thread only.
+#include <functional>
+#include <string>
+
+#include "engine/scene/component.h"
+#include "world/world_info.h"
+
+namespace engine {
+class GameObject;
+class Text;
+}  // namespace engine
+class MainMenu;
+class WorldListScreen;
+
+class MenuScreens : public engine::Behaviour<MenuScreens> {
+ public:
+  static constexpr const char* kFirstWorldName = "My World";
+
+  engine::GameObject* home = nullptr;      // set in the scene
+  engine::GameObject* worlds = nullptr;    // set in the scene
+  engine::GameObject* settings = nullptr;  // set in the scene
+  MainMenu* mainMenu = nullptr;            // set in the scene
+  engine::Text* playLabel = nullptr;       // the first screen's Play caption; set in the scene
+  engine::Text* playWorld = nullptr;       // the line under it naming the world; set in the scene
+  // Set in the scene: leaves the world for the game scene to open.
+  std::function<void(const WorldInfo&)> chooseWorld;
+
+  void ShowHome();
+  void ShowWorlds();
+  void ShowSettings();
+
+  // The first screen's Play, and the world list's.
+  void PlayLatest();
+  void Play(const WorldInfo& world);
+  // MainMenu's onArmed: shows that the press was heard.
+  void OnArmed();
+
+  void Start() override { ShowHome(); }
+
+ private:
+  void Show(engine::GameObject* screen);
+};

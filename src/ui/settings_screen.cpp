@@ -1,0 +1,132 @@
+#include "ui/settings_screen.h"
+
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "engine/app/runtime.h"
+#include "engine/gui/gui_factory.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
+#include "player/speed_settings.h"
+#include "ui/menu_style.h"
+
+namespace {
+
+using engine::RectOf;
+using engine::TextAlignment;
+
+constexpr float kRowHeight = 60;
+constexpr float kTop = -130;
+
+}  // namespace
+
+SettingsScreen::SettingsScreen(const SettingsScreen& o)
+    : engine::Behaviour<SettingsScreen>(o), onBack(o.onBack), onVolumesChanged(o.onVolumesChanged) {}
+
+SettingsScreen& SettingsScreen::Create(engine::GameObject& parent) {
+  engine::Scene& scene = parent.scene();
+  engine::GameObject& root = scene.CreateObject("Settings Screen", &parent);
+  RectOf(root).Stretch();
+  auto& screen = root.AddComponent<SettingsScreen>();
+
+  engine::Image& panel = engine::CreatePanel(root, "Settings Panel", MenuStyle::kPanel);
+  RectOf(panel).sizeDelta = {1000, 680};
+  engine::GameObject& p = panel.gameObject();
+  engine::Text& title = engine::CreateLabel(p, "Title", "Settings", 44, TextAlignment::MiddleLeft);
+  RectOf(title).Place({0, 1}, {0, 1}, {40, -20}, {600, 64});
+
+  const PlayerSettings::Range& rd = PlayerSettings::kRenderDistance;
+  screen.AddRow(p, "Render distance", rd.min, rd.max, nullptr, 1, " chunks", true);
+  screen.AddRow(p, "Field of view", PlayerSettings::kFieldOfView.min, PlayerSettings::kFieldOfView.max,
+                &PlayerSettings::fieldOfView, 1, "\u00b0", true);
+  screen.AddRow(p, "Look speed", SpeedSettings::kCamera.minValue, SpeedSettings::kCamera.maxValue,
+                &PlayerSettings::lookSensitivity, 1, "", false);
+  screen.AddRow(p, "Music volume", 0, 1, &PlayerSettings::musicVolume, 100, "%", false);
+  screen.AddRow(p, "Effects volume", 0, 1, &PlayerSettings::effectsVolume, 100, "%", false);
+  screen.AddRow(p, "Control size", PlayerSettings::kControlSize.min, PlayerSettings::kControlSize.max,
+                &PlayerSettings::controlSize, 100, "%", false);
+  screen.AddRow(p, "Control opacity", PlayerSettings::kControlOpacity.min, PlayerSettings::kControlOpacity.max,
+                &PlayerSettings::controlOpacity, 100, "%", false);
+
+  float y = kTop - float(screen.rows_.size()) * kRowHeight;
+  engine::Text& invertText = engine::CreateLabel(p, "Invert Look Label", "Invert look", 28, TextAlignment::MiddleLeft);
+  RectOf(invertText).Place({0, 1}, {0, 0.5f}, {48, y}, {280, 56});
+  screen.invert_ = &engine::CreateButton(p, "InvertLook", "Off", 26);
+  RectOf(*screen.invert_).Place({0, 1}, {0, 0.5f}, {340, y}, {160, 56});
+  screen.invertLabel_ = screen.invert_->gameObject().transform().children().front()->gameObject().GetComponent<engine::Text>();
+  screen.invert_->onClick.AddListener([&screen] { screen.ToggleInvertLook(); });
+
+  engine::Text& note = engine::CreateLabel(p, "Settings Note", "Volumes change at once; the rest when a world opens.",
+                                           20, TextAlignment::MiddleLeft);
+  note.color = MenuStyle::kDim;
+  RectOf(note).Place({0, 0}, {0, 0}, {48, 36}, {640, 40});
+  engine::Button& back = engine::CreateButton(p, "SettingsBack", "Back", 28);
+  RectOf(back).Place({1, 0}, {1, 0}, {-32, 24}, {200, 72});
+  back.onClick.AddListener([&screen] {
+    if (screen.onBack) screen.onBack();
+  });
+  root.SetActive(false);
+  return screen;
+}
+
+void SettingsScreen::AddRow(engine::GameObject& panel, const std::string& label, float min, float max,
+                            float PlayerSettings::*field, float shownScale, const char* unit, bool whole) {
+  const float y = kTop - float(rows_.size()) * kRowHeight;
+  engine::Text& name = engine::CreateLabel(panel, label + " Label", label, 28, TextAlignment::MiddleLeft);
+  RectOf(name).Place({0, 1}, {0, 0.5f}, {48, y}, {280, 56});
+  engine::Slider& slider = engine::CreateSlider(panel, label, min, max, min);
+  slider.wholeNumbers = whole;
+  RectOf(slider).Place({0, 1}, {0, 0.5f}, {340, y}, {440, 48});
+  engine::Text& value = engine::CreateLabel(panel, label + " Value", "", 26, TextAlignment::MiddleRight);
+  RectOf(value).Place({1, 1}, {1, 0.5f}, {-48, y}, {150, 56});
+  rows_.push_back({label, &slider, &value, field, shownScale, unit});
+  size_t index = rows_.size() - 1;
+  slider.onValueChanged.AddListener([this, index](float v) { Changed(rows_[index], v); });
+}
+
+engine::Slider* SettingsScreen::SliderFor(const std::string& label) const {
+  for (const Row& r : rows_)
+    if (r.label == label) return r.slider;
+  return nullptr;
+}
+
+void SettingsScreen::OnEnable() {
+  settings_ = PlayerSettings::Load(runtime().prefs());
+  for (Row& r : rows_) {
+    r.slider->SetValueWithoutNotify(r.field ? settings_.*r.field : float(settings_.renderDistance));
+    ShowValue(r);
+  }
+  ShowInvert();
+}
+
+void SettingsScreen::Update() {
+  if (runtime().input().GetKeyDown(engine::Key::Escape) && onBack) onBack();
+}
+
+void SettingsScreen::Changed(Row& row, float v) {
+  if (row.field) settings_.*row.field = v;
+  else settings_.renderDistance = int32_t(std::lround(v));
+  settings_.Store(runtime().prefs());
+  ShowValue(row);
+  if (row.field == &PlayerSettings::musicVolume || row.field == &PlayerSettings::effectsVolume) {
+    if (onVolumesChanged) onVolumesChanged();
+  }
+}
+
+void SettingsScreen::ShowValue(const Row& row) {
+  float v = row.slider->value() * row.shownScale;
+  bool whole = row.slider->wholeNumbers || row.shownScale != 1;
+  row.value->text = whole ? fmt::format("{}{}", int(std::lround(v)), row.unit) : fmt::format("{:.1f}{}", v, row.unit);
+}
+
+void SettingsScreen::ToggleInvertLook() {
+  settings_.invertLook = !settings_.invertLook;
+  settings_.Store(runtime().prefs());
+  ShowInvert();
+}
+
+void SettingsScreen::ShowInvert() {
+  if (invertLabel_) invertLabel_->text = settings_.invertLook ? "On" : "Off";
+  if (invert_) invert_->gameObject().GetComponent<engine::Image>()->color = settings_.invertLook ? MenuStyle::kPlay : MenuStyle::kButton;
+}

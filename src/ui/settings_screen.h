@@ -1,0 +1,59 @@
+#pragma once
+// The main menu's settings: render distance, field of view, look speed,
+// invert look, music and effects volumes, and the on-screen controls' size
+// and opacity. Each change is stored at once (PlayerSettings, in the settings
+// file); onVolumesChanged lets the menu's music follow the volume sliders at
+// once, the rest applies when a world opens. Frame thread only.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/scene/component.h"
+#include "player/player_settings.h"
+
+namespace engine {
+class Button;
+class GameObject;
+class Slider;
+class Text;
+}  // namespace engine
+
+class SettingsScreen : public engine::Behaviour<SettingsScreen> {
+ public:
+  // Builds the screen (hidden) under `parent`, a full-screen UI object.
+  static SettingsScreen& Create(engine::GameObject& parent);
+
+  std::function<void()> onBack;            // set in the scene
+  std::function<void()> onVolumesChanged;  // set in the scene
+
+  SettingsScreen() = default;
+  SettingsScreen(const SettingsScreen& o);
+
+  const PlayerSettings& settings() const { return settings_; }
+  // The slider of a row by its label ("Render distance", ...); null if none.
+  engine::Slider* SliderFor(const std::string& label) const;
+  void ToggleInvertLook();
+
+  void OnEnable() override;  // shows the stored values
+  void Update() override;    // Escape goes back
+
+ private:
+  struct Row {
+    std::string label;
+    engine::Slider* slider = nullptr;
+    engine::Text* value = nullptr;
+    float PlayerSettings::*field = nullptr;  // null: the render distance (whole chunks)
+    float shownScale = 1;                    // value shown = field x this (percent rows: 100)
+    const char* unit = "";
+  };
+  void AddRow(engine::GameObject& panel, const std::string& label, float min, float max, float PlayerSettings::*field,
+              float shownScale, const char* unit, bool whole);
+  void Changed(Row& row, float v);
+  void ShowValue(const Row& row);
+  void ShowInvert();
+
+  PlayerSettings settings_;
+  std::vector<Row> rows_;
+  engine::Button* invert_ = nullptr;
+  engine::Text* invertLabel_ = nullptr;
+};

@@ -1,0 +1,347 @@
+#include "ui/world_list_screen.h"
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+
+#include <fmt/format.h>
+
+#include "engine/app/runtime.h"
+#include "engine/gui/gui_factory.h"
+#include "engine/gui/rect_mask.h"
+#include "engine/gui/text_field.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
+#include "ui/menu_style.h"
+
+namespace {
+
+using engine::GuiStyle::kText;
+using engine::RectOf;
+using engine::TextAlignment;
+
+constexpr float kRowHeight = 88;
+constexpr float kRowGap = 10;
+constexpr float kListWidth = 1040;
+constexpr float kListHeight = 392;
+
+int64_t NowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+engine::Button& ActionButton(engine::GameObject& bar, const std::string& name, const std::string& label, float x,
+                             engine::Vec4 color) {
+  engine::Button& b = engine::CreateButton(bar, name, label, 26);
+  RectOf(b).Place({0, 0.5f}, {0, 0.5f}, {x, 0}, {160, 72});
+  b.gameObject().GetComponent<engine::Image>()->color = color;
+  return b;
+}
+
+}  // namespace
+
+WorldListScreen::WorldListScreen(const WorldListScreen& o)
+    : engine::Behaviour<WorldListScreen>(o), onPlay(o.onPlay), onBack(o.onBack) {}
+
+std::string WorldListScreen::SizeText(uint64_t bytes) {
+  if (bytes < 1024) return fmt::format("{} B", bytes);
+  if (bytes < 1024 * 1024) return fmt::format("{} KB", (bytes + 512) / 1024);
+  return fmt::format("{:.1f} MB", double(bytes) / (1024.0 * 1024.0));
+}
+
+std::string WorldListScreen::AgoText(int64_t thenMs, int64_t nowMs) {
+  int64_t s = std::max<int64_t>(0, (nowMs - thenMs) / 1000);
+  auto plural = [](int64_t n, const char* unit) { return fmt::format("{} {}{} ago", n, unit, n == 1 ? "" : "s"); };
+  if (s < 60) return "just now";
+  if (s < 3600) return plural(s / 60, "minute");
+  if (s < 86400) return plural(s / 3600, "hour");
+  if (s < 86400 * 2) return "yesterday";
+  if (s < 86400 * 30) return plural(s / 86400, "day");
+  std::time_t t = std::time_t(thenMs / 1000);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%d %b %Y", &tm);
+  return buf;
+}
+
+std::string WorldListScreen::Details(const WorldList::Entry& e, int64_t nowMs) {
+  std::string seed = e.seed ? fmt::format("Seed {}", *e.seed) : "Seed unknown";
+  return seed + "  \u00b7  " + SizeText(e.sizeBytes) + "  \u00b7  " + AgoText(e.lastPlayedMs, nowMs);
+}
+
+WorldListScreen& WorldListScreen::Create(engine::GameObject& parent) {
+  engine::Scene& scene = parent.scene();
+  engine::GameObject& root = scene.CreateObject("World List Screen", &parent);
+  RectOf(root).Stretch();
+  auto& screen = root.AddComponent<WorldListScreen>();
+
+  engine::Image& panel = engine::CreatePanel(root, "World List Panel", MenuStyle::kPanel);
+  RectOf(panel).sizeDelta = {1120, 660};
+  engine::GameObject& p = panel.gameObject();
+  engine::Text& title = engine::CreateLabel(p, "Title", "Worlds", 44, TextAlignment::MiddleLeft);
+  RectOf(title).Place({0, 1}, {0, 1}, {40, -20}, {600, 64});
+
+  // The list: a clipped viewport, a drag area to scroll it, the rows' content.
+  engine::GameObject& viewport = scene.CreateObject("World Rows", &p);
+  RectOf(viewport).Place({0.5f, 1}, {0.5f, 1}, {0, -96}, {kListWidth, kListHeight});
+  viewport.AddComponent<engine::RectMask>();
+  engine::DragArea& drag = engine::CreateDragArea(viewport, "World Rows Drag");
+  drag.onDrag.AddListener([&screen](engine::Vec2 d) { screen.Scroll(d.y); });
+  engine::GameObject& content = scene.CreateObject("World Rows Content", &viewport);
+  RectOf(content).anchorMin = {0, 1};
+  RectOf(content).anchorMax = {1, 1};
+  RectOf(content).pivot = {0.5f, 1};
+  RectOf(content).sizeDelta = {0, 0};
+  screen.viewport_ = &RectOf(viewport);
+  screen.content_ = &RectOf(content);
+  screen.empty_ = &engine::CreateLabel(viewport, "No Worlds", "No worlds yet. Tap New to make one.", 30);
+  RectOf(*screen.empty_).Stretch();
+
+  screen.message_ = &engine::CreateLabel(p, "World List Message", "", 24, TextAlignment::MiddleCenter);
+  RectOf(*screen.message_).Place({0.5f, 0}, {0.5f, 0}, {0, 112}, {1040, 40});
+
+  engine::GameObject& bar = scene.CreateObject("World Actions", &p);
+  RectOf(bar).Place({0.5f, 0}, {0.5f, 0}, {0, 24}, {1040, 80});
+  screen.play_ = &ActionButton(bar, "WorldsPlay", "Play", 0, MenuStyle::kPlay);
+  ActionButton(bar, "WorldsNew", "New", 176, MenuStyle::kButton).onClick.AddListener([&screen] { screen.AskNew(); });
+  screen.rename_ = &ActionButton(bar, "WorldsRename", "Rename", 352, MenuStyle::kButton);
+  screen.copy_ = &ActionButton(bar, "WorldsCopy", "Copy", 528, MenuStyle::kButton);
+  screen.delete_ = &ActionButton(bar, "WorldsDelete", "Delete", 704, MenuStyle::kDanger);
+  ActionButton(bar, "WorldsBack", "Back", 880, MenuStyle::kButton).onClick.AddListener([&screen] {
+    if (screen.onBack) screen.onBack();
+  });
+  screen.play_->onClick.AddListener([&screen] { screen.Play(); });
+  screen.rename_->onClick.AddListener([&screen] { screen.AskRename(); });
+  screen.copy_->onClick.AddListener([&screen] { screen.AskCopy(); });
+  screen.delete_->onClick.AddListener([&screen] { screen.AskDelete(); });
+
+  // The name dialog, over a dimmed screen that takes every press.
+  engine::Image& nameShade = engine::CreateImage(root, "Name Dialog", MenuStyle::kShade);
+  RectOf(nameShade).Stretch();
+  engine::Image& namePanel = engine::CreatePanel(nameShade.gameObject(), "Name Panel", MenuStyle::kDialog);
+  RectOf(namePanel).sizeDelta = {720, 420};
+  engine::GameObject& np = namePanel.gameObject();
+  screen.nameTitle_ = &engine::CreateLabel(np, "Name Title", "New world", 34);
+  RectOf(*screen.nameTitle_).Place({0.5f, 1}, {0.5f, 1}, {0, -20}, {660, 56});
+  screen.nameField_ = &engine::CreateTextField(np, "NameField", "World name");
+  RectOf(*screen.nameField_).Place({0.5f, 1}, {0.5f, 1}, {0, -92}, {620, 72});
+  screen.nameField_->maxBytes = 64;
+  screen.seedField_ = &engine::CreateTextField(np, "SeedField", "Seed (empty: random)");
+  RectOf(*screen.seedField_).Place({0.5f, 1}, {0.5f, 1}, {0, -180}, {620, 72});
+  screen.nameField_->onSubmit.AddListener([&screen](const std::string&) {
+    if (screen.seedField_->gameObject().activeSelf()) screen.seedField_->BeginEdit();
+    else screen.ConfirmDialog();
+  });
+  screen.seedField_->onSubmit.AddListener([&screen](const std::string&) { screen.ConfirmDialog(); });
+  screen.nameError_ = &engine::CreateLabel(np, "Name Error", "", 22);
+  screen.nameError_->color = MenuStyle::kError;
+  screen.nameError_->wrap = true;
+  RectOf(*screen.nameError_).Place({0.5f, 0}, {0.5f, 0}, {0, 104}, {660, 60});
+  engine::Button& ok = engine::CreateButton(np, "DialogOK", "OK", 28);
+  RectOf(ok).Place({0.5f, 0}, {1, 0}, {-12, 24}, {220, 72});
+  ok.gameObject().GetComponent<engine::Image>()->color = MenuStyle::kPlay;
+  ok.onClick.AddListener([&screen] { screen.ConfirmDialog(); });
+  engine::Button& cancel = engine::CreateButton(np, "DialogCancel", "Cancel", 28);
+  RectOf(cancel).Place({0.5f, 0}, {0, 0}, {12, 24}, {220, 72});
+  cancel.onClick.AddListener([&screen] { screen.CancelDialog(); });
+  screen.nameDialog_ = &nameShade.gameObject();
+
+  // The delete question.
+  engine::Image& confirmShade = engine::CreateImage(root, "Delete Dialog", MenuStyle::kShade);
+  RectOf(confirmShade).Stretch();
+  engine::Image& confirmPanel = engine::CreatePanel(confirmShade.gameObject(), "Delete Panel", MenuStyle::kDialog);
+  RectOf(confirmPanel).sizeDelta = {720, 300};
+  screen.confirmText_ = &engine::CreateLabel(confirmPanel.gameObject(), "Delete Question", "", 30);
+  screen.confirmText_->wrap = true;
+  RectOf(*screen.confirmText_).Place({0.5f, 1}, {0.5f, 1}, {0, -24}, {660, 150});
+  engine::Button& yes = engine::CreateButton(confirmPanel.gameObject(), "ConfirmDelete", "Delete", 28);
+  RectOf(yes).Place({0.5f, 0}, {1, 0}, {-12, 24}, {220, 72});
+  yes.gameObject().GetComponent<engine::Image>()->color = MenuStyle::kDanger;
+  yes.onClick.AddListener([&screen] { screen.ConfirmDialog(); });
+  engine::Button& no = engine::CreateButton(confirmPanel.gameObject(), "ConfirmCancel", "Keep it", 28);
+  RectOf(no).Place({0.5f, 0}, {0, 0}, {12, 24}, {220, 72});
+  no.onClick.AddListener([&screen] { screen.CancelDialog(); });
+  screen.confirmDialog_ = &confirmShade.gameObject();
+
+  nameShade.gameObject().SetActive(false);
+  confirmShade.gameObject().SetActive(false);
+  root.SetActive(false);
+  return screen;
+}
+
+const std::string& WorldListScreen::message() const { return message_->text; }
+
+void WorldListScreen::OnEnable() {
+  CloseDialogs();
+  ShowMessage("", false);
+  Refresh();
+}
+
+void WorldListScreen::Update() {
+  if (!runtime().input().GetKeyDown(engine::Key::Escape)) return;
+  if (asking_ != Asking::Nothing) CancelDialog();
+  else if (onBack) onBack();
+}
+
+void WorldListScreen::Refresh() {
+  if (!worlds_) worlds_ = std::make_unique<WorldList>(WorldList::DefaultDirectory());
+  const auto& entries = worlds_->Refresh();
+  if (!worlds_->Find(selected_)) {
+    // The newest world that opens as it is, else the newest of all.
+    selected_ = entries.empty() ? "" : entries.front().name;
+    for (const WorldList::Entry& e : entries)
+      if (!e.damaged) {
+        selected_ = e.name;
+        break;
+      }
+  }
+
+  for (engine::GameObject* row : rows_) scene().Destroy(*row);
+  rows_.clear();
+  const int64_t now = NowMs();
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const WorldList::Entry& e = entries[i];
+    engine::Image& look = engine::CreatePanel(content_->gameObject(), fmt::format("WorldRow{}", i),
+                                              e.name == selected_ ? MenuStyle::kSelected : MenuStyle::kRow);
+    engine::Button& row = look.gameObject().AddComponent<engine::Button>();
+    // Rows let presses through to the drag area behind, so a list scrolls
+    // from wherever the finger starts.
+    row.pointerMode = engine::PointerMode::Pass;
+    look.pointerMode = engine::PointerMode::Pass;
+    RectOf(row).Place({0.5f, 1}, {0.5f, 1}, {0, -float(i) * (kRowHeight + kRowGap)}, {kListWidth - 8, kRowHeight});
+    engine::Text& title = engine::CreateLabel(row.gameObject(), "World Name", e.name, 30, TextAlignment::MiddleLeft);
+    RectOf(title).Place({0, 1}, {0, 1}, {24, -6}, {760, 44});
+    engine::Text& details = engine::CreateLabel(row.gameObject(), "World Details", Details(e, now), 21,
+                                                TextAlignment::MiddleLeft);
+    details.color = MenuStyle::kDim;
+    RectOf(details).Place({0, 0}, {0, 0}, {24, 6}, {760, 34});
+    if (e.damaged) {
+      engine::Text& mark = engine::CreateLabel(row.gameObject(), "World Damaged", "Damaged", 24,
+                                               TextAlignment::MiddleRight);
+      mark.color = MenuStyle::kError;
+      RectOf(mark).Place({1, 1}, {1, 1}, {-24, -6}, {240, 44});
+      engine::Text& why = engine::CreateLabel(row.gameObject(), "World Problem", e.problem, 18,
+                                              TextAlignment::MiddleRight);
+      why.color = MenuStyle::kError;
+      RectOf(why).Place({1, 0}, {1, 0}, {-24, 6}, {420, 34});
+    }
+    std::string worldName = e.name;
+    row.onClick.AddListener([this, worldName] { Select(worldName); });
+    rows_.push_back(&row.gameObject());
+  }
+  content_->sizeDelta = {0, float(entries.size()) * (kRowHeight + kRowGap)};
+  empty_->gameObject().SetActive(entries.empty());
+  Scroll(0);
+  UpdateButtons();
+}
+
+void WorldListScreen::Select(const std::string& name) {
+  if (!worlds_ || !worlds_->Find(name)) return;
+  selected_ = name;
+  const auto& entries = worlds_->entries();
+  for (size_t i = 0; i < rows_.size() && i < entries.size(); ++i)
+    rows_[i]->GetComponent<engine::Image>()->color = entries[i].name == selected_ ? MenuStyle::kSelected : MenuStyle::kRow;
+  UpdateButtons();
+}
+
+void WorldListScreen::Scroll(float dy) {
+  float most = std::max(0.0f, content_->sizeDelta.y - kListHeight);
+  scroll_ = std::clamp(scroll_ + dy, 0.0f, most);
+  content_->anchoredPosition = {0, scroll_};
+}
+
+void WorldListScreen::UpdateButtons() {
+  bool any = !selected_.empty();
+  for (engine::Button* b : {play_, rename_, copy_, delete_}) b->interactable = any;
+}
+
+void WorldListScreen::ShowMessage(const std::string& text, bool error) {
+  message_->text = text;
+  message_->color = error ? MenuStyle::kError : kText;
+}
+
+void WorldListScreen::Play() {
+  const WorldList::Entry* e = worlds_ ? worlds_->Find(selected_) : nullptr;
+  if (!e) return;
+  if (onPlay) onPlay({e->name, e->seed.value_or(0)});
+}
+
+void WorldListScreen::OnArmed() {
+  if (auto* label = play_->gameObject().transform().children().front()->gameObject().GetComponent<engine::Text>())
+    label->text = "Tap again";
+  if (!selected_.empty()) ShowMessage("Tap Play again to start \u201c" + selected_ + "\u201d", false);
+}
+
+void WorldListScreen::OpenNameDialog(Asking what, const std::string& title, const std::string& name) {
+  CloseDialogs();
+  asking_ = what;
+  nameTitle_->text = title;
+  nameError_->text.clear();
+  nameDialog_->SetActive(true);
+  nameField_->SetText(name);
+  seedField_->SetText("");
+  seedField_->gameObject().SetActive(what == Asking::New);
+  nameField_->BeginEdit();
+}
+
+void WorldListScreen::AskNew() {
+  // A free "New World", "New World 2", ... so OK alone makes a world.
+  std::string name = "New World";
+  for (int i = 2; worlds_ && worlds_->Find(name); ++i) name = fmt::format("New World {}", i);
+  OpenNameDialog(Asking::New, "New world", name);
+}
+
+void WorldListScreen::AskRename() {
+  if (selected_.empty()) return;
+  OpenNameDialog(Asking::Rename, "Rename \u201c" + selected_ + "\u201d", selected_);
+}
+
+void WorldListScreen::AskCopy() {
+  if (selected_.empty()) return;
+  OpenNameDialog(Asking::Copy, "Copy \u201c" + selected_ + "\u201d", selected_ + " copy");
+}
+
+void WorldListScreen::AskDelete() {
+  if (selected_.empty()) return;
+  CloseDialogs();
+  asking_ = Asking::Delete;
+  confirmText_->text = "Delete \u201c" + selected_ + "\u201d? Everything built in it is lost for good.";
+  confirmDialog_->SetActive(true);
+}
+
+void WorldListScreen::ConfirmDialog() {
+  if (!worlds_) return;
+  WorldList::Result r;
+  std::string name = WorldList::CleanName(nameField_->text());
+  switch (asking_) {
+    case Asking::Nothing: return;
+    case Asking::New: r = worlds_->Create(name, seedField_->text()); break;
+    case Asking::Rename: r = worlds_->Rename(selected_, name); break;
+    case Asking::Copy: r = worlds_->Copy(selected_, name); break;
+    case Asking::Delete: r = worlds_->Delete(selected_); break;
+  }
+  if (!r) {
+    if (asking_ == Asking::Delete) {
+      CloseDialogs();
+      ShowMessage(r.message, true);
+    } else {
+      nameError_->text = r.message;  // the dialog stays open to mend the name
+    }
+    return;
+  }
+  if (asking_ != Asking::Delete) selected_ = name;
+  CloseDialogs();
+  ShowMessage(r.message, false);
+  Refresh();
+}
+
+void WorldListScreen::CancelDialog() { CloseDialogs(); }
+
+void WorldListScreen::CloseDialogs() {
+  asking_ = Asking::Nothing;
+  if (nameField_) nameField_->EndEdit();
+  if (seedField_) seedField_->EndEdit();
+  if (nameDialog_) nameDialog_->SetActive(false);
+  if (confirmDialog_) confirmDialog_->SetActive(false);
+}
