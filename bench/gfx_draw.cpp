@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "engine/app/app.h"
+#include "engine/files/assets.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/mesh_filter.h"
 #include "engine/gfx/mesh_renderer.h"
@@ -103,7 +104,7 @@ void BM_DrawChunkField(benchmark::State& state) {
     return;
   }
   auto& g = app.runtime().shaderGlobals();
-  auto atlas = engine::Texture::LoadPng(std::string(GAME_ASSET_DIR) + "/textures/blocks.png");
+  auto atlas = engine::Texture::LoadPng(engine::Assets::Path("textures/blocks.png"));
   if (!atlas) {
     state.SkipWithError("no block atlas");
     return;

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "engine/app/app.h"
+#include "engine/files/assets.h"
 #include "engine/gfx/texture.h"
 #include "engine/gui/gui_factory.h"
 #include "engine/gui/gui_system.h"
@@ -45,7 +46,7 @@ using engine::Vec2;
 using engine::Vec4;
 
 std::shared_ptr<engine::Texture> BlockTiles() {
-  auto atlas = engine::Texture::LoadPng(std::string(GAME_ASSET_DIR) + "/textures/blocks.png");
+  auto atlas = engine::Texture::LoadPng(engine::Assets::Path("textures/blocks.png"));
   if (atlas) {
     atlas->filterMode = engine::FilterMode::Point;
     return atlas;

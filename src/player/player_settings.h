@@ -4,12 +4,13 @@
 // keys. An absent or out-of-range value reads as its default or nearest bound,
 // so a hand-edited settings file cannot break a run.
 //
-// When each takes effect: the volumes at once (the audio manager reads them);
+// When each takes effect: the volumes at once (the sound reads them every frame);
 // everything else when a world opens (the settings screen lives in the main
 // menu, where no world runs). The render distance cannot change under a
 // running world at all: the chunk pool is sized for it when the world opens.
 #include <cstdint>
 
+#include "engine/sound/sound.h"
 #include "world/game_settings.h"
 
 namespace engine {
@@ -21,8 +22,9 @@ struct PlayerSettings {
   static constexpr const char* kFieldOfViewKey = "FieldOfView";
   // The look speed is the pause menu's camera speed (SpeedSettings::kCamera).
   static constexpr const char* kInvertLookKey = "InvertLook";
-  static constexpr const char* kMusicVolumeKey = "MusicVolume";
-  static constexpr const char* kEffectsVolumeKey = "EffectsVolume";
+  // The sound's own master volume keys: it follows them every frame.
+  static constexpr const char* kMusicVolumeKey = engine::Sound::kMusicVolumeKey;
+  static constexpr const char* kEffectsVolumeKey = engine::Sound::kEffectsVolumeKey;
   static constexpr const char* kControlSizeKey = "ControlSize";
   static constexpr const char* kControlOpacityKey = "ControlOpacity";
 

@@ -3,6 +3,7 @@
 #include "core/game_manager.h"
 #include "core/world.h"
 #include "engine/app/runtime.h"
+#include "engine/files/assets.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/texture.h"
 #include "engine/gui/text.h"
@@ -136,7 +137,7 @@ void BuildGame(engine::Scene& scene, const GameStart& start) {
   chunkManager.settings = &manager.gameSettings;
   player.setup.inStartup = &manager.isInStartup;
   player.setup.hotbar = &hotbar;
-  manager.textures = engine::Texture::LoadPng(std::string(GAME_ASSET_DIR) + "/textures/blocks.png");
+  manager.textures = engine::Texture::LoadPng(engine::Assets::Path("textures/blocks.png"));
   // The player takes its stored place once the world's saves are open and
   // before the first chunks are chosen around the camera.
   manager.onWorldOpened = [&player] { player.RestoreFromWorld(); };

@@ -3,6 +3,7 @@
 #include "audio/audio_manager.h"
 #include "core/game_manager.h"
 #include "engine/app/runtime.h"
+#include "engine/files/assets.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/texture.h"
 #include "engine/gui/gui_factory.h"
@@ -115,7 +116,7 @@ void BuildMainMenu(engine::Scene& scene, GameStart& start) {
   backdrop.testWorld = {"menu backdrop", kBackdropSeed};
   backdrop.gameSettings.RenderDistance = kBackdropRenderDistance;
   worldObjects.chunkManager->settings = &backdrop.gameSettings;
-  backdrop.textures = engine::Texture::LoadPng(std::string(GAME_ASSET_DIR) + "/textures/blocks.png");
+  backdrop.textures = engine::Texture::LoadPng(engine::Assets::Path("textures/blocks.png"));
 
   if (scene.runtime().options().benchMenu) {
     auto& bench = scene.CreateObject("Menu Benchmark").AddComponent<StartupBenchmark>();

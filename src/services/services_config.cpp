@@ -1,5 +1,6 @@
 #include "services/services_config.h"
 
+#include "engine/files/assets.h"
 #include "engine/log/log.h"
 #include "engine/net/json_record.h"
 
@@ -42,6 +43,6 @@ const ServicesConfig& ServicesConfig::Build() {
 
 std::unique_ptr<engine::AdSdk> ServicesConfig::MakeAdSdk() const {
   engine::StandInAdConfig c = standIn;
-  c.creativesDir = std::string(GAME_ASSET_DIR) + "/ads";
+  c.creativesDir = engine::Assets::Path("ads");
   return std::make_unique<engine::StandInAdSdk>(c);
 }

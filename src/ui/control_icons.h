@@ -5,6 +5,7 @@
 // both read this table, so the two never disagree.
 #include <string>
 
+#include "engine/files/assets.h"
 #include "engine/math/vec.h"
 
 namespace ControlIcons {
@@ -55,6 +56,6 @@ inline engine::Vec4 UvRect(Icon icon) {
 // their size when the picture is stretched (sliced drawing).
 inline constexpr float kSliceBorder = 8;
 
-inline std::string AtlasPath() { return std::string(GAME_ASSET_DIR) + "/textures/controls.png"; }
+inline std::string AtlasPath() { return engine::Assets::Path("textures/controls.png"); }
 
 }  // namespace ControlIcons

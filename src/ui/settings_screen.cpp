@@ -22,7 +22,7 @@ constexpr float kTop = -130;
 }  // namespace
 
 SettingsScreen::SettingsScreen(const SettingsScreen& o)
-    : engine::Behaviour<SettingsScreen>(o), onBack(o.onBack), onVolumesChanged(o.onVolumesChanged) {}
+    : engine::Behaviour<SettingsScreen>(o), onBack(o.onBack) {}
 
 SettingsScreen& SettingsScreen::Create(engine::GameObject& parent) {
   engine::Scene& scene = parent.scene();
@@ -109,9 +109,6 @@ void SettingsScreen::Changed(Row& row, float v) {
   else settings_.renderDistance = int32_t(std::lround(v));
   settings_.Store(runtime().prefs());
   ShowValue(row);
-  if (row.field == &PlayerSettings::musicVolume || row.field == &PlayerSettings::effectsVolume) {
-    if (onVolumesChanged) onVolumesChanged();
-  }
 }
 
 void SettingsScreen::ShowValue(const Row& row) {

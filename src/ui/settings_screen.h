@@ -2,8 +2,9 @@
 // The main menu's settings: render distance, field of view, look speed,
 // invert look, music and effects volumes, and the on-screen controls' size
 // and opacity. Each change is stored at once (PlayerSettings, in the settings
-// file); onVolumesChanged lets the menu's music follow the volume sliders at
-// once, the rest applies when a world opens. Frame thread only.
+// file). The sound follows the stored volumes every frame, so the menu's
+// music changes while the slider moves; the rest applies when a world opens.
+// Frame thread only.
 #include <functional>
 #include <string>
 #include <vector>
@@ -23,8 +24,7 @@ class SettingsScreen : public engine::Behaviour<SettingsScreen> {
   // Builds the screen (hidden) under `parent`, a full-screen UI object.
   static SettingsScreen& Create(engine::GameObject& parent);
 
-  std::function<void()> onBack;            // set in the scene
-  std::function<void()> onVolumesChanged;  // set in the scene
+  std::function<void()> onBack;  // set in the scene
 
   SettingsScreen() = default;
   SettingsScreen(const SettingsScreen& o);

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "engine/app/quit_signals.h"
+#include "engine/files/assets.h"
 #include "engine/files/files.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/texture.h"
@@ -96,6 +97,12 @@ bool App::OpenWindow() {
 }
 
 bool App::Start() {
+  // Drawing needs the shaders: without the assets only a headless run makes sense
+  // (the warning has named where they were looked for).
+  if (!runtime_->options().headless && !Assets::Found()) {
+    LogWarning("Cannot start without the game's assets");
+    return false;
+  }
   QuitSignals::Install();
   if (!runtime_->options().headless && !OpenWindow()) return false;
   if (sceneList_.empty()) {

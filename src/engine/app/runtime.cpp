@@ -4,6 +4,7 @@
 #include <net/if.h>
 
 #include "engine/ads/stand_in_ad_sdk.h"
+#include "engine/files/assets.h"
 #include "engine/files/files.h"
 
 namespace engine {
@@ -22,7 +23,7 @@ Runtime::Runtime(AppOptions options, std::unique_ptr<Clock> clock, int jobThread
       jobs_(jobThreads) {
   http_.userAgent = "voxelgame/" GAME_VERSION;
   StandInAdConfig ads;
-  ads.creativesDir = std::string(GAME_ASSET_DIR) + "/ads";
+  ads.creativesDir = Assets::Path("ads");
   ads_ = std::make_unique<StandInAdSdk>(ads);
 }
 

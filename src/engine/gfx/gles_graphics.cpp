@@ -10,6 +10,7 @@
 #include <unordered_set>
 
 #include "engine/app/runtime.h"
+#include "engine/files/assets.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/frustum.h"
 #include "engine/gfx/mesh_filter.h"
@@ -39,7 +40,7 @@ glm::mat4 Projection(float fovDegrees, float aspect, float nearClip, float farCl
 
 GlesGraphics::GlesGraphics(Runtime& runtime, SDL_Window* window, std::string shaderDir)
     : runtime_(runtime), window_(window), shaderDir_(std::move(shaderDir)) {
-  if (shaderDir_.empty()) shaderDir_ = std::string(GAME_ASSET_DIR) + "/shaders";
+  if (shaderDir_.empty()) shaderDir_ = Assets::Path("shaders");
   ready_ = overlay_.Load(shaderDir_, "overlay.vert", "overlay.frag") &&
            panorama_.Load(shaderDir_, "panorama.vert", "panorama.frag") && uiPass_.Load(shaderDir_);
   if (!ready_) LogWarning("Drawing falls back to a plain background colour: the shaders did not build");

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/files/files.h"
+#include "engine/files/assets.h"
 #include "engine/log/log.h"
 
 namespace engine {
@@ -38,8 +38,8 @@ ShaderProgram::~ShaderProgram() {
 
 bool ShaderProgram::Load(const std::string& shaderDir, const std::string& vertexFile, const std::string& fragmentFile,
                          const std::string& defines) {
-  auto vs = Files::ReadAll(shaderDir + "/" + vertexFile);
-  auto fs = Files::ReadAll(shaderDir + "/" + fragmentFile);
+  auto vs = Assets::ReadFile(shaderDir + "/" + vertexFile);
+  auto fs = Assets::ReadFile(shaderDir + "/" + fragmentFile);
   if (!vs || !fs) {
     LogWarning("Shader files {} / {} are missing under {}", vertexFile, fragmentFile, shaderDir);
     return false;

@@ -1,5 +1,6 @@
 #pragma once
-// A linked GLSL ES 3.00 program built from two files of assets/shaders, with
+// A linked GLSL ES 3.00 program built from two files of a shader folder (read
+// through SDL, so an APK's assets serve too), with
 // its uniform locations looked up once by name. Needs a current GL context;
 // frame thread only.
 #include <string>

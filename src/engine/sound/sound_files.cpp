@@ -5,15 +5,13 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "engine/files/assets.h"
+
 namespace engine {
 namespace fs = std::filesystem;
 
 std::vector<std::string> SoundFiles::DefaultRoots() {
-#ifdef GAME_GENERATED_ASSET_DIR
-  return {GAME_GENERATED_ASSET_DIR, GAME_ASSET_DIR};
-#else
-  return {GAME_ASSET_DIR};
-#endif
+  return {Assets::Folder()};
 }
 
 SDL_RWops* SoundFiles::Open(const std::string& path) const {

@@ -14,7 +14,7 @@ namespace engine {
 
 class SoundFiles {
  public:
-  // The generated sounds of the build tree first, then the source assets.
+  // The game's asset folder (see Assets).
   static std::vector<std::string> DefaultRoots();
 
   explicit SoundFiles(std::vector<std::string> roots = DefaultRoots()) : roots_(std::move(roots)) {}

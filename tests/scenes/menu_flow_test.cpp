@@ -1,0 +1,250 @@
+// The main menu as a player meets it, headless, by tapping its controls: the
+// two-press Play, the world list's create / rename / copy / delete with its
+// dialogs and refusals, and a whole round trip menu -> world -> menu -> the
+// same world, where the block and the player are found where they were left.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "core/game_manager.h"
+#include "core/world.h"
+#include "engine/gui/gui_system.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/gui/text.h"
+#include "engine/gui/text_field.h"
+#include "engine/scene/scene.h"
+#include "player/hotbar.h"
+#include "player/player.h"
+#include "render/chunk_manager.h"
+#include "scenes/scene_list.h"
+#include "storage/world_list.h"
+#include "test_support.h"
+#include "ui/main_menu.h"
+#include "ui/world_list_screen.h"
+#include "world/block_types.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::Input;
+using engine::Key;
+using testing_support::TempDir;
+using testing_support::TestApp;
+
+constexpr float kFrame = 1.0f / 60;
+
+class MenuFlowTest : public testing::Test {
+ protected:
+  void Open() {
+    engine::AppOptions o;
+    o.dataDir = data.path();
+    app = std::make_unique<TestApp>(scenes::SceneList(), o);
+    app->Frames(2);
+    ASSERT_EQ(app->runtime().scenes().activeSceneIndex(), scenes::kMainMenuIndex);
+  }
+  bool Showing(const char* name) {
+    engine::Vec2 at;
+    return app->runtime().gui().FindControlCenter(name, at);
+  }
+  void Tap(const char* name) {
+    engine::Vec2 at;
+    ASSERT_TRUE(app->runtime().gui().FindControlCenter(name, at)) << "no " << name << " on the screen";
+    app->Frame(kFrame, [at](Input& in) { in.TouchDown(9, at); });
+    app->Frame(kFrame, [](Input& in) { in.TouchUp(9); });
+  }
+  void Type(const std::string& text) {
+    app->Frame(kFrame, [text](Input& in) { in.TypeText(text); });
+  }
+  void Press(Key k) {
+    app->Frame(kFrame, [k](Input& in) { in.PressKey(k); });
+    app->Frame(kFrame, [k](Input& in) { in.ReleaseKey(k); });
+  }
+  // Empties the field being typed in, one Backspace at a time.
+  void EraseAll() {
+    for (int i = 0; i < 80; ++i) Press(Key::Backspace);
+  }
+  WorldListScreen& List() { return *app->scene().FindComponent<WorldListScreen>(); }
+  std::string Text(const char* object) { return app->scene().Find(object)->GetComponent<engine::Text>()->text; }
+  std::string Saves() { return data.path() + "/Worlds/"; }
+  // Runs frames until the game scene's startup ends.
+  void WaitForTheWorld() {
+    for (int i = 0; i < 200 && app->runtime().scenes().activeSceneIndex() != scenes::kGameIndex; ++i) app->Frame();
+    ASSERT_EQ(app->runtime().scenes().activeSceneIndex(), scenes::kGameIndex);
+    app->Frame();
+    for (int i = 0; i < 20000 && GameManager::instance->isInStartup; ++i) app->Frame(kFrame);
+    ASSERT_FALSE(GameManager::instance->isInStartup);
+  }
+
+  TempDir data;
+  std::unique_ptr<TestApp> app;
+};
+
+TEST_F(MenuFlowTest, PlayArmsFirstAndThenOpensAFirstWorld) {
+  Open();
+  EXPECT_EQ(Text("Play World"), "A new world");
+  Tap("PlayButton");
+  EXPECT_TRUE(app->scene().FindComponent<MainMenu>()->armed());
+  EXPECT_EQ(Text("Label"), "Tap again to play") << "the first press shows it was heard";
+  app->Frames(5);
+  EXPECT_EQ(app->runtime().scenes().activeSceneIndex(), scenes::kMainMenuIndex);
+  EXPECT_FALSE(fs::exists(Saves() + "My World")) << "arming makes nothing";
+  Tap("PlayButton");
+  WaitForTheWorld();
+  EXPECT_EQ(World::activeWorld->info.name, "My World");
+  EXPECT_TRUE(fs::exists(Saves() + "My World/Info.json"));
+}
+
+TEST_F(MenuFlowTest, TheWorldListCreatesRenamesCopiesAndDeletesByTaps) {
+  Open();
+  Tap("WorldsButton");
+  ASSERT_TRUE(Showing("WorldsNew"));
+  EXPECT_TRUE(Showing("No Worlds"));
+
+  // New: a name with spaces and non-ASCII letters and a text seed.
+  Tap("WorldsNew");
+  ASSERT_TRUE(Showing("NameField"));
+  EraseAll();
+  Type("Café Ölberg");
+  Tap("SeedField");
+  Type("hello world");
+  Tap("DialogOK");
+  EXPECT_FALSE(Showing("NameField")) << "the dialog closed";
+  ASSERT_EQ(List().worlds().entries().size(), 1u);
+  EXPECT_EQ(List().worlds().entries()[0].seed, WorldList::SeedFromText("hello world"));
+  EXPECT_EQ(List().selected(), "Café Ölberg");
+  EXPECT_TRUE(Showing("WorldRow0"));
+
+  // A refused name: the reason shows, the dialog stays, nothing changes.
+  Tap("WorldsRename");
+  EraseAll();
+  Type("up/down");
+  Tap("DialogOK");
+  EXPECT_TRUE(Showing("NameField"));
+  EXPECT_NE(Text("Name Error").find("path separator"), std::string::npos) << Text("Name Error");
+  EraseAll();
+  Type("Bergdorf");
+  Press(Key::Return);  // Return in the name field of a rename confirms
+  EXPECT_FALSE(Showing("NameField"));
+  EXPECT_TRUE(fs::exists(Saves() + "Bergdorf/Info.json"));
+  EXPECT_FALSE(fs::exists(Saves() + "Café Ölberg"));
+
+  // Copy keeps the seed; the offered name is the original's plus " copy".
+  Tap("WorldsCopy");
+  Tap("DialogOK");
+  ASSERT_TRUE(fs::exists(Saves() + "Bergdorf copy/Info.json"));
+  EXPECT_EQ(List().worlds().entries().size(), 2u);
+  EXPECT_EQ(List().worlds().Find("Bergdorf copy")->seed, List().worlds().Find("Bergdorf")->seed);
+
+  // Delete asks; keeping it changes nothing, confirming removes only it.
+  Tap("WorldsDelete");
+  ASSERT_TRUE(Showing("ConfirmDelete"));
+  EXPECT_NE(Text("Delete Question").find("Bergdorf copy"), std::string::npos);
+  Tap("ConfirmCancel");
+  EXPECT_TRUE(fs::exists(Saves() + "Bergdorf copy"));
+  Tap("WorldsDelete");
+  Tap("ConfirmDelete");
+  EXPECT_FALSE(fs::exists(Saves() + "Bergdorf copy"));
+  EXPECT_TRUE(fs::exists(Saves() + "Bergdorf/Info.json"));
+  EXPECT_EQ(List().worlds().entries().size(), 1u);
+
+  Tap("WorldsBack");
+  EXPECT_TRUE(Showing("PlayButton"));
+  EXPECT_EQ(Text("Play World"), "Bergdorf") << "Play opens the world played last";
+}
+
+TEST_F(MenuFlowTest, ADamagedWorldIsMarkedAndARefreshLeavesIt) {
+  fs::create_directories(Saves() + "Torn");
+  { std::ofstream(Saves() + "Torn/Info.json") << "{\"na"; }
+  Open();
+  Tap("WorldsButton");
+  EXPECT_TRUE(Showing("World Damaged"));
+  Tap("WorldsBack");
+  Tap("WorldsButton");
+  EXPECT_EQ(engine::Files::ReadAll(Saves() + "Torn/Info.json"), "{\"na");
+}
+
+// The whole round trip: pick a world in the list, play, walk away from the
+// start and place a block, go back to the menu, open the same world again.
+TEST_F(MenuFlowTest, BackToTheMenuAndIntoTheSameWorldFindsTheBlockAndThePlayer) {
+  fs::create_directories(Saves());
+  ASSERT_TRUE(WorldList(Saves().substr(0, Saves().size() - 1)).Create("Trip", "12345"));
+  Open();
+  app->runtime().prefs().SetInt("RenderDistance", 3);  // a small world, quickly built
+  Tap("WorldsButton");
+  Tap("WorldRow0");
+  EXPECT_EQ(List().selected(), "Trip");
+  Tap("WorldsPlay");
+  EXPECT_EQ(app->runtime().scenes().activeSceneIndex(), scenes::kMainMenuIndex) << "armed only";
+  Tap("WorldsPlay");
+  WaitForTheWorld();
+  ASSERT_EQ(World::activeWorld->info, (WorldInfo{"Trip", 12345}));
+
+  Player* player = Player::init;
+  // Double taps are judged on the game's clock, which these frames advance by hand.
+  player->timeSource = [this] { return int64_t(app->runtime().time().unscaledTime() * 1000.0); };
+  for (int i = 0; i < 600 && player->setup.myBody->velocity.y != 0; ++i) app->Frame(kFrame);
+  const engine::Vec3 start = player->transform().position();
+  for (int i = 0; i < 120; ++i)
+    app->Frame(kFrame, [i](Input& in) {
+      in.PressKey(Key::W);
+      if (i % 60 == 5) in.PressKey(Key::Space);
+      if (i % 60 == 7) in.ReleaseKey(Key::Space);
+    });
+  app->Frame(kFrame, [](Input& in) { in.ReleaseKey(Key::W); });
+  app->Frames(60, kFrame);
+  const engine::Vec3 walked = player->transform().position();
+  ASSERT_GT(glm::length(engine::Vec2(walked.x - start.x, walked.z - start.z)), 2.0f) << "walked away from the start";
+
+  // Capture the mouse, look down ahead and place the selected block on the ground.
+  app->Frame(kFrame, [](Input& in) { in.PressMouse(engine::MouseButton::Left); });
+  app->Frame(kFrame, [](Input& in) { in.ReleaseMouse(engine::MouseButton::Left); });
+  for (int i = 0; i < 5; ++i) app->Frame(kFrame, [](Input& in) { in.MoveMouse(0, 100); });
+  app->Frames(5, kFrame);
+  // The world may refuse a change while chunks around it are still being
+  // rebuilt; the player just clicks again.
+  const uint8_t block = Hotbar::init->GetCurrentHighlighted();
+  engine::Int3 placed{0, 0, 0};
+  bool done = false;
+  for (int attempt = 0; attempt < 30 && !done; ++attempt) {
+    app->Frames(2, kFrame);
+    if (!player->setup.highlightObject->activeSelf()) continue;
+    engine::Vec3 c = player->setup.highlightObject->transform().position();
+    placed = {int(std::floor(c.x)), int(std::floor(c.y)) + 1, int(std::floor(c.z))};
+    app->Frame(kFrame, [](Input& in) { in.PressMouse(engine::MouseButton::Right); });
+    app->Frame(kFrame, [](Input& in) { in.ReleaseMouse(engine::MouseButton::Right); });
+    done = World::activeWorld->GetBlock(placed.x, placed.y, placed.z) == block;
+  }
+  ASSERT_TRUE(done) << "no block placed; looking " << player->euler.x << " from " << player->transform().position().y;
+  const engine::Vec3 left = player->transform().position();
+  const engine::Vec3 look = player->euler;
+
+  // The pause menu's menu button: back to the scene before this one.
+  app->runtime().scenes().LoadScene(app->runtime().scenes().activeSceneIndex() - 1);
+  app->Frames(2);
+  ASSERT_EQ(app->runtime().scenes().activeSceneIndex(), scenes::kMainMenuIndex);
+  EXPECT_TRUE(fs::exists(Saves() + "Trip/Player.json"));
+  EXPECT_EQ(Text("Play World"), "Trip");
+
+  Tap("PlayButton");
+  Tap("PlayButton");
+  WaitForTheWorld();
+  ASSERT_EQ(World::activeWorld->info.name, "Trip");
+  player = Player::init;
+  EXPECT_NEAR(player->transform().position().x, left.x, 1e-3f);
+  EXPECT_NEAR(player->transform().position().z, left.z, 1e-3f);
+  EXPECT_NEAR(player->transform().position().y, left.y, 1e-3f);
+  EXPECT_FLOAT_EQ(player->euler.x, look.x);
+  EXPECT_FLOAT_EQ(player->euler.y, look.y);
+  engine::Int2 chunk = World::ChunkPositionOf(placed.x, placed.z);
+  auto shown = [&] {
+    for (engine::Int2 p : World::activeWorld->chunkManager->GetActiveChunkPositions())
+      if (p == chunk) return true;
+    return false;
+  };
+  for (int i = 0; i < 20000 && !shown(); ++i) app->Frame(kFrame);
+  EXPECT_EQ(World::activeWorld->GetBlock(placed.x, placed.y, placed.z), block);
+}
+
+}  // namespace
