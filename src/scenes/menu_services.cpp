@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "engine/files/assets.h"
 #include "engine/gfx/texture.h"
 #include "engine/gui/button.h"
 #include "engine/gui/gui_factory.h"
@@ -90,28 +91,35 @@ RateSystem& BuildRatePanel(engine::GameObject& canvas, const ServicesConfig& con
 }  // namespace
 
 void AddMenuServices(engine::Scene& scene, const ServicesConfig& config, engine::GameObject& canvas,
-                     engine::Button* startButton) {
+                     engine::GameObject& home, engine::Button* startButton) {
   // The scene switch: "yes" in the document replaces the menu by "send traffic".
   auto& switchObject = scene.CreateObject("Scene Switch");
   switchObject.AddComponent<CheckJsonValue>().jsonUrl = config.sceneSwitchUrl;
 
-  // Ads: the banner at the top, shown once the menu runs; an interstitial
-  // with every press of the start button when one is ready. The click
-  // counter of the game manager shows none: only this button does.
+  // Ads: the banner at the top, shown once the menu runs; an interstitial on
+  // the first press of the start button when one is ready. The click counter
+  // of the game manager shows none: only this button does.
   auto& adsObject = scene.CreateObject("Menu Ads");
   BannerApplovine& banner = adsObject.AddComponent<BannerApplovine>();
   banner.bannerAdUnitId = config.bannerAdUnit;
   InterApplovine& inter = adsObject.AddComponent<InterApplovine>();
   inter.adUnitId = config.interstitialAdUnit;
   adsObject.AddComponent<CallAtStart>().call = [&banner] { banner.bannerapplovine(); };
-  if (startButton) startButton->onClick.AddListener([&inter] { inter.ShowInterAd(); });
+  // Only the first press: it arms the start (the second loads the game), so
+  // the ad gives that press something to show without a second ad on the way in.
+  if (startButton)
+    startButton->onClick.AddListener([&inter, first = true]() mutable {
+      if (!first) return;
+      first = false;
+      inter.ShowInterAd();
+    });
 
   // The promotion button, bottom left, with its own picture until the
   // document names another.
-  engine::Button& promotion = engine::CreateButton(canvas, "Promotion Button", "", 20);
+  engine::Button& promotion = engine::CreateButton(home, "Promotion Button", "", 20);
   RectOf(promotion).Place({0, 0}, {0, 0}, {24, 24}, {220, 124});
   engine::Image& promotionImage = *promotion.gameObject().GetComponent<engine::Image>();
-  promotionImage.sprite = engine::Sprite{engine::Texture::LoadPng(std::string(GAME_ASSET_DIR) + "/ads/promotion.png")};
+  promotionImage.sprite = engine::Sprite{engine::Texture::LoadPng(engine::Assets::Path("ads/promotion.png"))};
   promotionImage.type = engine::Image::Type::Simple;
   promotionImage.color = {1, 1, 1, 1};  // the picture as it is, not tinted like a plain button
   promotionImage.preserveAspect = true;  // a remote picture of any shape keeps it
@@ -120,7 +128,7 @@ void AddMenuServices(engine::Scene& scene, const ServicesConfig& config, engine:
   loader.jsonURL = config.promotionUrl;
 
   // The rate switch, its "Rate us" button (bottom right) and the panel.
-  engine::Button& rateButton = engine::CreateButton(canvas, "Rate Button", "Rate us", 28);
+  engine::Button& rateButton = engine::CreateButton(home, "Rate Button", "Rate us", 28);
   RectOf(rateButton).Place({1, 0}, {1, 0}, {-24, 24}, {200, 72});
   rateButton.gameObject().SetActive(false);  // the rate checker shows it
   RateSystem& rate = BuildRatePanel(canvas, config, rateButton.gameObject());

@@ -3,7 +3,7 @@
 //   - the main menu: the scene switch (to "send traffic"), the rate switch
 //     with its "Rate us" button and the rating panel, the promotion button,
 //     the banner (shown when the menu starts) and an interstitial shown by
-//     the start button whenever one is ready;
+//     the first press of the start button when one is ready;
 //   - the game's pause menu: a "Watch an ad" button for a rewarded ad (which
 //     grants nothing).
 // Every address and identifier comes from the build settings (ServicesConfig);
@@ -19,10 +19,12 @@ class Scene;
 
 namespace scenes {
 
-// `canvas`: the menu's canvas object (the controls go under it, in front of
-// what is there). `startButton`: the menu's start button, or null.
+// `canvas`: the menu's canvas object (the rating panel goes under it, in
+// front of everything). `home`: the menu's first screen (the promotion and
+// "Rate us" buttons go in its bottom corners, so they leave with it).
+// `startButton`: the menu's start button, or null.
 void AddMenuServices(engine::Scene& scene, const ServicesConfig& config, engine::GameObject& canvas,
-                     engine::Button* startButton);
+                     engine::GameObject& home, engine::Button* startButton);
 
 // `pausePanel`: the pause menu's panel; the button sits just below it.
 void AddPauseMenuRewardButton(engine::Scene& scene, const ServicesConfig& config, engine::GameObject& pausePanel);

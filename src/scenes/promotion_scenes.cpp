@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/gfx/camera.h"
+#include "engine/files/assets.h"
 #include "engine/gfx/texture.h"
 #include "engine/gui/button.h"
 #include "engine/gui/canvas.h"
@@ -115,7 +116,7 @@ void BuildPromotionEnd(engine::Scene& scene, const ServicesConfig& config) {
   engine::Button& promotion = engine::CreateButton(canvas, "Promotion Button", "", 20);
   RectOf(promotion).Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 10}, {440, 248});
   engine::Image& image = *promotion.gameObject().GetComponent<engine::Image>();
-  image.sprite = engine::Sprite{engine::Texture::LoadPng(std::string(GAME_ASSET_DIR) + "/ads/promotion.png")};
+  image.sprite = engine::Sprite{engine::Texture::LoadPng(engine::Assets::Path("ads/promotion.png"))};
   image.type = engine::Image::Type::Simple;
   image.color = {1, 1, 1, 1};  // the picture as it is, not tinted like a plain button
   image.preserveAspect = true;  // a remote picture of any shape keeps it

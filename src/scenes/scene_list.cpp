@@ -24,8 +24,10 @@ void AddServicesToMenu(engine::Scene& scene, const ServicesConfig& services) {
   if (StraightIntoGame(scene.runtime().options())) return;  // no menu to hold them
   engine::GameObject* canvas = scene.Find("Menu Canvas");
   engine::GameObject* play = scene.Find("PlayButton");
+  engine::GameObject* home = scene.Find("Home Screen");
   if (!canvas || !canvas->GetComponent<engine::Canvas>()) canvas = &engine::CreateCanvas(scene, "Services Canvas").gameObject();
-  AddMenuServices(scene, services, *canvas, play ? play->GetComponent<engine::Button>() : nullptr);
+  if (!home) home = canvas;
+  AddMenuServices(scene, services, *canvas, *home, play ? play->GetComponent<engine::Button>() : nullptr);
 }
 
 }  // namespace

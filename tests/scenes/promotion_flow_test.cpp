@@ -25,7 +25,7 @@ using testing_support::TestApp;
 void SmallMenu(engine::Scene& scene, const ServicesConfig& config) {
   engine::Canvas& canvas = engine::CreateCanvas(scene, "Menu Canvas");
   engine::Button& play = engine::CreateButton(canvas.gameObject(), "PlayButton", "Play");
-  scenes::AddMenuServices(scene, config, canvas.gameObject(), &play);
+  scenes::AddMenuServices(scene, config, canvas.gameObject(), canvas.gameObject(), &play);
 }
 
 std::vector<engine::SceneEntry> Scenes(const ServicesConfig& config) {
