@@ -43,18 +43,24 @@ void SoundFrame(benchmark::State& state) {
     state.SkipWithError("the generated sounds are missing (build the `sounds` target)");
     return;
   }
+  std::vector<int16_t> mix(size_t(kFrameSamples) * 2);
+  auto run = [&](int frames) {
+    for (int i = 0; i < frames; ++i) {
+      sound.Update(kFrame);
+      sound.Render(mix.data(), kFrameSamples);
+    }
+  };
+  // The heap a playing stream holds (decoder, buffers, the device's copies).
   const size_t heapBefore = mallinfo2().uordblks;
   int music = sound.CreateVoice(Sound::Group::Music);
   sound.Play(music, track, true, 1.0f);
+  run(120);  // two seconds: the stream's queue is full
+  const size_t heapStream = mallinfo2().uordblks;
   for (int i = 0; i < 8; ++i) {
     int v = sound.CreateVoice(Sound::Group::Effects);
     sound.Play(v, digs[size_t(i % 4)], true, 1.0f);
   }
-  std::vector<int16_t> mix(size_t(kFrameSamples) * 2);
-  for (int i = 0; i < 120; ++i) {  // two seconds: the stream's queue is full
-    sound.Update(kFrame);
-    sound.Render(mix.data(), kFrameSamples);
-  }
+  run(30);
   const size_t heapSteady = mallinfo2().uordblks;
   size_t heapMost = heapSteady;
   float angle = 0;
@@ -70,7 +76,7 @@ void SoundFrame(benchmark::State& state) {
   }
   state.counters["sounding"] = sound.stats().voicesSounding;
   state.counters["stream_KiB"] = double(sound.stats().streamBytes) / 1024;
-  state.counters["heap_at_start_KiB"] = double(heapSteady - heapBefore) / 1024;
+  state.counters["stream_heap_KiB"] = double(heapStream - heapBefore) / 1024;
   state.counters["heap_growth_KiB"] = double(heapMost - heapSteady) / 1024;
 }
 BENCHMARK(SoundFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(60 * 120);

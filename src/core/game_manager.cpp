@@ -1,6 +1,7 @@
 #include "core/game_manager.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "audio/audio_manager.h"
 #include "core/world.h"
@@ -12,6 +13,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/time/time.h"
+#include "player/hotbar.h"
 #include "render/chunk_manager.h"
 #include "render/chunk_vertex_layout.h"
 #include "render/texture_mapper.h"
@@ -66,7 +68,15 @@ void GameManager::Start() {
   CreateTextures();
   Structure::Initialize();
   InitializeWorld(testWorld);
-  if (ui) ui->Initialize();
+  if (ui) {
+    // The UI may not reach the game manager: it is handed what it shows.
+    if (ui->hotbar) ui->hotbar->textureMapper = textureMapper.get();
+    if (ui->loadingScreen) {
+      ui->loadingScreen->chunkManager = world ? world->chunkManager : nullptr;
+      ui->loadingScreen->renderDistance = gameSettings.RenderDistance;
+    }
+    ui->Initialize();
+  }
 
   auto& globals = runtime().shaderGlobals();
   globals.SetFloat("_MinLightLevel", gameSettings.minimumLightLevel);
@@ -152,10 +162,16 @@ void GameManager::DebugStuff() {
   latestScreenshot = runtime().graphics().RenderPanorama(scene(), from, 4096, 4096, 2048);
   if (!latestScreenshot) {
     engine::LogWarning("Panorama needs a window; none was taken");
+    if (ui) ui->ShowMessage("No panorama without a window");
     return;
   }
   std::string path = engine::Files::FullPath(engine::Files::PersistentDataPath() + "/" + std::to_string(TimeStamp()) + ".png");
-  if (latestScreenshot->SavePng(path)) engine::LogInfo("Panorama saved to {}", path);
+  if (latestScreenshot->SavePng(path)) {
+    engine::LogInfo("Panorama saved to {}", path);
+    if (ui) ui->ShowMessage("Panorama saved: " + std::filesystem::path(path).filename().string());
+  } else if (ui) {
+    ui->ShowMessage("The panorama could not be saved");
+  }
 }
 
 void GameManager::ShowAdsByClickCount() {

@@ -1,6 +1,7 @@
 #include "player/desktop_controls.h"
 
 #include "engine/app/runtime.h"
+#include "engine/gui/gui_system.h"
 #include "player/hotbar.h"
 #include "player/joystick_input.h"
 #include "player/player.h"
@@ -37,8 +38,11 @@ void DesktopControls::Update() {
     const bool left = input.GetMouseButtonDown(MouseButton::Left);
     const bool right = input.GetMouseButtonDown(MouseButton::Right);
     if ((left || right) && !captured) {
-      input.setCursorLockState(engine::CursorLockMode::Locked);
-      input.setCursorVisible(false);
+      // A click on an on-screen control is the control's; elsewhere it captures the mouse.
+      if (!runtime().gui().PointerCaptured(engine::Input::kMousePointer)) {
+        input.setCursorLockState(engine::CursorLockMode::Locked);
+        input.setCursorVisible(false);
+      }
     } else {
       if (left) player->RemoveCubes();
       if (right) player->PlaceCubes();

@@ -5,7 +5,8 @@
 // button, left click remove, right click place, 1-9 the hotbar slots.
 //
 // A click while the cursor is free captures it and does nothing else, so the
-// click that brings the window into play does not dig. Must update before the
+// click that brings the window into play does not dig; a click on an
+// on-screen control (a hotbar slot, the pause button) is left to the control. Must update before the
 // player in the frame (create its object first); the movement keys are also
 // read before each physics step, which moves the player. Frame thread only.
 #include "engine/scene/component.h"

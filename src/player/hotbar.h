@@ -1,17 +1,31 @@
 #pragma once
-// The nine-slot hotbar: which block type each slot holds and which is selected.
+// The nine-slot hotbar: which block type each slot holds, which is selected,
+// and the slot pictures.
 //
-// Selection comes from the mouse wheel (UpdateHotbar, once per frame from the
-// UI), from slot buttons (HotBarButtons, BlocksUi) and from the number keys
-// (DesktopControls). Rebuild redraws the slots; the slot pictures belong to
-// the in-game UI. Frame thread only.
+// Initialize (once, from the UI's initialisation, after the texture map is
+// built) copies the slot template nine times under the template's parent, at
+// anchored x = -80 + 20 i and the template's y, binds each copy's button to
+// its BlocksUi, hides the template and rebuilds. Rebuild moves the selection
+// highlight to highlightPositions[selected] and shows each slot's block as
+// the front-face tile of the block atlas tinted with the block's default
+// colour; an empty slot (negative element) shows nothing but can still be
+// selected. Selection comes from the mouse wheel (UpdateHotbar, once per
+// frame from the UI), from slot buttons (HotBarButtons, BlocksUi) and from
+// the number keys (DesktopControls). Frame thread only.
 #include <array>
 #include <cstdint>
 #include <vector>
 
+#include "engine/math/vec.h"
 #include "engine/scene/component.h"
 
+namespace engine {
+class Image;
+class RectTransform;
+}  // namespace engine
 class BlocksUi;
+class TextureMapper;
+struct TextureMap;
 
 class Hotbar : public engine::Behaviour<Hotbar> {
  public:
@@ -22,12 +36,17 @@ class Hotbar : public engine::Behaviour<Hotbar> {
   Hotbar(const Hotbar& o);
   ~Hotbar() override;
 
-  std::array<int32_t, kSlots> highlightPositions{};  // anchored x of the highlight per slot
-  std::array<int32_t, kSlots> elements{};            // block type per slot; negative = empty
+  std::array<int32_t, kSlots> highlightPositions{};  // anchored x of the highlight per slot; set in the scene
+  std::array<int32_t, kSlots> elements{};            // block type per slot; negative = empty; set in the scene
+  engine::Image* elementTemplate = nullptr;          // the slot image copied nine times; set in the scene
+  std::array<engine::Image*, kSlots> elementGraphics{};  // the copies, in slot order (Initialize)
   int32_t currentHighlighted = 0;
-  std::vector<BlocksUi*> blocksUi;                   // filled by Initialize
+  engine::RectTransform* currentSelectedGraphic = nullptr;  // the selection highlight; set in the scene
+  std::vector<BlocksUi*> blocksUi;                   // the copies' slot bindings (Initialize)
+  // The block texture map, handed over by the game manager before Initialize.
+  const TextureMapper* textureMapper = nullptr;
 
-  void Initialize() {}
+  void Initialize();
   // Mouse wheel: up selects the slot to the left, down the one to the right,
   // wrapping around both ends.
   void UpdateHotbar();
@@ -36,6 +55,11 @@ class Hotbar : public engine::Behaviour<Hotbar> {
   void Rebuild();
   // The selected slot's block type, reduced to its low 8 bits (-1 gives 255).
   uint8_t GetCurrentHighlighted() const { return uint8_t(elements[size_t(currentHighlighted)] & 0xff); }
+
+  // The part of an 8 x 8 tile atlas that shows a block's front face (u, v,
+  // width, height; v = 0 at the bottom), and its tint as 0-1 floats.
+  static engine::Vec4 FrontTileRect(const TextureMap& map);
+  static engine::Vec4 Tint(const TextureMap& map);
 
   // Times Rebuild ran, so callers can see a redraw was asked.
   uint64_t rebuilds() const { return rebuilds_; }

@@ -7,6 +7,7 @@
 #include "audio/audio_manager.h"
 #include "engine/app/runtime.h"
 #include "engine/gfx/camera.h"
+#include "engine/gui/slider.h"
 #include "engine/log/log.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
@@ -50,7 +51,6 @@ void Player::Awake() { init = this; }
 void Player::OnDestroy() {
   SaveToWorld();
   if (init == this) init = nullptr;
-  runtime().graphics().showCrosshair = false;
 }
 
 int64_t Player::TimeStamp() const { return timeSource ? timeSource() : engine::UnixTimeMs(); }
@@ -105,6 +105,17 @@ void Player::OnApplicationPause(bool paused) {
   if (paused) SaveToWorld();
 }
 
+void Player::ChangeWalkSpeed() { ApplySlider(WalkSpeedSlider, SpeedSettings::kWalking, setup.walkForce); }
+void Player::ChangeRunSpeed() { ApplySlider(RunSpeedSpeedSlider, SpeedSettings::kRunning, setup.runForce); }
+void Player::ChangeCameraSpeed() { ApplySlider(LookSpeedSlider, SpeedSettings::kCamera, CameraRotationSpeed); }
+
+void Player::ApplySlider(const engine::Slider* slider, const SpeedSetting& setting, float& target) {
+  if (!slider) return;
+  engine::Prefs& prefs = runtime().prefs();
+  prefs.SetFloat(setting.key, slider->value());
+  target = SpeedSettings::Read(prefs, setting);
+}
+
 void Player::OnApplicationQuit() {
   SaveToWorld();
   engine::Prefs& prefs = runtime().prefs();
@@ -123,14 +134,6 @@ void Player::Update() {
 
   // The chunks around the player are still being built during startup: hold still.
   if (setup.myBody) setup.myBody->isKinematic = InStartup() || state == State::Spectator;
-  // Aiming needs a mark in the middle of the view, once there is a world to aim at.
-  runtime().graphics().showCrosshair = !InStartup();
-
-  if (input.GetKeyDown(engine::Key::Escape)) {
-    bool lock = input.cursorLockState() != engine::CursorLockMode::Locked;
-    input.setCursorLockState(lock ? engine::CursorLockMode::Locked : engine::CursorLockMode::None);
-    input.setCursorVisible(!lock);
-  }
 
   Vec2 d = MoveInput();
   const bool still = glm::dot(d, d) < kStickDeadZoneSq;

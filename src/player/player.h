@@ -3,7 +3,7 @@
 // limits (or direct moves as a spectator), the jump double tap, the camera step
 // and the block placement step. Frame thread only.
 //
-// Per frame (Update): body kinematic switch, Escape cursor lock, running flag,
+// Per frame (Update): body kinematic switch, running flag,
 // head-bob strength, Movement or SpectatorMovement, CameraUpdate, then
 // BlockPlacement. Start reads the stored speed settings; quitting writes them.
 //
@@ -26,7 +26,9 @@ namespace engine {
 class Camera;
 class GameObject;
 class Rigidbody;
+class Slider;
 }  // namespace engine
+struct SpeedSetting;
 class BlockAccess;
 class Hotbar;
 class JoystickInput;
@@ -84,6 +86,10 @@ class Player : public engine::Behaviour<Player> {
   JoystickInput* Movmentsjoystick = nullptr;
   JoystickInput* CameraJoystick = nullptr;
   bool JumpButtonIsStillPressed = false;
+  // The sliders whose value-changed events call the handlers below; set in the scene.
+  engine::Slider* WalkSpeedSlider = nullptr;
+  engine::Slider* RunSpeedSpeedSlider = nullptr;
+  engine::Slider* LookSpeedSlider = nullptr;
   float CameraRotationSpeed = 2;
   bool invertLook = false;  // set in the scene (the player's settings): pushing up looks down
   bool remove = false;
@@ -98,6 +104,12 @@ class Player : public engine::Behaviour<Player> {
   void PlaceCubes() { place = true; }
   void RemoveCubes() { remove = true; }
   int64_t TimeStamp() const;
+
+  // Slider handlers: store the slider's value under its key and read it back
+  // (held to the key's range), so the new value applies at once.
+  void ChangeWalkSpeed();
+  void ChangeRunSpeed();
+  void ChangeCameraSpeed();
 
   // Per frame: fall force, vertical limit, jump and flying rules. A frame of
   // duration 0 (paused) stops the body horizontally and adds no force.
@@ -139,6 +151,7 @@ class Player : public engine::Behaviour<Player> {
   // flattened forward flipped back and forth and the player walked nowhere.
   void FlatAxes(engine::Vec3& f, engine::Vec3& r) const;
   void ApplyFieldOfView(float t);
+  void ApplySlider(const engine::Slider* slider, const SpeedSetting& setting, float& target);
 
   bool warnedNoBody_ = false;  // say it once, not every frame
   bool restored_ = false;      // only a player placed in its world has a place worth storing

@@ -15,10 +15,13 @@
 #include "player/desktop_controls.h"
 #include "player/hotbar.h"
 #include "player/joystick_input.h"
+#include "player/game_pause.h"
 #include "player/player.h"
 #include "player/player_settings.h"
+#include "player/touch_controls.h"
 #include "render/chunk_manager.h"
 #include "render/startup_benchmark.h"
+#include "scenes/game_ui.h"
 #include "scenes/scene_list.h"
 #include "scenes/world_objects.h"
 #include "ui/loading_screen.h"
@@ -46,23 +49,14 @@ void BuildGame(engine::Scene& scene, const GameStart& start) {
   auto& screenshotCamera = screenshotObject.AddComponent<engine::Camera>();
   screenshotCamera.setEnabled(false);
 
-  auto& uiObject = scene.CreateObject("UI");
-  auto& ui = uiObject.AddComponent<UI>();
-  auto& debugObject = scene.CreateObject("Debug Text", &uiObject);
-  auto& debugText = debugObject.AddComponent<engine::Text>();
-  auto& playingUI = scene.CreateObject("Playing UI", &uiObject);
-  ui.playingUI = &playingUI;
-  auto& hotbarObject = scene.CreateObject("Hotbar", &playingUI);
-  auto& hotbar = hotbarObject.AddComponent<Hotbar>();
+  std::shared_ptr<engine::Texture> blockAtlas = engine::Texture::LoadPng(engine::Assets::Path("textures/blocks.png"));
+  GameUi gameUi = BuildGameUi(scene, blockAtlas);
+  UI& ui = *gameUi.ui;
+  Hotbar& hotbar = *gameUi.hotbar;
+  engine::Text& debugText = *gameUi.debugText;
   hotbar.elements = {BlockTypes::GRASS, BlockTypes::DIRT,       BlockTypes::STONE,
                      BlockTypes::COBBLESTONE, BlockTypes::PLANKS_OAK, BlockTypes::LOG_OAK,
                      BlockTypes::GLOWSTONE, BlockTypes::LEAVES_OAK, BlockTypes::GRANITE};
-  ui.hotbar = &hotbar;
-  auto& loadingObject = scene.CreateObject("Loading Screen", &uiObject);
-  ui.loadingScreen = &loadingObject.AddComponent<LoadingScreen>();
-  loadingObject.SetActive(false);
-  auto& noInternet = scene.CreateObject("No Internet Window", &uiObject);
-  noInternet.SetActive(false);
 
   WorldObjects worldObjects = AddWorldObjects(scene, camera, &debugText, true);
   World& world = *worldObjects.world;
@@ -82,10 +76,16 @@ void BuildGame(engine::Scene& scene, const GameStart& start) {
   // Body: 0.6 x 1.8 x 0.6 with the eye (position + 0.5) 1.6 above the feet, so
   // it walks through one-wide, two-high gaps; mass 1, no drag (the player damps
   // its own horizontal speed).
-  auto& desktopObject = scene.CreateObject("Desktop Controls");  // before the player: it feeds its sticks
+  // Keys and mouse, then the on-screen controls, feed the player's two inputs
+  // (in this order, before the player).
+  auto& desktopObject = scene.CreateObject("Desktop Controls");
   auto& desktop = desktopObject.AddComponent<DesktopControls>();
-  auto& moveStick = scene.CreateObject("Movement Joystick", &playingUI).AddComponent<JoystickInput>();
-  auto& lookStick = scene.CreateObject("Camera Joystick", &playingUI).AddComponent<JoystickInput>();
+  auto& keysMove = desktopObject.AddComponent<JoystickInput>();
+  auto& mouseLook = scene.CreateObject("Mouse Look").AddComponent<JoystickInput>();
+  auto& touchObject = scene.CreateObject("Touch Input");
+  auto& touch = touchObject.AddComponent<TouchControls>();
+  auto& moveStick = scene.CreateObject("Movement Joystick").AddComponent<JoystickInput>();
+  auto& lookStick = scene.CreateObject("Camera Joystick").AddComponent<JoystickInput>();
   auto& highlightObject = scene.CreateObject("Block Highlight");
   BlockHighlight::Attach(highlightObject);
   highlightObject.SetActive(false);
@@ -115,9 +115,18 @@ void BuildGame(engine::Scene& scene, const GameStart& start) {
   player.Movmentsjoystick = &moveStick;
   player.CameraJoystick = &lookStick;
   desktop.player = &player;
-  desktop.moveStick = &moveStick;
-  desktop.lookStick = &lookStick;
+  desktop.moveStick = &keysMove;
+  desktop.lookStick = &mouseLook;
   desktop.hotbar = &hotbar;
+  touch.desktopMove = &keysMove;
+  touch.desktopLook = &mouseLook;
+  touch.moveInput = &moveStick;
+  touch.lookInput = &lookStick;
+
+  // After the player: pausing switches off what turns input into play.
+  auto& pause = scene.CreateObject("Pause").AddComponent<GamePause>();
+  pause.stopWhilePaused = {&player, &desktop, &touch};
+  BindGameUi(gameUi, player, pause, touch);
 
   auto& managerObject = scene.CreateObject("GameManager");
   auto& manager = managerObject.AddComponent<GameManager>();
@@ -125,7 +134,8 @@ void BuildGame(engine::Scene& scene, const GameStart& start) {
   manager.ui = &ui;
   manager.audioManager = &audio;
   manager.screenshotCamera = &screenshotCamera;
-  manager.NoInternetWindow = &noInternet;
+  manager.NoInternetWindow = gameUi.noInternetWindow;
+  manager.PauseMenu = gameUi.pauseMenuObject;
   manager.HowManyClicksToShowAds = 3;
   manager.testWorld = start.world.value_or(WorldInfo{options.world.value_or("world"), options.seed.value_or(0)});
   // The player's settings; a render distance on the command line wins.
@@ -137,7 +147,7 @@ void BuildGame(engine::Scene& scene, const GameStart& start) {
   chunkManager.settings = &manager.gameSettings;
   player.setup.inStartup = &manager.isInStartup;
   player.setup.hotbar = &hotbar;
-  manager.textures = engine::Texture::LoadPng(engine::Assets::Path("textures/blocks.png"));
+  manager.textures = blockAtlas;
   // The player takes its stored place once the world's saves are open and
   // before the first chunks are chosen around the camera.
   manager.onWorldOpened = [&player] { player.RestoreFromWorld(); };

@@ -112,12 +112,16 @@ WorldInfo SaveDataManager::Initialize(const WorldInfo& world) {
     if (read.ok()) {
       report = SaveFileFormat::ReadWorldInfo(read.bytes, world);
       if (report.info) {
-        if (report.info->seed == 0 && CountChangeFiles() > 0) {
+        bool seedStored = report.seed && *report.seed != 0;
+        if (!seedStored && CountChangeFiles() > 0) {
           engine::LogWarning(
               "World \"{}\" has no seed stored but {} changed chunks: the seed they were made on never reached "
               "the disk, so they will lie on new terrain",
               world.name, CountChangeFiles());
         }
+        // A file without a seed member takes the caller's seed: written now,
+        // it stays the world's seed instead of changing with every caller.
+        if (!report.seed && report.info->seed != 0) WriteInfo(*report.info);
         return *report.info;
       }
     } else {

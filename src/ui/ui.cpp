@@ -1,13 +1,18 @@
 #include "ui/ui.h"
 
+#include <algorithm>
+
 #include "engine/app/runtime.h"
+#include "engine/gui/text.h"
 #include "engine/scene/game_object.h"
 #include "player/hotbar.h"
 #include "ui/loading_screen.h"
 
 UI* UI::instance = nullptr;
 
-UI::UI(const UI& o) : engine::Behaviour<UI>(o), playingUI(o.playingUI), hotbar(o.hotbar), loadingScreen(o.loadingScreen) {}
+UI::UI(const UI& o)
+    : engine::Behaviour<UI>(o), playingUI(o.playingUI), hotbar(o.hotbar), loadingScreen(o.loadingScreen),
+      messageText(o.messageText) {}
 
 UI::~UI() {
   if (instance == this) instance = nullptr;
@@ -21,6 +26,15 @@ void UI::Initialize() {
   instance = this;
   if (hotbar) hotbar->Initialize();
   if (loadingScreen) loadingScreen->Initialize();
+  if (messageText) messageText->gameObject().SetActive(false);
+}
+
+void UI::ShowMessage(const std::string& text) {
+  if (!messageText) return;
+  messageText->text = text;
+  messageText->color.w = 1;
+  messageText->gameObject().SetActive(true);
+  messageShownAt_ = runtime().time().unscaledTime();
 }
 
 void UI::UpdateUI() {
@@ -28,5 +42,14 @@ void UI::UpdateUI() {
   if (runtime().input().GetKeyDown(engine::Key::F1)) {
     hideUI_ = !hideUI_;
     if (playingUI) playingUI->SetActive(!hideUI_);
+  }
+  if (messageText && messageShownAt_ >= 0) {
+    const float age = float(runtime().time().unscaledTime() - messageShownAt_);
+    if (age >= kMessageSeconds) {
+      messageText->gameObject().SetActive(false);
+      messageShownAt_ = -1;
+    } else {
+      messageText->color.w = std::clamp((kMessageSeconds - age) / kMessageFadeSeconds, 0.0f, 1.0f);
+    }
   }
 }

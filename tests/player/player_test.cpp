@@ -152,17 +152,6 @@ TEST_F(PlayerTest, SpectatorLeavesJumpPending) {
   EXPECT_TRUE(player->JumpNow);
 }
 
-TEST_F(PlayerTest, EscapeTogglesCursorLock) {
-  auto& input = app.runtime().input();
-  Frame([](engine::Input& in) { in.PressKey(Key::Escape); });
-  EXPECT_EQ(input.cursorLockState(), engine::CursorLockMode::Locked);
-  EXPECT_FALSE(input.cursorVisible());
-  Frame([](engine::Input& in) { in.ReleaseKey(Key::Escape); });
-  Frame([](engine::Input& in) { in.PressKey(Key::Escape); });
-  EXPECT_EQ(input.cursorLockState(), engine::CursorLockMode::None);
-  EXPECT_TRUE(input.cursorVisible());
-}
-
 TEST_F(PlayerTest, LookClampsPitchBothWays) {
   look->direction = {0, 1};
   Frames(30);
@@ -220,16 +209,6 @@ TEST_F(PlayerTest, WalksOnTheFloorWithoutSinking) {
   // Each step moves with the limit 250 / 60 units per second plus what the
   // step's driving force (3000 * 0.02, scaled by the step) adds before it.
   EXPECT_NEAR(Position().z - z0, 250 * Player::kTuningFrame + 3000 * 0.02f * 0.02f, 0.05f);
-}
-
-class PlayerCrosshairTest : public PlayerFixture {};
-
-TEST_F(PlayerCrosshairTest, CrosshairShowsWhileTheWorldIsPlayable) {
-  Frames(2);
-  EXPECT_TRUE(app.runtime().graphics().showCrosshair);
-  app.scene().Destroy(player->gameObject());
-  Frame();
-  EXPECT_FALSE(app.runtime().graphics().showCrosshair);
 }
 
 }  // namespace

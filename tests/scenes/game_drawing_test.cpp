@@ -64,6 +64,9 @@ class GameDrawingTest : public ::testing::Test {
     }
     ASSERT_FALSE(graphics().worldCovered) << "startup did not end";
     scene().FindComponent<Player>()->setEnabled(false);
+    // These pictures are of the world alone: the interface over it is hidden.
+    ASSERT_NE(scene().Find("UI"), nullptr);
+    scene().Find("UI")->SetActive(false);
     camera = &scene().Find("Main Camera")->transform();
     camera->SetParent(nullptr);
     world = World::activeWorld;

@@ -168,6 +168,20 @@ TEST_F(SaveRobustnessTest, AReadableSeedOfADamagedInfoFileIsKeptAndALostOneIsRep
   }
 }
 
+// Found by fuzzing the world-open path: an info file without a seed member
+// took whatever seed the caller passed, a different terrain for each caller.
+TEST_F(SaveRobustnessTest, AnInfoFileWithoutASeedKeepsTheFirstSeedItIsOpenedWith) {
+  fs::create_directories(World());
+  WriteFile(World() + "/Info.json", R"({"name":"W"})");
+  {
+    SaveDataManager saves;
+    EXPECT_EQ(saves.Initialize({"W", 7}), (WorldInfo{"W", 7}));
+  }
+  EXPECT_EQ(engine::Files::ReadAll(World() + "/Info.json"), R"({"name":"W","seed":7})");
+  SaveDataManager saves;
+  EXPECT_EQ(saves.Initialize({"W", 9}), (WorldInfo{"W", 7}));
+}
+
 TEST_F(SaveRobustnessTest, AStoredSeedZeroInAWorldWithChangesIsReported) {
   fs::create_directories(World());
   WriteFile(World() + "/Info.json", R"({"name":"W","seed":0})");

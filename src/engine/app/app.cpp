@@ -77,6 +77,7 @@ bool App::OpenWindow() {
     return false;
   }
   SDL_GL_SetSwapInterval(o.frames >= 0 || o.benchFrame ? 0 : 1);
+  runtime_->input().setHasTouchScreen(SDL_GetNumTouchDevices() > 0);
   runtime_->setGraphics(std::make_unique<GlesGraphics>(*runtime_, window_));
   // Ads are drawn last, over the UI, as a real SDK's own views would be.
   runtime_->graphics().drawOverlay = [rt = runtime_.get()](int width, int height) {

@@ -128,6 +128,40 @@ Joystick& CreateJoystick(GameObject& parent, const std::string& name) {
   return stick;
 }
 
+Toggle& CreateToggle(GameObject& parent, const std::string& name, const std::string& label, bool on) {
+  GameObject& o = Child(parent, name, {300, 60});
+  Image& hitArea = o.AddComponent<Image>();
+  hitArea.color = {0, 0, 0, 0};
+  Image& box = CreatePanel(o, "Box", GuiStyle::kTrack);
+  box.pointerMode = PointerMode::Ignore;
+  box.borderScale = 0.4f;
+  RectOf(box).Place({0, 0.5f}, {0, 0.5f}, {0, 0}, {48, 48});
+  Image& check = CreatePanel(box.gameObject(), "Checkmark", GuiStyle::kAccent);
+  check.pointerMode = PointerMode::Ignore;
+  check.borderScale = 0.3f;
+  RectOf(check).Stretch(8, 8, 8, 8);
+  Text& text = CreateLabel(o, "Label", label, GuiStyle::kLabelSize, TextAlignment::MiddleLeft);
+  RectOf(text).Stretch(64, 0, 0, 0);
+  Toggle& toggle = o.AddComponent<Toggle>();
+  toggle.SetIsOnWithoutNotify(on);
+  return toggle;
+}
+
+ScrollRect& CreateScrollList(GameObject& parent, const std::string& name) {
+  GameObject& o = Child(parent, name, {500, 400});
+  // Takes presses between the rows, so the list scrolls there too.
+  Image& hitArea = o.AddComponent<Image>();
+  hitArea.color = {0, 0, 0, 0};
+  o.AddComponent<RectMask>();
+  GameObject& content = o.scene().CreateObject("Content", &o);
+  RectTransform& rt = RectOf(content);
+  rt.anchorMin = {0, 1};
+  rt.anchorMax = {1, 1};
+  rt.pivot = {0.5f, 1};
+  rt.sizeDelta = {0, 0};
+  return o.AddComponent<ScrollRect>();
+}
+
 DragArea& CreateDragArea(GameObject& parent, const std::string& name) {
   GameObject& o = parent.scene().CreateObject(name, &parent);
   RectOf(o).Stretch();

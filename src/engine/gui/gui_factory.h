@@ -19,9 +19,12 @@
 #include "engine/gui/image.h"
 #include "engine/gui/joystick.h"
 #include "engine/gui/raw_image.h"
+#include "engine/gui/rect_mask.h"
 #include "engine/gui/rect_transform.h"
+#include "engine/gui/scroll_rect.h"
 #include "engine/gui/slider.h"
 #include "engine/gui/text.h"
+#include "engine/gui/toggle.h"
 
 namespace engine {
 
@@ -62,6 +65,12 @@ Button& CreateButton(GameObject& parent, const std::string& name, const std::str
 Slider& CreateSlider(GameObject& parent, const std::string& name, float minValue, float maxValue, float value);
 // A round stick, 240 x 240, with a round child "Handle" a third its size.
 Joystick& CreateJoystick(GameObject& parent, const std::string& name);
+// A check box with its label to the right, 300 x 60: children "Box" (with
+// "Checkmark" under it, shown while on) and "Label".
+Toggle& CreateToggle(GameObject& parent, const std::string& name, const std::string& label, bool on);
+// A scrolling view, 500 x 400, clipped, with an empty child "Content"
+// (stretched across, anchored at the top, 0 high: set its height).
+ScrollRect& CreateScrollList(GameObject& parent, const std::string& name);
 // An invisible area that stretches over its parent and reports drags.
 DragArea& CreateDragArea(GameObject& parent, const std::string& name);
 

@@ -231,6 +231,32 @@ void GuiSystem::UpdateHover(Pointer& p) {
   if (top) top->OnPointerEnter(EventFor(p, top, {0, 0}));
 }
 
+bool GuiSystem::HandOver(Pointer& p) {
+  PointerHandler* taker = p.dragTaker;
+  if (!taker) return false;
+  int node = NodeOfHandler(taker);
+  if (node < 0) {
+    p.dragTaker = nullptr;
+    return false;
+  }
+  if (glm::length(p.position - p.pressPosition) < kDragStartDistance * nodes_[size_t(node)].unit.y) return false;
+  p.dragTaker = nullptr;
+  // The controls it pressed see it lift off them: no click.
+  for (int i = 0; i < p.ownerCount; ++i) {
+    PointerHandler* h = p.owners[size_t(i)];
+    PointerEventData e = EventFor(p, h, {0, 0});
+    e.over = false;
+    if (p.over[size_t(i)]) h->OnPointerExit(e);
+    h->OnPointerUp(e);
+  }
+  p.owners = {};
+  p.owners[0] = taker;
+  p.over[0] = nodes_[size_t(node)].screen.Contains(p.position);
+  p.ownerCount = 1;
+  taker->OnPointerDown(EventFor(p, taker, {0, 0}));
+  return true;
+}
+
 void GuiSystem::Dispatch(const PointerInput& ev) {
   const Vec2 pos = ev.position * pixelsPerWindowPixel_;
   Pointer* p = FindPointer(ev.id);
@@ -254,6 +280,17 @@ void GuiSystem::Dispatch(const PointerInput& ev) {
       p->ownerCount = HitHandlers(pos, p->owners);
       if (p->ownerCount > 0 && pressedOnControl_.size() < pressedOnControl_.capacity())
         pressedOnControl_.push_back(ev.id);
+      p->dragTaker = nullptr;
+      if (p->ownerCount > 0 && !p->owners[0]->TakesDrags()) {
+        int node = NodeOfHandler(p->owners[0]);
+        for (int k = node >= 0 ? nodes_[size_t(node)].parent : -1; k >= 0; k = nodes_[size_t(k)].parent) {
+          const Node& n = nodes_[size_t(k)];
+          if (n.handlerNode == k && n.handler->TakesDrags()) {
+            p->dragTaker = n.handler;
+            break;
+          }
+        }
+      }
       for (int i = 0; i < p->ownerCount; ++i) {
         PointerHandler* h = p->owners[size_t(i)];
         p->over[size_t(i)] = true;
@@ -284,6 +321,8 @@ void GuiSystem::Dispatch(const PointerInput& ev) {
         UpdateHover(*p);
         break;
       }
+      // Taken over: the container follows the finger from where it went down.
+      if (HandOver(*p)) delta = pos - p->pressPosition;
       for (int i = 0; i < p->ownerCount; ++i) {
         PointerHandler* h = p->owners[size_t(i)];
         PointerEventData e = EventFor(*p, h, delta);

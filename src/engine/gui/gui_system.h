@@ -78,6 +78,9 @@ class GuiSystem {
   // (window pixels) in the last layout.
   bool IsOverControl(Vec2 windowPosition) const;
 
+  // Window pixels to screen (drawable) pixels.
+  Vec2 ToScreen(Vec2 windowPosition) const { return windowPosition * pixelsPerWindowPixel_; }
+
   // The UI's own texture with its shapes and glyphs (made on first use).
   UiAtlas& atlas();
   // Uses another font file (tests of a missing font); drops the atlas.
@@ -119,6 +122,7 @@ class GuiSystem {
     std::array<bool, kMaxOwners> over{};
     int ownerCount = 0;
     PointerHandler* hover = nullptr;  // the free mouse's, while not pressed
+    PointerHandler* dragTaker = nullptr;  // a scrolling container around the pressed control
   };
 
   void LayoutTree(GameObject& object, int parent, const Rect& parentRect, Vec2 parentUnit);
@@ -130,6 +134,8 @@ class GuiSystem {
   void Dispatch(const PointerInput& ev);
   void DropLostOwners();
   void UpdateHover(Pointer& p);
+  // Hands a pointer that moved far enough over to its scrolling container.
+  bool HandOver(Pointer& p);
 
   int width_ = 0, height_ = 0;
   float pixelsPerWindowPixel_ = 1;

@@ -54,19 +54,15 @@ void Joystick::OnDisable() {
 
 void Joystick::UpdateHandle() {
   if (!attached()) return;
-  for (Transform* child : gameObject().transform().children()) {
-    GameObject& c = child->gameObject();
-    if (c.name() != "Handle") continue;
-    auto* handle = c.GetComponent<RectTransform>();
-    auto* own = gameObject().GetComponent<RectTransform>();
-    if (!handle || !own) return;
-    // Radius in reference pixels of this stick.
-    float radius = std::min(own->sizeDelta.x, own->sizeDelta.y) * 0.5f;
-    const Rect& r = own->screenRect();
-    if (r.width > 0 && own->childUnit().x > 0) radius = std::min(r.width, r.height) * 0.5f / own->childUnit().x;
-    handle->anchoredPosition = value_ * radius * handleRange;
-    return;
-  }
+  GameObject* handleObject = gameObject().FindInChildren("Handle");
+  auto* handle = handleObject ? handleObject->GetComponent<RectTransform>() : nullptr;
+  auto* own = gameObject().GetComponent<RectTransform>();
+  if (!handle || !own) return;
+  // Radius in reference pixels of this stick.
+  float radius = std::min(own->sizeDelta.x, own->sizeDelta.y) * 0.5f;
+  const Rect& r = own->screenRect();
+  if (r.width > 0 && own->childUnit().x > 0) radius = std::min(r.width, r.height) * 0.5f / own->childUnit().x;
+  handle->anchoredPosition = value_ * radius * handleRange;
 }
 
 }  // namespace engine

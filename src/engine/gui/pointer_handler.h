@@ -26,6 +26,10 @@ namespace engine {
 
 enum class PointerMode { Ignore, Pass, Stop };
 
+// How far (reference pixels) a pressed pointer moves before a scrolling
+// container around the pressed control takes it over.
+inline constexpr float kDragStartDistance = 12;
+
 struct PointerEventData {
   int64_t pointerId = 0;      // a finger's id, or Input::kMousePointer
   bool touch = false;         // a finger (false: the mouse)
@@ -61,6 +65,9 @@ class PointerHandler : public PointerTarget {
   // Once per event phase, before that phase's pointer events, while the
   // control is laid out.
   virtual void OnEventPhase() {}
+  // True for scrolling containers: a pointer pressed on a control inside
+  // them that then moves far enough is handed over to them (scroll_rect.h).
+  virtual bool TakesDrags() const { return false; }
 };
 
 }  // namespace engine

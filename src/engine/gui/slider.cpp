@@ -7,20 +7,6 @@
 #include "engine/scene/game_object.h"
 
 namespace engine {
-namespace {
-
-RectTransform* ChildRect(const GameObject& o, const char* name) {
-  for (Transform* child : o.transform().children()) {
-    GameObject& c = child->gameObject();
-    if (c.name() == name)
-      if (auto* rt = c.GetComponent<RectTransform>()) return rt;
-    if (RectTransform* deeper = ChildRect(c, name)) return deeper;
-  }
-  return nullptr;
-}
-
-}  // namespace
-
 float Slider::Clean(float v) const {
   float lo = std::min(minValue, maxValue), hi = std::max(minValue, maxValue);
   if (std::isnan(v)) v = lo;
@@ -61,11 +47,13 @@ void Slider::OnPointerDrag(const PointerEventData& e) { SetFromPointer(e); }
 void Slider::UpdateVisuals() {
   if (!attached()) return;
   const float t = normalizedValue();
-  if (RectTransform* fill = ChildRect(gameObject(), "Fill")) {
+  GameObject* fillObject = gameObject().FindInChildren("Fill");
+  if (RectTransform* fill = fillObject ? fillObject->GetComponent<RectTransform>() : nullptr) {
     fill->anchorMin = {0, fill->anchorMin.y};
     fill->anchorMax = {t, fill->anchorMax.y};
   }
-  if (RectTransform* handle = ChildRect(gameObject(), "Handle")) {
+  GameObject* handleObject = gameObject().FindInChildren("Handle");
+  if (RectTransform* handle = handleObject ? handleObject->GetComponent<RectTransform>() : nullptr) {
     handle->anchorMin = {t, handle->anchorMin.y};
     handle->anchorMax = {t, handle->anchorMax.y};
   }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/files/assets.h"
 #include "engine/gfx/texture.h"
 #include "engine/log/log.h"
 
@@ -112,9 +113,13 @@ TTF_Font* UiAtlas::FontAt(int pixelSize) {
   }
   // Point sizes are pixels at SDL_ttf's 72 dots per inch.
   TTF_Font* font = TTF_OpenFont(fontPath_.c_str(), pixelSize);
+  std::string error = font ? "" : TTF_GetError();
+  // A phone has no system fonts: its package carries the same file.
+  if (!font)
+    if (SDL_RWops* rw = Assets::Open(kPackagedFontPath)) font = TTF_OpenFontRW(rw, 1, pixelSize);
   if (!font) {
     LogWarning("Text is not drawn: the UI font {} could not be opened ({}); install the Debian package {}",
-               fontPath_, TTF_GetError(), kFontPackage);
+               fontPath_, error, kFontPackage);
     fontFailed_ = true;
     return nullptr;
   }

@@ -6,9 +6,10 @@
 // toolkit draws by itself comes from this one texture, so it batches into one
 // draw call.
 //
-// The font is DejaVu Sans from the Debian package fonts-dejavu-core. When it
-// cannot be opened the atlas logs one line naming the file and the package,
-// and text draws nothing (no crash). When the glyph area fills up, it is
+// The font is DejaVu Sans from the Debian package fonts-dejavu-core (else the
+// same file among the game's assets, kPackagedFontPath, as a phone's package
+// carries it). When neither opens the atlas logs one line naming the file and
+// the package, and text draws nothing (no crash). When the glyph area fills up, it is
 // emptied and glyphs are rasterised again as they are asked for (logged).
 // Frame thread only.
 #include <cstdint>
@@ -30,6 +31,8 @@ class UiAtlas {
   static constexpr int kSize = 1024;
   static constexpr const char* kDefaultFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
   static constexpr const char* kFontPackage = "fonts-dejavu-core";
+  // Where a package without system fonts (a phone's) carries the same font.
+  static constexpr const char* kPackagedFontPath = "fonts/DejaVuSans.ttf";
   // Pixel sizes are clamped to this range (text is never rasterised bigger).
   static constexpr int kMinPixelSize = 4, kMaxPixelSize = 160;
 

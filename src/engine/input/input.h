@@ -109,6 +109,10 @@ class Input {
   int touchCount() const;
   // True once any finger has touched the screen since the app started.
   bool touchSeen() const { return touchSeen_; }
+  // Whether the device has a touch screen (the app asks the system at start;
+  // tests may say so).
+  bool hasTouchScreen() const { return hasTouchScreen_; }
+  void setHasTouchScreen(bool has) { hasTouchScreen_ = has; }
   // The window's size in window pixels (touch positions come as fractions of
   // it); the app sets it every frame, tests and headless runs may.
   Vec2 windowSize() const { return windowSize_; }
@@ -173,6 +177,7 @@ class Input {
   std::array<Finger, kMaxTouches> fingers_{};
   std::vector<PointerInput> pointerEvents_;
   bool touchSeen_ = false;
+  bool hasTouchScreen_ = false;
   bool mousePointerDown_ = false;
   Vec2 windowSize_{0, 0};
   bool textInput_ = false;

@@ -99,9 +99,11 @@ std::string ParseLine(const std::vector<std::string>& w, InputScript::Event& ev)
     ev.op = Op::Wheel;
     ev.x = float(amount);
   } else if (cmd == "tap") {
-    if (!need(3)) return "tap takes one control name";
+    // The rest of the line is the name: controls are named in words ("Pause Button").
+    if (w.size() < 3) return "tap takes a control name";
     ev.op = Op::Tap;
     ev.control = w[2];
+    for (size_t i = 3; i < w.size(); ++i) ev.control += " " + w[i];
   } else if (cmd == "touch") {
     if (w.size() < 4) return "touch takes down|move|up and a finger id";
     if (w[2] == "down") ev.op = Op::TouchDown;

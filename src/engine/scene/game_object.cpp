@@ -52,4 +52,13 @@ void GameObject::RefreshActivation() {
   for (auto* child : std::vector<Transform*>(transform_.children())) child->gameObject().RefreshActivation();
 }
 
+GameObject* GameObject::FindInChildren(std::string_view name) const {
+  for (Transform* child : transform_.children()) {
+    GameObject& c = child->gameObject();
+    if (c.name() == name) return &c;
+    if (GameObject* deeper = c.FindInChildren(name)) return deeper;
+  }
+  return nullptr;
+}
+
 }  // namespace engine

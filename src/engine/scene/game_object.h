@@ -3,6 +3,7 @@
 // parent and children, and components. Created only through its Scene.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/scene/component.h"
@@ -36,6 +37,10 @@ class GameObject {
   void SetActive(bool active);
 
   bool destroyed() const { return destroyed_; }
+
+  // The first object named `name` under this one, depth first (children in
+  // order, each before its own children); null when none.
+  GameObject* FindInChildren(std::string_view name) const;
 
   template <typename T, typename... Args>
   T& AddComponent(Args&&... args) {

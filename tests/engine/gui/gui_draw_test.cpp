@@ -9,6 +9,7 @@
 #include "engine/gfx/texture.h"
 #include "engine/gui/gui_factory.h"
 #include "engine/gui/gui_system.h"
+#include "engine/gui/text_field.h"
 #include "engine/gui/ui_atlas.h"
 #include "engine/log/log.h"
 #include "engine/scene/scene.h"
@@ -98,6 +99,71 @@ TEST_F(GuiDrawTest, ButtonAndLabelAreDrawnInOnePassWithCachedGlyphs) {
   EXPECT_GE(glyphs, 4u);
   Draw();
   EXPECT_EQ(app->runtime().gui().atlas().glyphsRasterised(), glyphs);
+}
+
+// A text field, a toggle and a scrolled list clipped to its view.
+TEST_F(GuiDrawTest, ScrolledListIsClippedToItsView) {
+  Start([](engine::Scene& scene) {
+    engine::Canvas& canvas = engine::CreateCanvas(scene, "Canvas");
+    auto& panel = engine::CreatePanel(canvas.gameObject(), "Panel");
+    engine::RectOf(panel).Stretch(40, 40, 40, 40);
+    auto& field = engine::CreateTextField(panel.gameObject(), "Name", "World name");
+    engine::RectOf(field).Place({0, 1}, {0, 1}, {40, -40}, {500, 70});
+    auto& toggle = engine::CreateToggle(panel.gameObject(), "Music", "Music", true);
+    engine::RectOf(toggle).Place({0, 1}, {0, 1}, {40, -140}, {300, 60});
+    auto& list = engine::CreateScrollList(panel.gameObject(), "Worlds");  // pixels 350..600, 40..240
+    engine::RectOf(list).Place({1, 1}, {1, 1}, {-40, -40}, {500, 400});
+    list.content()->sizeDelta.y = 10 * 90;
+    for (int i = 0; i < 10; ++i) {
+      auto& row = engine::CreateButton(list.content()->gameObject(), "Row", "World " + std::to_string(i + 1));
+      row.gameObject().GetComponent<engine::Image>()->color = {0.9f, 0.5f, 0.1f, 1};
+      engine::RectOf(row).anchorMin = {0, 1};
+      engine::RectOf(row).anchorMax = {1, 1};
+      engine::RectOf(row).pivot = {0.5f, 1};
+      engine::RectOf(row).anchoredPosition = {0, -90.0f * float(i)};
+      engine::RectOf(row).sizeDelta = {0, 80};
+    }
+    list.setScrollOffset(45);
+  });
+  Draw();
+  auto f = Draw();
+  ASSERT_TRUE(f);
+  // Rows show inside the view, and the orange stops at its top and bottom edges.
+  auto orange = [](Rgba32 c) { return c.r > 180 && c.g > 80 && c.g < 160 && c.b < 80; };
+  int inside = 0;
+  for (int y = 41; y < 239; ++y) inside += orange(At(*f, 360, y)) ? 1 : 0;
+  EXPECT_GT(inside, 150);
+  EXPECT_TRUE(orange(At(*f, 360, 41)));  // row 1, scrolled half out at the top
+  for (int y = 25; y < 39; ++y) EXPECT_FALSE(orange(At(*f, 360, y))) << y;
+  for (int y = 242; y < 330; ++y) EXPECT_FALSE(orange(At(*f, 360, y))) << y;
+  EXPECT_LE(app->runtime().graphics().stats().uiDrawCalls, 3);
+}
+
+// The --screenshot path of a run (frames counted, picture written at the end)
+// holds the UI: the picture is read back after the UI pass.
+TEST_F(GuiDrawTest, AScreenshotRunShowsTheUi) {
+  ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  ::setenv("ALSOFT_DRIVERS", "null", 0);
+  engine::AppOptions o;
+  o.dataDir = dir.path();
+  o.width = kWidth;
+  o.height = kHeight;
+  o.frames = 3;
+  o.screenshot = dir.path() + "/shot.png";
+  engine::App run(o, {{"ui", [](engine::Scene& scene) {
+                        engine::Canvas& canvas = engine::CreateCanvas(scene, "Canvas");
+                        auto& button = engine::CreateButton(canvas.gameObject(), "Go", "Play");
+                        button.gameObject().GetComponent<engine::Image>()->color = {0.1f, 0.8f, 0.1f, 1};
+                        engine::RectOf(button).sizeDelta = {400, 200};  // pixels 220..420, 130..230
+                      }}},
+                  std::make_unique<engine::ManualClock>());
+  ASSERT_TRUE(run.Start());
+  EXPECT_EQ(run.Run(), 0);
+  auto shot = engine::Texture::LoadPng(o.screenshot);
+  ASSERT_TRUE(shot);
+  Rgba32 c = At(*shot, 240, 150);
+  EXPECT_GT(c.g, 150);
+  EXPECT_LT(c.r, 60);
 }
 
 TEST_F(GuiDrawTest, AMissingFontIsLoggedWithItsPackageAndTextIsSkipped) {

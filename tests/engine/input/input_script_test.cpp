@@ -25,7 +25,7 @@ TEST(InputScriptTest, ParsesEveryCommand) {
                       "1 mouse down left\n"
                       "1.25 mouse tap right\n"
                       "2 wheel -1\n"
-                      "2 tap Jump\n"
+                      "2 tap Jump  Button  # the big one\n"
                       "3 quit\n",
                       error))
       << error;
@@ -38,7 +38,7 @@ TEST(InputScriptTest, ParsesEveryCommand) {
   EXPECT_EQ(s.events()[2].y, -10);
   EXPECT_EQ(s.events()[4].button, engine::MouseButton::Right);
   EXPECT_EQ(s.events()[5].x, -1);
-  EXPECT_EQ(s.events()[6].control, "Jump");
+  EXPECT_EQ(s.events()[6].control, "Jump Button");
   EXPECT_EQ(s.events()[7].op, InputScript::Op::Quit);
 }
 
@@ -57,6 +57,7 @@ TEST(InputScriptTest, RejectsBadLinesWithTheirNumber) {
       {"1 jump", "line 1: unknown command 'jump'"},
       {"1", "line 1: a command must follow the time"},
       {"1 wheel lots", "line 1: wheel takes one amount (positive scrolls up)"},
+      {"1 tap", "line 1: tap takes a control name"},
       {"1 touch press 1 5 5", "line 1: touch takes down, move or up, not 'press'"},
       {"1 touch down -1 5 5", "line 1: bad finger id '-1' (a whole number from 0)"},
       {"1 touch down 1 5", "line 1: touch down takes a finger id and X Y (window pixels, or fractions such as 0.5)"},

@@ -1,0 +1,64 @@
+#include "player/touch_controls.h"
+
+#include "engine/app/runtime.h"
+#include "engine/gui/drag_area.h"
+#include "engine/gui/joystick.h"
+#include "engine/scene/game_object.h"
+#include "player/joystick_input.h"
+
+namespace {
+
+engine::Vec2 Direction(const JoystickInput* input) { return input ? input->direction : engine::Vec2(0); }
+
+engine::Vec2 AtMostOne(engine::Vec2 d) {
+  const float len = glm::length(d);
+  return len > 1 ? d / len : d;
+}
+
+}  // namespace
+
+void TouchControls::Start() { Show(runtime().input().hasTouchScreen()); }
+
+void TouchControls::Show(bool show) {
+  shown_ = show;
+  if (touchUi && touchUi->activeSelf() != show) touchUi->SetActive(show);
+}
+
+bool TouchControls::KeyboardOrMousePlay() const {
+  const engine::Input& input = runtime().input();
+  using engine::Key;
+  for (Key k : {Key::W, Key::A, Key::S, Key::D, Key::Space, Key::LeftControl})
+    if (input.GetKeyDown(k)) return true;
+  if (input.cursorLockState() != engine::CursorLockMode::Locked) return false;
+  return input.GetAxis("Mouse X") != 0 || input.GetAxis("Mouse Y") != 0 ||
+         input.GetMouseButtonDown(engine::MouseButton::Left) || input.GetMouseButtonDown(engine::MouseButton::Right);
+}
+
+void TouchControls::FeedMove() {
+  if (!moveInput) return;
+  engine::Vec2 stick = shown_ && moveStick ? moveStick->value() : engine::Vec2(0);
+  moveInput->direction = AtMostOne(Direction(desktopMove) + stick);
+}
+
+void TouchControls::FixedUpdate() { FeedMove(); }
+
+void TouchControls::Update() {
+  bool touched = false;
+  for (const engine::PointerInput& e : runtime().input().pointerEvents()) touched = touched || e.touch;
+  if (touched) Show(true);
+  else if (shown_ && KeyboardOrMousePlay()) Show(false);
+
+  FeedMove();
+  if (lookInput) {
+    engine::Vec2 look = Direction(desktopLook);
+    if (shown_ && lookStick) look += lookStick->value();
+    if (shown_ && lookArea) look += lookArea->delta() * kDragLookScale;
+    lookInput->direction = look;
+  }
+}
+
+void TouchControls::OnDisable() {
+  // Paused or gone: the player stops turning and walking from these inputs.
+  if (moveInput) moveInput->direction = {0, 0};
+  if (lookInput) lookInput->direction = {0, 0};
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The on-screen controls' side of steering: the movement stick, the look
+// stick and a finger dragged over free screen space, added to what the
+// keyboard and mouse give (DesktopControls writes its own inputs), into the
+// two inputs the player reads.
+//
+// When the on-screen controls show: from the start on a device with a touch
+// screen, and as soon as any finger touches the screen. Keyboard and mouse
+// play hides them again: a movement, jump or run key going down, or the mouse
+// turning the view or clicking while it is captured. The hotbar, the pause
+// button and the crosshair are not part of them and always show.
+//
+// Looking: the look stick turns the view by its deflection times the look
+// speed per frame, like a held mouse; a drag turns it by kDragLookScale look-
+// stick units per reference pixel moved (at look speed 5, a drag across the
+// 720-pixel height turns 144 degrees), so the look speed applies to both.
+// Must update after DesktopControls and before the player (create its object
+// between them). Frame thread only.
+#include "engine/math/vec.h"
+#include "engine/scene/component.h"
+
+namespace engine {
+class DragArea;
+class GameObject;
+class Joystick;
+}  // namespace engine
+class JoystickInput;
+
+class TouchControls : public engine::Behaviour<TouchControls> {
+ public:
+  static constexpr float kDragLookScale = 0.04f;
+
+  // Set in the scene.
+  engine::Joystick* moveStick = nullptr;
+  engine::Joystick* lookStick = nullptr;
+  engine::DragArea* lookArea = nullptr;
+  JoystickInput* desktopMove = nullptr;  // what the keys gave (may be null)
+  JoystickInput* desktopLook = nullptr;  // what the mouse gave (may be null)
+  JoystickInput* moveInput = nullptr;    // the player's
+  JoystickInput* lookInput = nullptr;    // the player's
+  engine::GameObject* touchUi = nullptr; // the group of on-screen controls
+
+  bool shown() const { return shown_; }
+  void Show(bool show);
+
+  void Start() override;
+  void FixedUpdate() override;
+  void Update() override;
+  void OnDisable() override;
+
+ private:
+  void FeedMove();
+  bool KeyboardOrMousePlay() const;
+
+  bool shown_ = false;
+};

@@ -1,0 +1,53 @@
+#pragma once
+// Keeps the playing screen's parts apart on every screen shape. The sticks
+// and buttons sit in the bottom corners and the pause button in the top
+// right; the hotbar goes where it fits:
+//   - at the bottom centre when the on-screen controls are hidden, or when
+//     it fits between the two corner clusters (16:9 and wider, landscape);
+//   - above the clusters on a portrait screen;
+//   - at the top centre on a narrow landscape screen (4:3), with the
+//     no-network window moved below it.
+// Runs after all updates (the UI lays out again before drawing), and only
+// moves things when the canvas size or the controls' visibility changed.
+// Frame thread only.
+#include <vector>
+
+#include "engine/math/vec.h"
+#include "engine/scene/component.h"
+
+namespace engine {
+class Canvas;
+class RectTransform;
+}  // namespace engine
+class TouchControls;
+
+class GameLayout : public engine::Behaviour<GameLayout> {
+ public:
+  enum class HotbarPlace { Bottom, AboveControls, Top };
+
+  // Set in the scene.
+  engine::Canvas* canvas = nullptr;
+  TouchControls* touchControls = nullptr;
+  engine::RectTransform* hotbar = nullptr;
+  engine::RectTransform* noInternetWindow = nullptr;
+  // Controls anchored at the bottom left and at the bottom right corners.
+  std::vector<engine::RectTransform*> leftCluster, rightCluster;
+  float margin = 16;        // reference pixels between parts and from the edges
+  float topLineHeight = 28; // the debug line along the top left
+
+  // The rule above, for a canvas of `size` reference pixels.
+  static HotbarPlace Choose(engine::Vec2 size, float hotbarWidth, float leftWidth, float rightWidth, bool controlsShown,
+                            float margin);
+  // Width and height a cluster takes from its corner (reference pixels).
+  static engine::Vec2 ClusterExtent(const std::vector<engine::RectTransform*>& cluster, bool fromRight);
+
+  HotbarPlace place() const { return place_; }
+  void Apply(engine::Vec2 canvasSize, bool controlsShown);
+
+  void LateUpdate() override;
+
+ private:
+  HotbarPlace place_ = HotbarPlace::Bottom;
+  engine::Vec2 lastSize_{-1, -1};
+  bool lastShown_ = false;
+};
