@@ -158,9 +158,9 @@ TEST_F(PromotionFlow, TheMenuStaysOnNoAndItsStartButtonShowsAnInterstitial) {
   EXPECT_EQ(log.Count("Failed to fetch JSON data: HTTP error 404"), 1);
   EXPECT_TRUE(app.scene().Find("Rate Button")->activeSelf()) << "no rate panel: its button stays";
   EXPECT_FALSE(app.scene().Find("Rate Panel")->activeSelf());
-  EXPECT_TRUE(standIn->bannerVisible(config.bannerAdUnit)) << "the banner shows in the menu";
 
-  app.Frames(30);
+  app.Frames(30);  // half a second: the stand-in has started and filled its banner and interstitial
+  EXPECT_TRUE(standIn->bannerVisible(config.bannerAdUnit)) << "the banner shows in the menu";
   ASSERT_TRUE(standIn->IsInterstitialReady("inter"));
   ASSERT_TRUE(Tap(app, "PlayButton"));
   EXPECT_TRUE(standIn->fullScreenAdShowing()) << "the first press shows the ready interstitial";
