@@ -43,6 +43,13 @@ int32_t DrawSeed() {
   return dist(device);
 }
 
+// The valid record of an info file, or nothing (missing, damaged, too big).
+std::optional<WorldInfo> ReadInfo(const std::string& file, std::string_view worldName) {
+  engine::Files::ReadResult read = engine::Files::ReadFile(file, SaveFileFormat::kMaxInfoFileBytes);
+  if (!read.ok()) return std::nullopt;
+  return SaveFileFormat::ReadWorldInfo(read.bytes, {std::string(worldName), 0}).info;
+}
+
 WorldList::Result Fail(std::string message) { return {false, std::move(message)}; }
 WorldList::Result Done(std::string message) { return {true, std::move(message)}; }
 
@@ -115,20 +122,23 @@ const std::vector<WorldList::Entry>& WorldList::Refresh() {
     entry.lastPlayedMs = ToEpochMs(newest);
 
     std::string info = dirEntry.path().string() + "/" + kInfoFile;
+    engine::Files::ReadResult read = engine::Files::ReadFile(info, SaveFileFormat::kMaxInfoFileBytes);
+    if (read.ok()) {
+      SaveFileFormat::WorldInfoReport report = SaveFileFormat::ReadWorldInfo(read.bytes, {name, 0});
+      // A damaged file still shows the seed it holds: opening the world keeps it.
+      entry.seed = report.info ? std::optional<int32_t>(report.info->seed) : report.seed;
+      if (!report.info) {
+        entry.damaged = true;
+        entry.problem = "The world's info file is damaged";
+      }
+    } else {
+      entry.damaged = true;
+      entry.problem = read.status == engine::Files::ReadResult::Status::Missing ? "The world's info file is missing"
+                                                                              : "The world's info file can't be read";
+    }
     if (std::string why = SaveFileFormat::CheckWorldName(name); !why.empty()) {
       entry.damaged = true;
       entry.problem = "The folder's name can't be a world name: " + why;
-    } else if (!engine::Files::Exists(info)) {
-      entry.damaged = true;
-      entry.problem = "The world's info file is missing";
-    } else if (std::optional<std::string> text = engine::Files::ReadAll(info); !text) {
-      entry.damaged = true;
-      entry.problem = "The world's info file can't be read";
-    } else if (auto stored = SaveFileFormat::ParseWorldInfo(*text, {name, 0})) {
-      entry.seed = stored->seed;
-    } else {
-      entry.damaged = true;
-      entry.problem = "The world's info file is damaged";
     }
     entries_.push_back(std::move(entry));
   }
@@ -198,9 +208,7 @@ WorldList::Result WorldList::Rename(std::string_view from, std::string_view rawT
   if (to == from) return Done({});
   if (Result r = CheckNewName(to); !r) return r;
   std::string oldPath = PathOf(from), newPath = PathOf(to);
-  std::optional<std::string> text = engine::Files::ReadAll(oldPath + "/" + kInfoFile);
-  std::optional<WorldInfo> stored;
-  if (text) stored = SaveFileFormat::ParseWorldInfo(*text, {std::string(from), 0});
+  std::optional<WorldInfo> stored = ReadInfo(oldPath + "/" + kInfoFile, from);
   std::error_code ec;
   fs::rename(oldPath, newPath, ec);
   if (ec) return Fail("The world could not be renamed: " + ec.message());
@@ -232,12 +240,10 @@ WorldList::Result WorldList::Copy(std::string_view from, std::string_view rawTo)
   // The copy's info file carries its own name and the same seed; a damaged one
   // is copied as it is, so the copy is as recoverable as the original.
   std::string info = work + "/" + kInfoFile;
-  if (std::optional<std::string> text = engine::Files::ReadAll(info)) {
-    if (auto stored = SaveFileFormat::ParseWorldInfo(*text, {std::string(from), 0})) {
-      stored->name = to;
-      if (!engine::Files::WriteAtomic(info, SaveFileFormat::EncodeWorldInfo(*stored)))
-        return failed("its info file can't be written");
-    }
+  if (std::optional<WorldInfo> stored = ReadInfo(info, from)) {
+    stored->name = to;
+    if (!engine::Files::WriteAtomic(info, SaveFileFormat::EncodeWorldInfo(*stored)))
+      return failed("its info file can't be written");
   }
   fs::rename(work, PathOf(to), ec);
   if (ec) return failed(ec.message());

@@ -85,18 +85,23 @@ TEST_F(WorldListTest, DamagedWorldsAreListedAndNeverTouchedByARefresh) {
   WriteFile(saves + "/torn/Info.json", "{\"name\":\"torn\",\"se");
   fs::create_directories(saves + "/bad name");
   WriteFile(saves + "/bad name/Info.json", "{\"name\":\"../x\",\"seed\":3}");
+  fs::create_directories(saves + "/half");
+  WriteFile(saves + "/half/Info.json", "{\"name\":\"half\",\"seed\":77,\"x");
   WriteFile(saves + "/stray file", "not a world");
   auto before = Snapshot(saves);
 
   WorldList list(saves);
   list.Refresh();
   list.Refresh();
-  EXPECT_EQ(list.entries().size(), 4u) << "a plain file is not a world";
-  for (const char* name : {"no info", "torn", "bad name"}) {
+  EXPECT_EQ(list.entries().size(), 5u) << "a plain file is not a world";
+  // A seed that can still be read is shown (and kept when the world opens).
+  const std::pair<const char*, std::optional<int32_t>> damaged[] = {
+      {"no info", std::nullopt}, {"torn", std::nullopt}, {"bad name", 3}, {"half", 77}};
+  for (const auto& [name, seed] : damaged) {
     const WorldList::Entry* e = list.Find(name);
     ASSERT_NE(e, nullptr) << name;
     EXPECT_TRUE(e->damaged) << name;
-    EXPECT_FALSE(e->seed) << name;
+    EXPECT_EQ(e->seed, seed) << name;
     EXPECT_FALSE(e->problem.empty()) << name;
   }
   EXPECT_FALSE(list.Find("fine")->damaged);
