@@ -17,6 +17,7 @@
 
 #include "../tests/render/synthetic_chunks.h"
 #include "render/chunk_mesh_builder.h"
+#include "render/chunk_quad_merger.h"
 #include "render/light_grid.h"
 #include "render/chunk_manager.h"
 #include "render/texture_mapper.h"
@@ -109,6 +110,46 @@ void BuildWorldChunks(benchmark::State& state, Mode mode) {
   RunBuilds(state, around, mode);
 }
 
+// Builds and merges the same 64 chunks: the cost of the drawing form per
+// build, and how many quads it keeps of the mesh's.
+void MergeWorldChunks(benchmark::State& state) {
+  ChunkDataManager* cdm = WorldData();
+  if (!cdm) {
+    state.SkipWithError("the chunk data manager did not load the chunks");
+    return;
+  }
+  std::vector<ChunkNeighborhood> around;
+  for (int x = -4; x <= 3; ++x)
+    for (int z = -4; z <= 3; ++z) around.push_back(ChunkNeighborhood::Around(*cdm, {x, z}));
+  static TextureMapper textures;
+  ChunkMeshBuilder builder;
+  ChunkQuadMerger merger;
+  ChunkQuadMerger::TileFlags tiles;
+  std::vector<ChunkDrawVertex> opaque, seeThrough;
+  size_t next = 0;
+  double quads = 0, merged = 0, uniform = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    builder.Build(around[next], textures);
+    state.ResumeTiming();
+    opaque.clear();
+    seeThrough.clear();
+    merger.Merge(builder, tiles, true, opaque, seeThrough);
+    state.PauseTiming();
+    quads += double(builder.vertices.size() / 4);
+    merged += double(opaque.size() + seeThrough.size()) / 4;
+    for (size_t i = 0; i + 3 < builder.colors.size(); i += 4)
+      uniform += builder.colors[i].a == builder.colors[i + 1].a && builder.colors[i].a == builder.colors[i + 2].a &&
+                 builder.colors[i].a == builder.colors[i + 3].a;
+    builder.Clear();
+    next = (next + 1) % around.size();
+    state.ResumeTiming();
+  }
+  state.counters["quads/build"] = benchmark::Counter(quads / double(state.iterations()));
+  state.counters["merged/build"] = benchmark::Counter(merged / double(state.iterations()));
+  state.counters["uniform light share"] = benchmark::Counter(uniform / std::max(1.0, quads));
+}
+
 void ShouldRenderPass(benchmark::State& state, bool startup) {
   std::atomic<bool> inStartup{startup};
   std::vector<engine::Int2> candidates, inRange;
@@ -134,6 +175,7 @@ void LoadSteadyState(benchmark::State& state) {
 
 BENCHMARK_CAPTURE(BuildWorldChunks, fast_seed1234_64chunks, Mode::Fast)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BuildWorldChunks, straightforward_seed1234_64chunks, Mode::Straightforward)->Unit(benchmark::kMicrosecond);
+BENCHMARK(MergeWorldChunks)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(ShouldRenderPass, running_rd16, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(ShouldRenderPass, startup_rd16, true)->Unit(benchmark::kMicrosecond);
 BENCHMARK(LoadSteadyState)->Unit(benchmark::kMicrosecond);

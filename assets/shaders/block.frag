@@ -35,18 +35,27 @@ uniform vec3 uCameraPos;
 
 out vec4 fragColor;
 
+// The mip level for a coordinate in texels, computed the same way for the
+// atlas and the tile array (the two see the same texels per pixel), rounded
+// to a sixteenth so both forms pick the same level.
+float TexelLod(vec2 texels) {
+  vec2 dx = dFdx(texels), dy = dFdy(texels);
+  float lod = 0.5 * log2(max(dot(dx, dx), dot(dy, dy)));
+  return floor(lod * 16.0 + 0.5) / 16.0;
+}
+
 void main() {
 #ifdef TILE_ARRAY
   vec2 st = fract(vFace);
-  // Gradients of the unbroken coordinate: the mip level does not jump at the
-  // block edges inside a merged quad.
-  vec4 texel = textureGrad(_BlockTiles, vec3(st, vTile), dFdx(vFace), dFdy(vFace));
+  // The level from the unbroken coordinate: it does not jump at the block
+  // edges inside a merged quad.
+  vec4 texel = textureLod(_BlockTiles, vec3(st, vTile), TexelLod(vFace * float(textureSize(_BlockTiles, 0).x)));
   float la = vCorners.x, lb = vCorners.y, lc = vCorners.z, ld = vCorners.w;
   float light = st.y >= st.x ? la + st.x * (lc - lb) + st.y * (lb - la) : la + st.x * (ld - la) + st.y * (lc - ld);
   int tile = int(vTile);
   ivec2 cell = ivec2(tile % 8, tile / 8);
 #else
-  vec4 texel = texture(_BlockTextures, vUv);
+  vec4 texel = textureLod(_BlockTextures, vUv, TexelLod(vUv * float(textureSize(_BlockTextures, 0).x)));
   float light = clamp(vColor.a * 255.0, 0.0, 15.0);
   ivec2 cell = clamp(ivec2(floor(vec2(vUv.x * 8.0, (1.0 - vUv.y) * 8.0))), ivec2(0), ivec2(7));
 #endif
@@ -56,12 +65,15 @@ void main() {
   // that have such pixels come here: discard turns early depth tests off.
   if (texel.a < 0.5) discard;
 #endif
-  // The curve steepens as the light falls: levels 13-15 (sunlit faces and
-  // their shaded corners) keep the brightness they always had, while the
-  // lower levels of caves and of the glow around a light fall off clearly
-  // towards the configured floor, so a light reads as a pool in the dark.
+  // The curve flattens towards the dark: levels 13-15 (sunlit faces and their
+  // shaded corners) keep the brightness they always had, while the low levels
+  // of tunnels and caves, where corners average in solid walls, stay apart
+  // from the dark floor, so the glow of a light and its fall-off show.
+  // Snapped to 1/64 of a level: the two drawing forms interpolate the same
+  // light with different rounding, and the snap makes them agree.
+  light = floor(light * 64.0 + 0.5) / 64.0;
   float level = light / 15.0;
-  float brightness = mix(_MinLightLevel, 1.0, pow(level, 1.4 + 1.6 * (1.0 - level)));
+  float brightness = mix(_MinLightLevel, 1.0, pow(level, 0.6 + 0.8 * level));
   // A little shade per face direction so that edges read without shadows.
   const float shade[6] = float[6](0.8, 0.8, 1.0, 0.55, 0.9, 0.9);
   vec3 color = texel.rgb * vColor.rgb * brightness * shade[vDir];

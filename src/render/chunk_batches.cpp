@@ -24,6 +24,13 @@ constexpr int kRegionBlocks = ChunkBatches::kRegionChunks * 16;
 constexpr int kQuadBytes = 4 * int(sizeof(ChunkDrawVertex));
 // Mip levels of a 16-texel tile: 16, 8, 4, 2, 1, as the atlas has them.
 constexpr int kTileMipLevels = 5;
+// Faces per sub-mesh band: planes along the band's axis (y spans 0-256).
+constexpr int kBandPlanes = 2;
+constexpr int kBands = 256 / kBandPlanes + 1;
+constexpr int kSeeThroughBucket = 6 * kBands;
+// The light word holds four 4-bit levels; the quad's slot in its region goes above.
+constexpr uint32_t kLightBits = 0xFFFF;
+constexpr int kSlotShift = 16;
 
 int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
@@ -154,106 +161,118 @@ void ChunkBatches::RemoveChunk(engine::Int2 chunk) {
 void ChunkBatches::Assemble(Region& region, int changed, const std::vector<ChunkDrawVertex>* opaque,
                             const std::vector<ChunkDrawVertex>* seeThrough, engine::Int2 chunk) {
   const engine::Int2 r = region.position;
-  // The chunk's place in its region, added to the chunk-local x and z.
+  // The chunk's place in its region, added to the chunk-local x and z; the
+  // slot goes into the spare bits of the light word so its quads can be told
+  // apart later (a face on a chunk's border plane may sit at the next chunk's x).
   const int ox = (chunk.x - r.x * kRegionChunks) * 16, oz = (chunk.y - r.y * kRegionChunks) * 16;
   const uint32_t offset = uint32_t(ox) | uint32_t(oz) << 7;
+  const uint32_t slotTag = uint32_t(changed) << kSlotShift;
   static const std::vector<uint8_t> kNone;
   const engine::Mesh::PackedDraw* current = region.mesh->packedDraw();
-  const std::vector<uint8_t>& old = current ? current->vertices : kNone;
-  Slot next[kSlots];
-  for (int s = 0; s < kSlots; ++s) next[s] = region.slots[s];
-  Slot& c = next[changed];
+  const std::vector<uint8_t>& oldBytes = current ? current->vertices : kNone;
+  const auto* old = reinterpret_cast<const ChunkDrawVertex*>(oldBytes.data());
+  const size_t oldQuads = oldBytes.size() / kQuadBytes;
+
+  Slot& c = region.slots[changed];
   c = Slot{};
   c.present = opaque != nullptr;
-  // The new chunk's runs: its lists are sorted by direction.
+
+  // Bucket of a quad: opaque ones by group (+x -x +z -z +y -y) and band of
+  // planes from high to low, see-through ones all in the last bucket.
+  static constexpr int kGroupDir[6] = {0, 1, 4, 5, 2, 3};
+  static constexpr int kGroupOfDir[6] = {0, 1, 4, 5, 2, 3};
+  auto bucketOf = [&](const ChunkDrawVertex& v) {
+    const uint32_t w = v.packed;
+    const int tile = int(w >> 26);
+    if (tiles_.seeThrough[size_t(tile)]) return kSeeThroughBucket;
+    const int dir = int((w >> 23) & 7);
+    const int plane = dir < 2 ? int(w & 127) : dir < 4 ? int((w >> 14) & 511) : int((w >> 7) & 127);
+    return kGroupOfDir[dir] * kBands + (kBands - 1 - plane / kBandPlanes);
+  };
+  bucketCount_.assign(size_t(kSeeThroughBucket + 2), 0);
+  auto countOld = [&]() {
+    for (size_t q = 0; q < oldQuads; ++q)
+      if ((old[4 * q].light >> kSlotShift) != uint32_t(changed)) ++bucketCount_[size_t(bucketOf(old[4 * q]) + 1)];
+  };
+  countOld();
+  std::vector<ChunkDrawVertex> const* lists[2] = {opaque, seeThrough};
   if (c.present) {
     c.yMin = 256;
-    for (int pass = 0; pass < 2; ++pass) {
-      const std::vector<ChunkDrawVertex>& list = pass == 0 ? *opaque : *seeThrough;
-      for (size_t q = 0; q < list.size() / 4; ++q) {
-        const uint32_t w = list[4 * q].packed;
-        const int dir = int((w >> 23) & 7);
-        const int plane = dir < 2 ? int(w & 127) + ox : dir < 4 ? int((w >> 14) & 511) : int((w >> 7) & 127) + oz;
-        Run& run = c.runs[pass * 6 + dir];
-        if (run.count == 0) run.minPlane = run.maxPlane = plane;
-        run.minPlane = std::min(run.minPlane, plane);
-        run.maxPlane = std::max(run.maxPlane, plane);
-        ++run.count;
+    for (const auto* list : lists)
+      for (size_t q = 0; q < list->size() / 4; ++q) {
+        ChunkDrawVertex v = (*list)[4 * q];
+        v.packed += offset;
+        ++bucketCount_[size_t(bucketOf(v) + 1)];
         for (int k = 0; k < 4; ++k) {
-          const int y = int((list[4 * q + k].packed >> 14) & 511);
+          const int y = int(((*list)[4 * q + k].packed >> 14) & 511);
           c.yMin = std::min(c.yMin, y);
           c.yMax = std::max(c.yMax, y);
         }
       }
-    }
   }
-  int64_t quads = 0;
-  for (int s = 0; s < kSlots; ++s)
-    for (const Run& run : next[s].runs) quads += run.count;
+  for (size_t b = 1; b < bucketCount_.size(); ++b) bucketCount_[b] += bucketCount_[b - 1];
+  const int64_t quads = bucketCount_.back();
+
   engine::Mesh::PackedDraw& d = scratch_;
   d.vertices.resize(size_t(quads) * kQuadBytes);
+  auto* out = reinterpret_cast<ChunkDrawVertex*>(d.vertices.data());
+  // Fill: bucketCount_[b] is now where bucket b starts; it advances as quads go in.
+  for (size_t q = 0; q < oldQuads; ++q) {
+    if ((old[4 * q].light >> kSlotShift) == uint32_t(changed)) continue;
+    int32_t& at = bucketCount_[size_t(bucketOf(old[4 * q]))];
+    std::memcpy(out + 4 * size_t(at), old + 4 * q, kQuadBytes);
+    ++at;
+  }
+  if (c.present)
+    for (const auto* list : lists)
+      for (size_t q = 0; q < list->size() / 4; ++q) {
+        ChunkDrawVertex first = (*list)[4 * q];
+        first.packed += offset;
+        int32_t& at = bucketCount_[size_t(bucketOf(first))];
+        for (int k = 0; k < 4; ++k) {
+          const ChunkDrawVertex& v = (*list)[4 * q + k];
+          out[4 * size_t(at) + size_t(k)] = {v.packed + offset, (v.light & kLightBits) | slotTag, v.tint};
+        }
+        ++at;
+      }
+  // After the fill bucketCount_[b] is where bucket b ends.
   d.subMeshes.clear();
+  int32_t start = 0;
+  for (int b = 0; b <= kSeeThroughBucket; ++b) {
+    const int32_t end = bucketCount_[size_t(b)];
+    if (end > start) {
+      engine::Mesh::SubMesh m;
+      m.firstIndex = int64_t(start) * 6;
+      m.indexCount = int64_t(end - start) * 6;
+      if (b == kSeeThroughBucket) {
+        m.material = kSeeThroughMaterial;
+      } else {
+        m.material = kOpaqueMaterial;
+        m.facing = kGroupDir[b / kBands];
+        const int band = kBands - 1 - b % kBands;
+        m.minPlane = float(band * kBandPlanes);
+        m.maxPlane = float(band * kBandPlanes + kBandPlanes - 1);
+      }
+      d.subMeshes.push_back(m);
+    }
+    start = end;
+  }
+
   // Indices follow the quad pattern a-b-c c-d-a; kept from the last time as
   // far as they reach.
   const size_t haveQuads = d.indices.size() / 6;
-  if (haveQuads < size_t(quads)) {
-    d.indices.resize(size_t(quads) * 6);
-    for (size_t q = haveQuads; q < size_t(quads); ++q) {
-      const uint32_t b = uint32_t(4 * q);
-      uint32_t* i = d.indices.data() + 6 * q;
-      i[0] = b, i[1] = b + 1, i[2] = b + 2, i[3] = b + 2, i[4] = b + 3, i[5] = b;
-    }
-  } else {
-    d.indices.resize(size_t(quads) * 6);
+  d.indices.resize(size_t(quads) * 6);
+  for (size_t q = haveQuads; q < size_t(quads); ++q) {
+    const uint32_t base = uint32_t(4 * q);
+    uint32_t* i = d.indices.data() + 6 * q;
+    i[0] = base, i[1] = base + 1, i[2] = base + 2, i[3] = base + 2, i[4] = base + 3, i[5] = base;
   }
 
-  // Directions in the order +x +z +y -y -x -z: whatever side of a region the
-  // camera is on, the directions it can see lie in at most two runs of this
-  // order, so a pass needs one or two draws.
-  static constexpr int kOrder[6] = {0, 4, 2, 3, 1, 5};
-  int64_t at = 0;  // in quads
-  for (int pass = 0; pass < 2; ++pass) {
-    const std::vector<ChunkDrawVertex>* list = pass == 0 ? opaque : seeThrough;
-    for (int dir : kOrder) {
-      const int g = pass * 6 + dir;
-      engine::Mesh::SubMesh range;
-      range.firstIndex = at * 6;
-      range.facing = dir;
-      range.material = pass == 0 ? kOpaqueMaterial : kSeeThroughMaterial;
-      bool any = false;
-      int lo = 0, hi = 0;
-      for (int s = 0; s < kSlots; ++s) {
-        Run& run = next[s].runs[g];
-        if (run.count == 0) continue;
-        uint8_t* out = d.vertices.data() + size_t(at) * kQuadBytes;
-        if (s == changed) {
-          // The run's quads in the chunk's list: the runs of lower directions come first.
-          int64_t skip = 0;
-          for (int d = 0; d < dir; ++d) skip += c.runs[pass * 6 + d].count;
-          auto* v = reinterpret_cast<ChunkDrawVertex*>(out);
-          const ChunkDrawVertex* from = list->data() + size_t(skip) * 4;
-          for (int64_t i = 0; i < run.count * 4; ++i) v[i] = {from[i].packed + offset, from[i].light, from[i].tint};
-        } else {
-          std::memcpy(out, old.data() + size_t(run.first) * kQuadBytes, size_t(run.count) * kQuadBytes);
-        }
-        run.first = at;
-        at += run.count;
-        lo = any ? std::min(lo, run.minPlane) : run.minPlane;
-        hi = any ? std::max(hi, run.maxPlane) : run.maxPlane;
-        any = true;
-      }
-      range.indexCount = at * 6 - range.firstIndex;
-      range.minPlane = float(lo);
-      range.maxPlane = float(hi);
-      if (range.indexCount > 0) d.subMeshes.push_back(range);
-    }
-  }
   int yMin = 256, yMax = 0;
-  for (int s = 0; s < kSlots; ++s) {
-    region.slots[s] = next[s];
-    if (!next[s].present) continue;
-    yMin = std::min(yMin, next[s].yMin);
-    yMax = std::max(yMax, next[s].yMax);
+  for (const Slot& s : region.slots) {
+    if (!s.present) continue;
+    yMin = std::min(yMin, s.yMin);
+    yMax = std::max(yMax, s.yMax);
   }
   if (yMin > yMax) yMin = yMax = 0;
   d.layout = ChunkQuadMerger::Layout();

@@ -1,10 +1,17 @@
 #pragma once
 // Draws the shown chunks in batches: the drawing form of every chunk (see
 // ChunkQuadMerger) goes into the mesh of its region, a square of 4 x 4 chunks,
-// so the GPU gets one vertex buffer and at most one draw per region and pass
-// (opaque tiles, then see-through ones) instead of several per chunk. Regions
-// are drawn near to far and culled against the view like any mesh; within a
-// region the GPU drops faces turned away (back-face culling).
+// so the GPU gets one vertex buffer and a few draws per region instead of
+// several per chunk. Regions are drawn near to far and culled against the view
+// like any mesh.
+//
+// Opaque quads are laid out by axis, and along each axis the faces pointing
+// +axis, then those pointing -axis, each by plane from high to low, in
+// sub-meshes of two planes: the faces the camera can see along one axis (+
+// faces on planes below it, - faces on planes above it) are then one run of
+// the buffer, so a region costs at most three draws for its opaque quads and
+// submits no face turned away by more than a band. See-through quads (leaves)
+// are few and go in one sub-mesh; the GPU drops their back faces.
 //
 // A region's mesh keeps its vertices on the CPU because they are read again:
 // when one chunk of the region changes, the others' vertices are copied over
@@ -60,15 +67,8 @@ class ChunkBatches {
 
  private:
   static constexpr int kSlots = kRegionChunks * kRegionChunks;
-  // Runs of quads by pass and face direction: group = pass * 6 + direction.
-  static constexpr int kGroups = 12;
-  struct Run {
-    int64_t first = 0, count = 0;  // in quads, in the mesh's array
-    int minPlane = 0, maxPlane = 0;
-  };
   struct Slot {
     bool present = false;
-    Run runs[kGroups];
     int yMin = 0, yMax = 0;
   };
   struct Region {
@@ -88,6 +88,7 @@ class ChunkBatches {
   std::vector<Region*> free_;
   std::unordered_map<engine::Int2, Region*> active_;
   engine::Mesh::PackedDraw scratch_;
+  std::vector<int32_t> bucketCount_;
   ChunkQuadMerger::TileFlags tiles_;
   bool warnedFull_ = false;
 };

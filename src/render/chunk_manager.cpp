@@ -242,8 +242,11 @@ size_t ChunkManager::CpuMeshBytes() const {
 
 bool ChunkManager::Settled() {
   if (isInStartup.load() || !modifiedRebuildQueue_.empty()) return false;
+  const engine::Vec3 camera(cameraPosition_[0].load(std::memory_order_relaxed), cameraPosition_[1].load(std::memory_order_relaxed),
+                            cameraPosition_[2].load(std::memory_order_relaxed));
   std::lock_guard<std::mutex> lock(shouldRenderLock);
-  return missingCandidates_ == 0 && loadQueue.empty() && unloadQueue.empty();
+  // The last pass must have looked from where the camera is now.
+  return missingCandidates_ == 0 && passCamera_ == camera && loadQueue.empty() && unloadQueue.empty();
 }
 
 bool ChunkManager::StartupFinished() {
@@ -387,6 +390,7 @@ void ChunkManager::ShouldRenderLoop() {
         if (!Contains(loadQueue, p)) loadQueue.push_back(p);
       }
       missingCandidates_ = missing;
+      passCamera_ = position;
     }
   }
 }

@@ -151,6 +151,7 @@ class ChunkManager : public engine::Behaviour<ChunkManager> {
   std::vector<engine::Int2> activeChunks;
   // Wanted positions the last pass found not shown (-1 before the first pass).
   int missingCandidates_ = -1;
+  engine::Vec3 passCamera_{0, 0, 0};  // where that pass looked from
 
   int noteLoadQueueSize_ = 0;
   bool warnedEmptyPool_ = false;

@@ -24,9 +24,20 @@ void StartupBenchmark::Update() {
   size_t shown = chunkManager ? chunkManager->GetActiveChunkPositions().size() : 0;
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);  // ru_maxrss is in KiB on Linux
+  // The peak split by the game's own counters (taken now, at the end of
+  // startup, which is where the peak falls): chunk data, the one build
+  // scratch, the meshes and drawing forms kept on the CPU, and the rest.
+  const ChunkDataManager* data = chunkManager ? chunkManager->chunkDataManager() : nullptr;
+  const int64_t dataKb = data ? int64_t(data->MemoryBytes() / 1024) : 0;
+  const int64_t scratchKb = chunkManager ? int64_t(chunkManager->ScratchBytes() / 1024) : 0;
+  const int64_t meshKb = chunkManager ? int64_t(chunkManager->CpuMeshBytes() / 1024) : 0;
+  const int64_t peakKb = int64_t(usage.ru_maxrss);
   report_ = fmt::format(
-      "Startup frames: {}\nStartup wall ms: {:.1f}\nChunk data in memory: {}\nShown chunks: {}\nPeak resident memory KiB: {}\n",
-      frames_, ms, inMemory, shown, usage.ru_maxrss);
+      "Startup frames: {}\nStartup wall ms: {:.1f}\nChunk data in memory: {}\nShown chunks: {}\nPeak resident memory KiB: {}\n"
+      "Peak memory split KiB: chunk data {}, build scratch {}, CPU meshes {}, rest {}\n"
+      "Chunk builds: {}, median build us: {:.1f}\n",
+      frames_, ms, inMemory, shown, peakKb, dataKb, scratchKb, meshKb, peakKb - dataKb - scratchKb - meshKb,
+      chunkManager ? chunkManager->buildCount() : 0, chunkManager ? chunkManager->MedianBuildMicroseconds() : 0.0);
   std::fputs(report_.c_str(), stdout);
   std::fflush(stdout);
   runtime().quitRequested = true;

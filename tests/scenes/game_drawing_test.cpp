@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <tuple>
 
 #include "core/world.h"
 #include "engine/app/app.h"
@@ -16,6 +17,8 @@
 #include "player/player.h"
 #include "render/block_materials.h"
 #include "render/chunk_batches.h"
+#include "render/chunk_manager.h"
+#include "storage/chunk_data_manager.h"
 #include "scenes/scene_list.h"
 #include "test_support.h"
 #include "world/block_types.h"
@@ -39,7 +42,7 @@ class GameDrawingTest : public ::testing::Test {
  protected:
   void SetUp() override { StartGame(3); }
 
-  void StartGame(int renderDistance) {
+  void StartGame(int renderDistance, bool unmerged = false, const char* worldName = "drawing") {
     ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
     ::setenv("ALSOFT_DRIVERS", "null", 0);
     engine::AppOptions o;
@@ -47,8 +50,9 @@ class GameDrawingTest : public ::testing::Test {
     o.width = kWidth;
     o.height = kHeight;
     o.seed = kSeed;
-    o.world = "drawing";
+    o.world = worldName;
     o.renderDistance = renderDistance;
+    o.unmerged = unmerged;
     auto c = std::make_unique<engine::ManualClock>();
     clock = c.get();
     app = std::make_unique<engine::App>(o, scenes::SceneList(), std::move(c));
@@ -229,6 +233,132 @@ TEST_F(GameDrawingFarTest, CullingSubmitsAThirdAtMostAndChangesNoPixel) {
   EXPECT_EQ(graphics().stats().trianglesSubmitted, graphics().stats().trianglesShown);
   ASSERT_TRUE(culled && all);
   EXPECT_EQ(culled->pixels(), all->pixels());
+}
+
+
+// The merged drawing form (ChunkBatches) against one quad per face on real
+// terrain: open land at several angles, chunk borders, a dark cave, leaves
+// against the sky, a glowstone lighting a tunnel. Both runs make the same
+// changes, and each view waits until every chunk it wants is shown. The two
+// forms cannot be bit-identical on this GPU: they rasterize different
+// triangles, so the light, interpolated by the GPU across a face's two
+// triangles in one form and rebuilt from the face's corner levels in the
+// other, rounds differently (a level or two of 255, over whole texels); and
+// on the edges of faces the unmerged form samples the atlas exactly on the
+// tile border, where it picks up a texel of the neighbouring tile (or of its
+// mip level), which the tile array cannot. So: no pixel may differ by more
+// than 4 of 255 except those on face edges (at most 1 % of the picture; a
+// tunnel seen along its length has the most), and on average the pictures
+// agree within 0.25 of 255.
+TEST_F(GameDrawingTest, MergedFacesDrawTheUnmergedPicture) {
+  struct View {
+    engine::Vec3 at;
+    float pitch, yaw;
+  };
+  auto shoot = [&](bool unmerged, std::vector<View>& views) {
+    std::vector<std::shared_ptr<engine::Texture>> shots;
+    if (unmerged) {
+      app.reset();
+      StartGame(3, true, "drawing unmerged");
+    }
+    int gx = 0, gz = 0, top = 0;
+    EXPECT_TRUE(FindOpenGrass(gx, gz, top));
+    const engine::Vec3 above{gx + 0.5f, top + 2.5f, gz + 0.5f};
+    // A pocket deep in the rock with a glowstone at its end; a leaf in the air.
+    const int caveY = 12;
+    for (int d = 0; d < 4; ++d) Change(gx, caveY, gz + d, BlockTypes::AIR);
+    Change(gx, caveY, gz + 4, BlockTypes::GLOWSTONE);
+    Change(gx, top + 6, gz, BlockTypes::LEAVES_OAK);
+    if (views.empty())
+      views = {{above + engine::Vec3(0, 6, 0), 20, 30},   {above + engine::Vec3(0, 3, 0), 45, 200},
+               {above, 90, 0},                             {{16.0f, top + 8.0f, 2.0f}, 35, 0},
+               {{0.0f, top + 12.0f, -4.0f}, 30, 45},      {{gx + 0.5f, caveY + 0.5f, gz + 0.5f}, 0, 0},
+               {{gx + 0.5f, caveY + 0.5f, gz + 0.5f}, 10, 20}, {{gx + 0.5f, top + 5.3f, gz + 0.5f}, -90, 0},
+               {above + engine::Vec3(2, 1, 2), -20, 225}};
+    for (const View& v : views) {
+      // Both runs must show the same chunks: each view waits until all it wants is shown.
+      camera->setPosition(v.at);
+      camera->setRotation(engine::Euler(v.pitch, v.yaw, 0));
+      for (int i = 0; i < 4000 && (i < 3 || app->runtime().contentLoading); ++i) Frame();
+      shots.push_back(Look(v.at, v.pitch, v.yaw));
+    }
+    return shots;
+  };
+  std::vector<View> views;
+  auto merged = shoot(false, views);
+  auto single = shoot(true, views);
+  ASSERT_EQ(merged.size(), single.size());
+  constexpr int kRoundingLevels = 4, kEdgePixels = kWidth * kHeight / 100;
+  for (size_t i = 0; i < merged.size(); ++i) {
+    ASSERT_TRUE(merged[i] && single[i]) << i;
+    int differing = 0, beyondRounding = 0, largest = 0;
+    int64_t total = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        int d = Diff(At(*merged[i], x, y), At(*single[i], x, y));
+        differing += d > 0;
+        beyondRounding += d > kRoundingLevels;
+        largest = std::max(largest, d);
+        total += d;
+      }
+    std::printf("view %zu: %d pixels differ, %d by more than %d, largest %d\n", i, differing, beyondRounding, kRoundingLevels,
+                largest);
+    EXPECT_LE(beyondRounding, kEdgePixels) << "view " << i;
+    EXPECT_LT(double(total) / (kWidth * kHeight), 0.25) << "view " << i;
+    if (beyondRounding > kEdgePixels) {
+      // For a look at what differs: both pictures and their difference (x40).
+      engine::Texture diff(kWidth, kHeight);
+      for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+          int d = std::min(255, 40 * Diff(merged[i]->GetPixel(x, y), single[i]->GetPixel(x, y)));
+          diff.SetPixel(x, y, {uint8_t(d), uint8_t(d), uint8_t(d), 255});
+        }
+      diff.SavePng(::testing::TempDir() + "diff_view_" + std::to_string(i) + ".png");
+      merged[i]->SavePng(::testing::TempDir() + "merged_view_" + std::to_string(i) + ".png");
+      single[i]->SavePng(::testing::TempDir() + "unmerged_view_" + std::to_string(i) + ".png");
+    }
+  }
+}
+
+
+// A chunk rebuilt after a dig draws exactly as the same chunk built fresh from
+// its saved change at the next start (regions put together in another order).
+TEST_F(GameDrawingTest, ARebuiltChunkDrawsAsAFreshOne) {
+  int gx = 0, gz = 0, top = 0;
+  ASSERT_TRUE(FindOpenGrass(gx, gz, top));
+  Change(gx, top, gz, BlockTypes::AIR);
+  Change(gx, top - 1, gz, BlockTypes::AIR);
+  Change(gx + 1, top, gz, BlockTypes::GLOWSTONE);
+  const engine::Vec3 at{gx - 1.5f, top + 3.0f, gz - 2.5f};
+  auto rebuilt = Look(at, 40, 30);
+  app.reset();
+  StartGame(3);
+  ASSERT_EQ(world->GetBlock(gx, top, gz), BlockTypes::AIR) << "the change came back from the save";
+  auto fresh = Look(at, 40, 30);
+  ASSERT_TRUE(rebuilt && fresh);
+  EXPECT_EQ(rebuilt->pixels(), fresh->pixels());
+}
+
+// The CPU copies of the drawing form and the chunk data follow the chunks
+// shown: flying far away and back leaves them where they were, not summed up.
+TEST_F(GameDrawingTest, MemoryCountersFallBackWhenChunksLeave) {
+  ChunkManager* chunks = world->chunkManager;
+  ASSERT_TRUE(chunks && chunks->batches());
+  auto settle = [&](engine::Vec3 at) {
+    camera->setPosition(at);
+    for (int i = 0; i < 4000 && (i < 3 || app->runtime().contentLoading); ++i) Frame();
+    return std::tuple{chunks->CpuMeshBytes(), chunks->chunkDataManager()->MemoryBytes(), chunks->batches()->activeRegions()};
+  };
+  auto [meshes, data, regions] = settle({8, 100, 8});
+  ASSERT_GT(meshes, 0u);
+  ASSERT_GT(data, 0u);
+  auto [farMeshes, farData, farRegions] = settle({4008, 100, 8});
+  EXPECT_NE(chunks->ChunkAt({250, 0}), nullptr) << "the far place is shown";
+  EXPECT_EQ(chunks->ChunkAt({0, 0}), nullptr) << "the start is not";
+  auto [backMeshes, backData, backRegions] = settle({8, 100, 8});
+  for (size_t m : {farMeshes, backMeshes}) EXPECT_LT(m, meshes * 3 / 2);
+  for (size_t d : {farData, backData}) EXPECT_LT(d, data * 3 / 2);
+  for (int r : {farRegions, backRegions}) EXPECT_LE(r, regions + 2);
 }
 
 }  // namespace
