@@ -220,8 +220,9 @@ TEST_F(MenuFlowTest, BackToTheMenuAndIntoTheSameWorldFindsTheBlockAndThePlayer) 
   const engine::Vec3 left = player->transform().position();
   const engine::Vec3 look = player->euler;
 
-  // The pause menu's menu button: back to the scene before this one.
-  app->runtime().scenes().LoadScene(app->runtime().scenes().activeSceneIndex() - 1);
+  // The pause menu's menu button: back to the menu.
+  Tap("Pause Button");
+  Tap("Menu Button");
   app->Frames(2);
   ASSERT_EQ(app->runtime().scenes().activeSceneIndex(), scenes::kMainMenuIndex);
   EXPECT_TRUE(fs::exists(Saves() + "Trip/Player.json"));
