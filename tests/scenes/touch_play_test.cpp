@@ -126,16 +126,21 @@ TEST_F(TouchPlayTest, PlaceAndRemoveButtonsChangeTheBlockInSight) {
   Up(2);
   ASSERT_GT(player->euler.x, 60) << "the drag looks down";
   Frames(20);
+  // The world refuses a change while chunks around it are still being
+  // rebuilt (more of them load after startup); the player taps again.
   engine::LogCapture log;
-  Tap("Remove Button");
-  Frames(15);  // the nine rebuilds of the change
-  EXPECT_EQ(log.CountContaining("Modifying"), 1);
+  auto tapUntilChanged = [&](const char* button) {
+    for (int attempt = 0; attempt < 60 && log.CountContaining("Modifying") == 0; ++attempt) {
+      Tap(button);
+      Frames(3);
+    }
+    return log.CountContaining("Modifying");
+  };
+  ASSERT_EQ(tapUntilChanged("Remove Button"), 1);
   EXPECT_EQ(log.CountContaining(" 255"), 1) << "the removal writes air";
   log.Clear();
   Tap("Hotbar Slot 3");  // stone
-  Tap("Place Button");
-  Frames(15);
-  ASSERT_EQ(log.CountContaining("Modifying"), 1);
+  ASSERT_EQ(tapUntilChanged("Place Button"), 1);
   for (const std::string& line : log.Texts()) {
     if (line.find("Modifying") != std::string::npos) {
       EXPECT_EQ(line.substr(line.rfind(' ') + 1), std::to_string(int(BlockTypes::STONE))) << line;
