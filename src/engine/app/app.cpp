@@ -66,7 +66,7 @@ bool App::OpenWindow() {
   const AppOptions& o = runtime_->options();
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_ = SDL_CreateWindow("Voxel Game", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+  window_ = SDL_CreateWindow(o.windowTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
   if (!window_) {
     LogWarning("Could not open a window: {}", SDL_GetError());
     return false;
@@ -311,6 +311,9 @@ void App::Frame() {
   }
   for (auto& fn : endOfFrame_) fn(rt);
   if (scene) scene->FlushDestroyed();
+  // A scene starts uncovered: a cover (a loading screen) belongs to the scene
+  // that raised it, even when that scene ends before lowering it.
+  if (rt.scenes().loadPending()) rt.graphics().worldCovered = false;
   if (rt.scenes().ApplyPendingLoad()) rt.gui().ResetPointers();
   if (rt.prefs().dirty()) rt.prefs().Save();
 
@@ -357,7 +360,10 @@ void App::ReportLostChanges() {
   // --script, the benchmarks) only log, so nothing waits for a click.
   const AppOptions& o = runtime_->options();
   if (window_ && o.frames < 0 && o.script.empty() && !o.benchFrame && !o.benchStartup) {
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Changes not saved", text.c_str(), window_);
+    // Over the game's window where the platform allows it, else on its own.
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Changes not saved", text.c_str(), window_) != 0 &&
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Changes not saved", text.c_str(), nullptr) != 0)
+      LogWarning("Could not show the message box: {}", SDL_GetError());
   }
 }
 
