@@ -17,6 +17,7 @@
 #include "ui/menu_screens.h"
 #include "ui/menu_style.h"
 #include "ui/menu_sub_title.h"
+#include "ui/no_internet_window.h"
 #include "ui/settings_screen.h"
 #include "ui/world_list_screen.h"
 
@@ -137,18 +138,12 @@ void BuildMainMenu(engine::Scene& scene, GameStart& start) {
   worlds.onBack = [&screens] { screens.ShowHome(); };
   settings.onBack = [&screens] { screens.ShowHome(); };
 
-  engine::Image& noInternet = engine::CreatePanel(canvas.gameObject(), "No Internet Window", MenuStyle::kDialog);
-  RectOf(noInternet).Place({0.5f, 0}, {0.5f, 0}, {0, 16}, {720, 64});
-  noInternet.pointerMode = engine::PointerMode::Ignore;
-  engine::Text& noInternetText =
-      engine::CreateLabel(noInternet.gameObject(), "No Internet Text", "No internet connection", 26);
-  RectOf(noInternetText).Stretch();
-  noInternet.gameObject().SetActive(false);
+  engine::GameObject& noInternet = NoInternetWindow::Build(canvas.gameObject());
 
   auto& menu = canvas.gameObject().AddComponent<MainMenu>();
   menu.audioManager = &audio;
   menu.sceneToLoad = kGameIndex;
-  menu.NoInternetWindow = &noInternet.gameObject();
+  menu.NoInternetWindow = &noInternet;
   menu.onArmed = [&screens, &worlds] {
     screens.OnArmed();
     worlds.OnArmed();

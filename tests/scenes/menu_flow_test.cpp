@@ -22,6 +22,10 @@
 #include "storage/world_list.h"
 #include "test_support.h"
 #include "ui/main_menu.h"
+#include "ui/settings_screen.h"
+#include "player/player_settings.h"
+#include "engine/gui/gui_factory.h"
+#include "engine/gui/slider.h"
 #include "ui/world_list_screen.h"
 #include "world/block_types.h"
 
@@ -165,6 +169,61 @@ TEST_F(MenuFlowTest, ADamagedWorldIsMarkedAndARefreshLeavesIt) {
   EXPECT_EQ(engine::Files::ReadAll(Saves() + "Torn/Info.json"), "{\"na");
 }
 
+TEST_F(MenuFlowTest, ALongListScrollsByDraggingAndStopsAtItsEnds) {
+  fs::create_directories(Saves());
+  WorldList maker(Saves().substr(0, Saves().size() - 1));
+  for (int i = 0; i < 9; ++i) ASSERT_TRUE(maker.Create("World " + std::to_string(i), std::to_string(i + 1)));
+  Open();
+  Tap("WorldsButton");
+  engine::RectTransform& content = engine::RectOf(*app->scene().Find("World Rows Content"));
+  engine::Vec2 row;
+  ASSERT_TRUE(app->runtime().gui().FindControlCenter("WorldRow1", row));
+  // A finger drags the list up by 2000 window pixels: it stops at the last row.
+  app->Frame(kFrame, [row](Input& in) { in.TouchDown(3, row); });
+  for (int i = 1; i <= 20; ++i)
+    app->Frame(kFrame, [row, i](Input& in) { in.TouchMove(3, {row.x, row.y - 100.0f * float(i)}); });
+  app->Frame(kFrame, [](Input& in) { in.TouchUp(3); });
+  const float most = content.sizeDelta.y - engine::RectOf(*app->scene().Find("World Rows")).sizeDelta.y;
+  ASSERT_GT(most, 0);
+  EXPECT_FLOAT_EQ(content.anchoredPosition.y, most);
+  // And back down past the top: it stops at the first.
+  ASSERT_TRUE(app->runtime().gui().FindControlCenter("WorldRow5", row));
+  app->Frame(kFrame, [row](Input& in) { in.TouchDown(3, row); });
+  for (int i = 1; i <= 20; ++i)
+    app->Frame(kFrame, [row, i](Input& in) { in.TouchMove(3, {row.x, row.y + 100.0f * float(i)}); });
+  app->Frame(kFrame, [](Input& in) { in.TouchUp(3); });
+  EXPECT_FLOAT_EQ(content.anchoredPosition.y, 0);
+}
+
+TEST_F(MenuFlowTest, SettingsAreStoredAsTheyChange) {
+  Open();
+  Tap("SettingsButton");
+  ASSERT_TRUE(Showing("InvertLook"));
+  Tap("InvertLook");
+  EXPECT_EQ(app->runtime().prefs().GetInt("InvertLook"), 1);
+  EXPECT_EQ(app->scene().Find("InvertLook")->transform().children().front()->gameObject().GetComponent<engine::Text>()->text,
+            "On");
+  SettingsScreen& screen = *app->scene().FindComponent<SettingsScreen>();
+  // A press on the render distance slider's right end sets it to the most.
+  engine::Vec2 at;
+  ASSERT_TRUE(app->runtime().gui().FindControlCenter("Render distance", at));
+  const engine::Rect r = engine::RectOf(*screen.SliderFor("Render distance")).screenRect();
+  engine::Vec2 end{r.x + r.width - 1, at.y};
+  app->Frame(kFrame, [end](Input& in) { in.TouchDown(4, end); });
+  app->Frame(kFrame, [](Input& in) { in.TouchUp(4); });
+  EXPECT_EQ(app->runtime().prefs().GetInt("RenderDistance"), 32);
+  EXPECT_EQ(Text("Render distance Value"), "32 chunks");
+  screen.SliderFor("Music volume")->setValue(0.25f);
+  EXPECT_FLOAT_EQ(app->runtime().prefs().GetFloat("MusicVolume"), 0.25f);
+  EXPECT_EQ(Text("Music volume Value"), "25%");
+  Press(Key::Escape);
+  EXPECT_TRUE(Showing("PlayButton"));
+  // Shown again, the screen reads what is stored.
+  Tap("SettingsButton");
+  EXPECT_EQ(screen.SliderFor("Render distance")->value(), 32);
+  EXPECT_EQ(PlayerSettings::Load(app->runtime().prefs()).renderDistance, 32);
+}
+
 // The whole round trip: pick a world in the list, play, walk away from the
 // start and place a block, go back to the menu, open the same world again.
 TEST_F(MenuFlowTest, BackToTheMenuAndIntoTheSameWorldFindsTheBlockAndThePlayer) {
@@ -220,8 +279,9 @@ TEST_F(MenuFlowTest, BackToTheMenuAndIntoTheSameWorldFindsTheBlockAndThePlayer) 
   const engine::Vec3 left = player->transform().position();
   const engine::Vec3 look = player->euler;
 
-  // The pause menu's menu button: back to the scene before this one.
-  app->runtime().scenes().LoadScene(app->runtime().scenes().activeSceneIndex() - 1);
+  // The pause menu's menu button: back to the menu.
+  Tap("Pause Button");
+  Tap("Menu Button");
   app->Frames(2);
   ASSERT_EQ(app->runtime().scenes().activeSceneIndex(), scenes::kMainMenuIndex);
   EXPECT_TRUE(fs::exists(Saves() + "Trip/Player.json"));

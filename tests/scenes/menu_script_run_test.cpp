@@ -1,8 +1,8 @@
 // The game as a person plays it from its first screen, driven by input
-// scripts in two real runs of the game on one data folder: the first goes
-// through the world list to a new world, walks away from the start, places a
-// block and quits; the second opens the world played last from the menu's
-// Play and finds the player where they stood.
+// a script in a real run of the game: through the world list to a new world,
+// away from the start to place a block, through the pause menu back to the
+// menu, and with the menu's Play into the same world again, where the player
+// stands and looks where they were and digs the very block they placed.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -34,10 +34,10 @@ int RunGame(const TempDir& data, const std::string& name, const std::string& scr
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST(MenuScriptRun, FromTheMenuIntoAWorldAndBackToItInTheNextRun) {
+TEST(MenuScriptRun, FromTheMenuIntoAWorldBackToTheMenuAndIntoItAgain) {
   TempDir data;
   std::string log;
-  ASSERT_EQ(RunGame(data, "first",
+  ASSERT_EQ(RunGame(data, "trip",
                     "# the world list: a new world, then Play (the first press arms)\n"
                     "0.2 tap WorldsButton\n"
                     "0.4 tap WorldsNew\n"
@@ -55,33 +55,35 @@ TEST(MenuScriptRun, FromTheMenuIntoAWorldAndBackToItInTheNextRun) {
                     "6.3 mouse tap left\n"
                     "6.5 mouse move 0 500\n"
                     "6.8 mouse tap right\n"
-                    "7.2 quit\n",
+                    "# the pause menu's menu button, then the menu's Play (twice) opens the world played last\n"
+                    "7.2 tap Pause Button\n"
+                    "7.5 tap Menu Button\n"
+                    "8 tap PlayButton\n"
+                    "8.2 tap PlayButton\n"
+                    "# standing and looking where they were, the player digs what is in front: the block\n"
+                    "10.5 mouse tap left\n"
+                    "10.8 mouse tap left\n"
+                    "11.2 quit\n",
                     log),
             0)
       << log;
-  const std::string world = data.path() + "/Worlds/New World";
   EXPECT_NE(log.find("Created the world \"New World\""), std::string::npos) << log;
-  std::smatch placed;
-  ASSERT_TRUE(std::regex_search(log, placed, std::regex(R"(Chunk \((-?\d+), (-?\d+)\) Modifying (\d+) (\d+) (\d+) (\d+))")))
-      << "no block was placed\n" << log;
+  const std::regex change(R"(Chunk \((-?\d+), (-?\d+)\) Modifying (\d+) (\d+) (\d+) (\d+))");
+  std::vector<std::smatch> changes;
+  for (std::sregex_iterator it(log.begin(), log.end(), change), end; it != end; ++it) changes.push_back(*it);
+  ASSERT_EQ(changes.size(), 2u) << "one block placed, one dug\n" << log;
+  const std::smatch& placed = changes[0];
+  const std::smatch& dug = changes[1];
+  EXPECT_NE(placed[6].str(), "255") << "the first change places a block";
+  EXPECT_EQ(dug[6].str(), "255") << "the second digs one";
+  for (int i = 1; i <= 5; ++i) EXPECT_EQ(dug[i].str(), placed[i].str()) << "the dug block is the placed one";
+
+  const std::string world = data.path() + "/Worlds/New World";
   auto stored = PlayerSaveData::Parse(ReadText(world + "/" + PlayerSaveData::kFileName));
   ASSERT_TRUE(stored) << ReadText(world + "/Player.json");
   EXPECT_GT(std::hypot(stored->position.x - 0.5f, stored->position.z - 0.5f), 2.0f) << "walked away from the start";
-  // The placed block is in its chunk's change file.
-  std::string changes = ReadText(world + "/R." + placed[1].str() + "." + placed[2].str() + ".bin");
-  ASSERT_EQ(changes.size() % 4, 0u);
-  bool found = false;
-  for (size_t i = 0; i + 4 <= changes.size(); i += 4)
-    found |= uint8_t(changes[i]) == std::stoi(placed[3]) && uint8_t(changes[i + 1]) == std::stoi(placed[4]) &&
-             uint8_t(changes[i + 2]) == std::stoi(placed[5]) && uint8_t(changes[i + 3]) == std::stoi(placed[6]);
-  EXPECT_TRUE(found) << "the change file holds the placed block";
-
-  ASSERT_EQ(RunGame(data, "second", "0.3 tap PlayButton\n0.5 tap PlayButton\n2.5 quit\n", log), 0) << log;
-  EXPECT_NE(log.find("World already exists, Loading world info"), std::string::npos) << log;
-  char expected[128];
-  std::snprintf(expected, sizeof expected, "Player restored at (%.2f, %.2f, %.2f)", stored->position.x,
-                stored->position.y, stored->position.z);
-  EXPECT_NE(log.find(expected), std::string::npos) << "expected " << expected << "\n" << log;
+  EXPECT_EQ(log.find("No stored player"), log.rfind("No stored player")) << "only the first opening starts at the start";
+  EXPECT_NE(log.find("Player restored at"), std::string::npos) << log;
 }
 
 }  // namespace

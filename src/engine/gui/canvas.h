@@ -12,6 +12,9 @@
 // layout made for the reference fits in either orientation. With the density
 // unknown (offscreen, headless) the shorter side alone decides.
 //
+// A canvas under another canvas is simply part of the outer one (laid out in
+// its parent's rectangle, drawn in its tree order).
+//
 // Frame thread only. The canvas registers itself with the GUI system while
 // it is active and enabled.
 #include "engine/math/vec.h"

@@ -47,6 +47,13 @@ GuiSystem::Stats GuiSystem::stats() const {
 
 // --- layout ---
 
+// A canvas under another one is laid out and drawn as part of it.
+bool GuiSystem::InsideAnotherCanvas(const GameObject& object) {
+  for (Transform* t = object.transform().parent(); t; t = t->parent())
+    if (Canvas* c = t->gameObject().GetComponent<Canvas>(); c && c->enabled()) return true;
+  return false;
+}
+
 void GuiSystem::Layout() {
   nodes_.clear();
   // By sort order, equal orders in the order of enabling: an insertion sort
@@ -57,7 +64,7 @@ void GuiSystem::Layout() {
   const Rect screen{0, 0, float(width_), float(height_)};
   for (Canvas* canvas : canvases_) {
     GameObject& root = canvas->gameObject();
-    if (root.destroyed() || !canvas->isActiveAndEnabled()) continue;
+    if (root.destroyed() || !canvas->isActiveAndEnabled() || InsideAnotherCanvas(root)) continue;
     float s = Canvas::ComputeScale(canvas->referenceResolution, float(width_), float(height_), dpi_,
                                    canvas->physicalMatch, canvas->referenceDpi);
     canvas->setScaleFactor(s);

@@ -125,6 +125,7 @@ class GuiSystem {
     PointerHandler* dragTaker = nullptr;  // a scrolling container around the pressed control
   };
 
+  static bool InsideAnotherCanvas(const GameObject& object);
   void LayoutTree(GameObject& object, int parent, const Rect& parentRect, Vec2 parentUnit);
   int NodeOfHandler(const PointerHandler* h) const;
   // Handlers under a point, topmost first, up to the first stopping object.

@@ -97,12 +97,22 @@ TEST(GuiLayoutTest, ResizeAndRotationLayOutAgainAndInactiveObjectsAreLeftOut) {
                                    engine::RectOf(bar).sizeDelta = {0, 60};
                                    auto& hidden = engine::CreatePanel(bar.gameObject(), "Hidden");
                                    hidden.gameObject().SetActive(false);
+                                   // A canvas inside the canvas is part of it: drawn once, in the bar.
+                                   auto& inner = engine::CreateCanvas(scene, "Inner", &bar.gameObject());
+                                   engine::CreatePanel(inner.gameObject(), "Inner Panel");
                                  }}});
   engine::GuiSystem& gui = app.runtime().gui();
   auto rectOf = [&](const char* name) { return app.scene().Find(name)->GetComponent<RectTransform>()->screenRect(); };
   app.Frame();
   ExpectRect(rectOf("Corner"), 1280 - 20 - 200, 720 - 20 - 80, 200, 80);
   ExpectRect(rectOf("Bar"), 0, 0, 1280, 60);
+  ExpectRect(rectOf("Inner Panel"), 640 - 200, 30 - 150, 400, 300);
+  // Drawn once: its sliced panel adds nine quads, not eighteen.
+  const int withInner = gui.stats().quads;
+  app.scene().Find("Inner")->SetActive(false);
+  gui.BuildBatch();
+  EXPECT_EQ(withInner - gui.stats().quads, 9);
+  app.scene().Find("Inner")->SetActive(true);
   Vec2 at;
   EXPECT_FALSE(gui.FindControlCenter("Hidden", at));
   EXPECT_TRUE(gui.FindControlCenter("Corner", at));
