@@ -328,7 +328,10 @@ void App::ReportLostChanges() {
   // --script, the benchmarks) only log, so nothing waits for a click.
   const AppOptions& o = runtime_->options();
   if (window_ && o.frames < 0 && o.script.empty() && !o.benchFrame && !o.benchStartup) {
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Changes not saved", text.c_str(), window_);
+    // Over the game's window where the platform allows it, else on its own.
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Changes not saved", text.c_str(), window_) != 0 &&
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Changes not saved", text.c_str(), nullptr) != 0)
+      LogWarning("Could not show the message box: {}", SDL_GetError());
   }
 }
 
