@@ -282,6 +282,9 @@ void App::Frame() {
   }
   for (auto& fn : endOfFrame_) fn(rt);
   if (scene) scene->FlushDestroyed();
+  // A scene starts uncovered: a cover (a loading screen) belongs to the scene
+  // that raised it, even when that scene ends before lowering it.
+  if (rt.scenes().loadPending()) rt.graphics().worldCovered = false;
   if (rt.scenes().ApplyPendingLoad()) rt.gui().ResetPointers();
   if (rt.prefs().dirty()) rt.prefs().Save();
 
