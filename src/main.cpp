@@ -1,4 +1,6 @@
 // The game: the scene list and the app.
+#include <SDL_main.h>  // on Android, renames main to the SDL_main that SDL's activity calls
+
 #include <cstdio>
 #include <exception>
 

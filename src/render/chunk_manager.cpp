@@ -47,6 +47,11 @@ ChunkManager::ChunkManager(const ChunkManager& o) : engine::Behaviour<ChunkManag
 ChunkManager::~ChunkManager() { StopShouldRenderThread(); }
 
 void ChunkManager::OnDestroy() {
+  if (buildCount_ > 0) {
+    float longest = *std::max_element(buildMicroseconds_.begin(), buildMicroseconds_.end());
+    engine::LogInfo("Chunk builds: {}, median {:.0f} us, longest of the last {}: {:.0f} us", buildCount_,
+                    MedianBuildMicroseconds(), buildMicroseconds_.size(), longest);
+  }
   // The scene is ending (a scene change, a reload or quitting): what the player
   // changed in chunks still in memory must reach the disk first.
   SaveWorld();
@@ -58,6 +63,13 @@ void ChunkManager::OnApplicationQuit() { SaveWorld(); }
 void ChunkManager::OnApplicationPause(bool paused) {
   // A phone may kill an app in the background without another word.
   if (paused) SaveWorld();
+}
+
+void ChunkManager::OnGraphicsReset() {
+  // Shown chunks let their CPU copies go once uploaded: build them again from
+  // the chunk data, all in this frame, so the world is back at once.
+  if (!chunkDataManager_) return;
+  for (auto& [position, chunk] : chunkMap_) chunk->Build(*chunkDataManager_);
 }
 
 void ChunkManager::SaveWorld() {

@@ -20,7 +20,8 @@
 // from the first frame that shows the world (Graphics::worldCovered false,
 // the end of the game's startup), so the picture shows the world, not the
 // loading screen; --frames-from-start counts from the first frame instead.
-// --bench-frame measures frames once the world is uncovered, prints the
+// --bench-frame measures frames once the world is uncovered and settled (with
+// --script: every uncovered frame until the script quits), prints the
 // result line and quits.
 #include <functional>
 #include <memory>
@@ -65,6 +66,11 @@ class App {
 
   Runtime& runtime() { return *runtime_; }
   SDL_Window* window() const { return window_; }
+  // Makes a new GL context and drawing backend and tells the scene
+  // (OnGraphicsReset): what a phone needs when it returns to the foreground
+  // with its context lost. False without a window or when no context can be
+  // made. Frame thread, between frames.
+  bool ResetGraphics();
 
   // Called at the start of every frame after input events, before fixed steps
   // (input scripts feed the input here).
