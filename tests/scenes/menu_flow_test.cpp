@@ -22,6 +22,10 @@
 #include "storage/world_list.h"
 #include "test_support.h"
 #include "ui/main_menu.h"
+#include "ui/settings_screen.h"
+#include "player/player_settings.h"
+#include "engine/gui/gui_factory.h"
+#include "engine/gui/slider.h"
 #include "ui/world_list_screen.h"
 #include "world/block_types.h"
 
@@ -163,6 +167,35 @@ TEST_F(MenuFlowTest, ADamagedWorldIsMarkedAndARefreshLeavesIt) {
   Tap("WorldsBack");
   Tap("WorldsButton");
   EXPECT_EQ(engine::Files::ReadAll(Saves() + "Torn/Info.json"), "{\"na");
+}
+
+TEST_F(MenuFlowTest, SettingsAreStoredAsTheyChange) {
+  Open();
+  Tap("SettingsButton");
+  ASSERT_TRUE(Showing("InvertLook"));
+  Tap("InvertLook");
+  EXPECT_EQ(app->runtime().prefs().GetInt("InvertLook"), 1);
+  EXPECT_EQ(app->scene().Find("InvertLook")->transform().children().front()->gameObject().GetComponent<engine::Text>()->text,
+            "On");
+  SettingsScreen& screen = *app->scene().FindComponent<SettingsScreen>();
+  // A press on the render distance slider's right end sets it to the most.
+  engine::Vec2 at;
+  ASSERT_TRUE(app->runtime().gui().FindControlCenter("Render distance", at));
+  const engine::Rect r = engine::RectOf(*screen.SliderFor("Render distance")).screenRect();
+  engine::Vec2 end{r.x + r.width - 1, at.y};
+  app->Frame(kFrame, [end](Input& in) { in.TouchDown(4, end); });
+  app->Frame(kFrame, [](Input& in) { in.TouchUp(4); });
+  EXPECT_EQ(app->runtime().prefs().GetInt("RenderDistance"), 32);
+  EXPECT_EQ(Text("Render distance Value"), "32 chunks");
+  screen.SliderFor("Music volume")->setValue(0.25f);
+  EXPECT_FLOAT_EQ(app->runtime().prefs().GetFloat("MusicVolume"), 0.25f);
+  EXPECT_EQ(Text("Music volume Value"), "25%");
+  Press(Key::Escape);
+  EXPECT_TRUE(Showing("PlayButton"));
+  // Shown again, the screen reads what is stored.
+  Tap("SettingsButton");
+  EXPECT_EQ(screen.SliderFor("Render distance")->value(), 32);
+  EXPECT_EQ(PlayerSettings::Load(app->runtime().prefs()).renderDistance, 32);
 }
 
 // The whole round trip: pick a world in the list, play, walk away from the

@@ -10,12 +10,14 @@
 
 #include "audio/audio_manager.h"
 #include "engine/app/runtime.h"
+#include "engine/gui/gui_factory.h"
 #include "engine/gui/text.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "test_support.h"
 #include "ui/menu_camera.h"
 #include "ui/menu_sub_title.h"
+#include "ui/world_list_screen.h"
 
 namespace {
 
@@ -130,6 +132,7 @@ TEST(MenuSubTitleTest, ShowsOneOwnLineOnBothLabelsAndPulsesWithGameTime) {
   for (int pick = 0; pick < 3; ++pick) {
     TestApp app({{"Menu", [pick](engine::Scene& s) {
                     auto& sub = s.CreateObject("Sub Title").AddComponent<MenuSubTitle>();
+                    engine::RectOf(sub);
                     sub.text1 = &s.CreateObject("A").AddComponent<engine::Text>();
                     sub.text2 = &s.CreateObject("B").AddComponent<engine::Text>();
                     sub.pick = [pick] { return pick; };
@@ -140,6 +143,7 @@ TEST(MenuSubTitleTest, ShowsOneOwnLineOnBothLabelsAndPulsesWithGameTime) {
     EXPECT_EQ(sub.text2->text, sub.text1->text);
     float expected = MenuSubTitle::ScaleAt(app.runtime().time().time());
     EXPECT_EQ(sub.transform().localScale, engine::Vec3(expected)) << "after " << app.runtime().time().time() << " s";
+    EXPECT_EQ(engine::RectOf(sub).scale, engine::Vec2(expected)) << "on a canvas the rectangle pulses";
   }
   // The three lines are different, and none is empty.
   std::set<std::string> lines(MenuSubTitle::titles.begin(), MenuSubTitle::titles.end());
@@ -158,6 +162,27 @@ TEST(MenuSubTitleTest, TheDrawIsUniformOverTheThreeLines) {
     ++seen[c];
   }
   for (int n : seen) EXPECT_GT(n, 5);
+}
+
+TEST(WorldListScreenText, RowDetailsSaySeedSizeAndAge) {
+  const int64_t now = 1'800'000'000'000;
+  struct Case {
+    int64_t agoSeconds;
+    const char* says;
+  };
+  for (Case c : {Case{5, "just now"}, Case{60, "1 minute ago"}, Case{150, "2 minutes ago"}, Case{3600, "1 hour ago"},
+                 Case{86400 + 5, "yesterday"}, Case{86400 * 3, "3 days ago"}})
+    EXPECT_EQ(WorldListScreen::AgoText(now - c.agoSeconds * 1000, now), c.says) << c.agoSeconds;
+  EXPECT_EQ(WorldListScreen::SizeText(512), "512 B");
+  EXPECT_EQ(WorldListScreen::SizeText(24 * 1024), "24 KB");
+  EXPECT_EQ(WorldListScreen::SizeText(3 * 1024 * 1024 + 300 * 1024), "3.3 MB");
+  WorldList::Entry e;
+  e.seed = -77;
+  e.sizeBytes = 4096;
+  e.lastPlayedMs = now - 7200 * 1000;
+  EXPECT_EQ(WorldListScreen::Details(e, now), "Seed -77  \u00b7  4 KB  \u00b7  2 hours ago");
+  e.seed.reset();
+  EXPECT_EQ(WorldListScreen::Details(e, now).rfind("Seed unknown", 0), 0u);
 }
 
 }  // namespace
