@@ -30,6 +30,11 @@ namespace {
 std::atomic<long> gAllocations{0};
 }  // namespace
 
+// GCC 12 takes free() in the replaced deletes for a mismatch with new; here
+// new itself allocates with malloc, so they match.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 void* operator new(std::size_t n) {
   gAllocations.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(n ? n : 1)) return p;

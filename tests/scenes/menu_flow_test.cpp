@@ -169,6 +169,32 @@ TEST_F(MenuFlowTest, ADamagedWorldIsMarkedAndARefreshLeavesIt) {
   EXPECT_EQ(engine::Files::ReadAll(Saves() + "Torn/Info.json"), "{\"na");
 }
 
+TEST_F(MenuFlowTest, ALongListScrollsByDraggingAndStopsAtItsEnds) {
+  fs::create_directories(Saves());
+  WorldList maker(Saves().substr(0, Saves().size() - 1));
+  for (int i = 0; i < 9; ++i) ASSERT_TRUE(maker.Create("World " + std::to_string(i), std::to_string(i + 1)));
+  Open();
+  Tap("WorldsButton");
+  engine::RectTransform& content = engine::RectOf(*app->scene().Find("World Rows Content"));
+  engine::Vec2 row;
+  ASSERT_TRUE(app->runtime().gui().FindControlCenter("WorldRow1", row));
+  // A finger drags the list up by 2000 window pixels: it stops at the last row.
+  app->Frame(kFrame, [row](Input& in) { in.TouchDown(3, row); });
+  for (int i = 1; i <= 20; ++i)
+    app->Frame(kFrame, [row, i](Input& in) { in.TouchMove(3, {row.x, row.y - 100.0f * float(i)}); });
+  app->Frame(kFrame, [](Input& in) { in.TouchUp(3); });
+  const float most = content.sizeDelta.y - engine::RectOf(*app->scene().Find("World Rows")).sizeDelta.y;
+  ASSERT_GT(most, 0);
+  EXPECT_FLOAT_EQ(content.anchoredPosition.y, most);
+  // And back down past the top: it stops at the first.
+  ASSERT_TRUE(app->runtime().gui().FindControlCenter("WorldRow5", row));
+  app->Frame(kFrame, [row](Input& in) { in.TouchDown(3, row); });
+  for (int i = 1; i <= 20; ++i)
+    app->Frame(kFrame, [row, i](Input& in) { in.TouchMove(3, {row.x, row.y + 100.0f * float(i)}); });
+  app->Frame(kFrame, [](Input& in) { in.TouchUp(3); });
+  EXPECT_FLOAT_EQ(content.anchoredPosition.y, 0);
+}
+
 TEST_F(MenuFlowTest, SettingsAreStoredAsTheyChange) {
   Open();
   Tap("SettingsButton");

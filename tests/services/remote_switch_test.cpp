@@ -180,7 +180,9 @@ TEST_F(RemoteSwitch, RatePanelOnlyOnYes) {
     app.Frames(2);
     EXPECT_EQ(scene.panel->activeSelf(), c.panel);
     EXPECT_EQ(scene.later->activeSelf(), !c.panel);
-    if (!c.line.empty()) EXPECT_TRUE(HasLine(log, c.line)) << c.line;
+    if (!c.line.empty()) {
+      EXPECT_TRUE(HasLine(log, c.line)) << c.line;
+    }
   }
 }
 

@@ -129,7 +129,7 @@ TEST(StorageCrashChild, Run) {
   LoadAround(m, jobs, out, 'L');
   out.Line("R");
 
-  std::mt19937 rng(uint32_t(::getpid()));
+  std::mt19937 rng{uint32_t(::getpid())};  // braces: with parentheses this declares a function
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   const uint8_t kinds[] = {BlockTypes::STONE, BlockTypes::DIRT, BlockTypes::AIR, BlockTypes::GLOWSTONE,
                            BlockTypes::PLANKS_OAK};

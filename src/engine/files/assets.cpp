@@ -48,6 +48,7 @@ void Resolve() {
       where.folder = std::filesystem::weakly_canonical(candidate, ec).string();
       if (ec) where.folder = candidate;
       where.found = true;
+      LogInfo("Assets from {}", where.folder);
       return;
     }
     tried += (tried.empty() ? "" : ", ") + candidate;

@@ -99,7 +99,9 @@ TEST_F(HttpClientTest, RefusesBadReplies) {
     engine::HttpRequest r = c.picture ? http().GetPicture(server.Url(c.path)) : http().GetText(server.Url(c.path));
     int frames = Await(r);
     ASSERT_GE(frames, 0) << "it ended within the test's time";
-    if (c.path == "/hang") EXPECT_GT(frames, 10) << "frames kept coming while it waited";
+    if (c.path == "/hang") {
+      EXPECT_GT(frames, 10) << "frames kept coming while it waited";
+    }
     EXPECT_FALSE(r.succeeded());
     EXPECT_NE(r.error().find(c.reasonPart), std::string::npos) << r.error();
     EXPECT_TRUE(r.text().empty());
