@@ -182,7 +182,8 @@ TEST(AudioManager, AfterTheLastEntryThePlaylistStartsAgainAfterAPause) {
   s.audio->PlayNewPlaylist(list);
   const float step = 1.0f / 3;  // the longest frame the clock takes
   std::vector<std::string> order;
-  std::vector<double> pauses;
+  std::vector<float> chosen;   // the pause drawn as each track started
+  std::vector<double> pauses;  // the silence that followed it
   double silentSince = -1, now = 0;
   for (int i = 0; i < 4000 && order.size() < 4; ++i) {
     s.app->Frame(step);
@@ -190,6 +191,7 @@ TEST(AudioManager, AfterTheLastEntryThePlaylistStartsAgainAfterAPause) {
     if (s.source().isPlaying()) {
       if (order.empty() || silentSince >= 0) {
         order.push_back(s.source().clip()->name);
+        chosen.push_back(s.audio->waitForNextTrack());
         if (silentSince >= 0) pauses.push_back(now - silentSince);
         silentSince = -1;
       }
@@ -198,9 +200,14 @@ TEST(AudioManager, AfterTheLastEntryThePlaylistStartsAgainAfterAPause) {
     }
   }
   EXPECT_EQ(order, (std::vector<std::string>{"a", "b", "a", "b"})) << "the first entry follows the last";
-  for (double p : pauses) {
-    EXPECT_GE(p, 60.0 - 2.0 - 1.0);   // 60-179 s from the start of the track before
-    EXPECT_LT(p, 180.0 - 2.0 + 1.0);
+  ASSERT_EQ(pauses.size(), 3u);
+  for (size_t i = 0; i < pauses.size(); ++i) {
+    EXPECT_GE(chosen[i], 60.0f);
+    EXPECT_LT(chosen[i], 180.0f);
+    EXPECT_EQ(chosen[i], std::floor(chosen[i])) << "whole seconds";
+    // The pause runs after the track has ended; frames of 1/3 s round it up.
+    EXPECT_GE(pauses[i], chosen[i] - 1e-3);
+    EXPECT_LE(pauses[i], chosen[i] + 2 * step + 1e-3);
   }
 }
 

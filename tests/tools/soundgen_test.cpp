@@ -1,6 +1,7 @@
 // The game's generated sounds, measured: every file decodes, is as long as its
 // kind should be, is not silent, does not clip, the music tracks share one
 // loudness and fade in and out; and the generator makes the same bytes again.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -86,6 +87,23 @@ TEST(SoundAssets, EveryFileIsMeasuredRight) {
   }
   EXPECT_EQ(music, 7);
   EXPECT_EQ(dig, 16);
+}
+
+TEST(SoundAssets, TheIndexListsEverySoundAndTheGameReadsIt) {
+  auto index = engine::Files::ReadAll(std::string(GAME_GENERATED_ASSET_DIR) + "/" + engine::SoundFiles::kIndex);
+  ASSERT_TRUE(index) << "soundgen writes the index of the sounds";
+  std::string listed;
+  for (const std::string& p : engine::SoundFiles({GAME_GENERATED_ASSET_DIR}).List("Audio")) listed += p + "\n";
+  EXPECT_EQ(*index, listed) << "the index and the folder agree";
+  // The game's own lookup (the asset folder, through the index).
+  engine::SoundFiles game;
+  EXPECT_EQ(game.List("Audio/dig").size(), 16u);
+  EXPECT_EQ(game.List("Audio/music/game").size(), 5u);
+  EXPECT_EQ(game.List("Audio/music/game/creative").size(), 2u);
+  EXPECT_TRUE(game.List("Audio/di").empty()) << "a folder name, not a prefix";
+  SDL_RWops* file = game.Open("Audio/dig/wood1.ogg");
+  ASSERT_NE(file, nullptr);
+  SDL_RWclose(file);
 }
 
 TEST(SoundAssets, TheGeneratorMakesTheSameBytesAgain) {

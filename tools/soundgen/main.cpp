@@ -1,6 +1,7 @@
 // soundgen: makes the game's music and dig sounds.
 //
-//   soundgen OUTDIR           every file, under OUTDIR/Audio/...
+//   soundgen OUTDIR           every file, under OUTDIR/Audio/..., and the
+//                             list of them, OUTDIR/Audio/index.txt
 //   soundgen OUTDIR PATH...   only the named files ("Audio/dig/stone1.ogg")
 //
 // The output depends only on this program: the same files on every run.
@@ -76,6 +77,18 @@ int main(int argc, char** argv) {
   std::vector<std::thread> pool;
   for (unsigned t = 0; t < threads; ++t) pool.emplace_back(worker);
   for (auto& t : pool) t.join();
+  // The index of every sound, for asset stores that cannot be listed (an APK).
+  if (only.empty() && !failed) {
+    std::vector<std::string> paths;
+    for (const Job& j : jobs) paths.push_back(j.path);
+    std::sort(paths.begin(), paths.end());
+    std::string text;
+    for (const std::string& p : paths) text += p + "\n";
+    std::FILE* f = std::fopen((outDir + "/Audio/index.txt").c_str(), "wb");
+    if (!f || std::fwrite(text.data(), 1, text.size(), f) != text.size()) failed = true;
+    if (f && std::fclose(f) != 0) failed = true;
+    if (failed) std::fprintf(stderr, "soundgen: could not write the index\n");
+  }
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
   std::printf("soundgen: %zu files in %.1f s\n", jobs.size(), seconds);
   return failed ? 1 : 0;

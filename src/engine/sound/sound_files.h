@@ -1,10 +1,14 @@
 #pragma once
 // Where the game's sound files come from.
 //
-// Every sound file is opened through Open and every folder listed through List,
-// so moving the assets (an installed share folder, an APK) changes only these
-// two functions. Paths are relative to the asset roots ("Audio/dig/x.ogg"); the
-// first root that holds a path wins. Any thread may call (no shared state).
+// Every sound file is opened through Open and every folder listed through List.
+// By default they are the game's assets (engine::Assets: a desktop folder or an
+// APK); tests may point them at folders of their own. Paths are relative
+// ("Audio/dig/x.ogg"); with several folders the first that holds a path wins.
+//
+// An APK cannot be listed, so the asset folder carries an index of its sounds,
+// "Audio/index.txt" (one path a line, written by the generator); List reads it
+// when present and otherwise walks the folder. Any thread may call.
 #include <string>
 #include <vector>
 
@@ -14,12 +18,14 @@ namespace engine {
 
 class SoundFiles {
  public:
-  // The game's asset folder (see Assets).
-  static std::vector<std::string> DefaultRoots();
+  static constexpr const char* kIndex = "Audio/index.txt";
+
+  // No folders: the game's assets.
+  static std::vector<std::string> DefaultRoots() { return {}; }
 
   explicit SoundFiles(std::vector<std::string> roots = DefaultRoots()) : roots_(std::move(roots)) {}
 
-  // The file opened for reading, or null when no root has it.
+  // The file opened for reading (the caller closes it), or null when missing.
   SDL_RWops* Open(const std::string& path) const;
   // The .ogg files under `folder` and its subfolders, as relative paths sorted
   // by name (the same on every machine); empty when the folder is absent.
