@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
       return engine::App::kExitUsage;
     }
   }
+  options.windowTitle = scenes::kGameTitle;
   try {
     engine::App app(options, scenes::SceneList());
     if (!app.Start()) return engine::App::kExitFailed;

@@ -66,7 +66,7 @@ bool App::OpenWindow() {
   const AppOptions& o = runtime_->options();
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_ = SDL_CreateWindow("Voxel Game", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+  window_ = SDL_CreateWindow(o.windowTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
   if (!window_) {
     LogWarning("Could not open a window: {}", SDL_GetError());
     return false;
@@ -326,7 +326,10 @@ void App::ReportLostChanges() {
   // --script, the benchmarks) only log, so nothing waits for a click.
   const AppOptions& o = runtime_->options();
   if (window_ && o.frames < 0 && o.script.empty() && !o.benchFrame && !o.benchStartup) {
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Changes not saved", text.c_str(), window_);
+    // Over the game's window where the platform allows it, else on its own.
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Changes not saved", text.c_str(), window_) != 0 &&
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Changes not saved", text.c_str(), nullptr) != 0)
+      LogWarning("Could not show the message box: {}", SDL_GetError());
   }
 }
 

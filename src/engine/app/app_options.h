@@ -35,6 +35,7 @@ struct AppOptions {
   int width = 1280;                  // --size WxH
   int height = 720;
   bool fullscreen = false;           // --fullscreen
+  std::string windowTitle = "Voxel Game";  // not a flag: the game sets its name
 
   // Parses argv; on a bad or unknown argument returns false and sets `error`
   // (the caller prints it with the usage and exits with status 2).
