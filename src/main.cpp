@@ -1,4 +1,6 @@
 // The game: the scene list and the app.
+#include <SDL_main.h>  // on Android, renames main to the SDL_main that SDL's activity calls
+
 #include <cstdio>
 #include <exception>
 
@@ -22,6 +24,10 @@ int main(int argc, char** argv) {
   options.windowTitle = scenes::kGameTitle;
   try {
     engine::App app(options, scenes::SceneList());
+    // The ad SDK this build's settings ask for, before any scene talks to it.
+    // A headless run has no screen to show an ad on (nor to close one with):
+    // it keeps the engine's SDK, which never fills.
+    if (!options.headless) app.runtime().setAds(ServicesConfig::Build().MakeAdSdk());
     if (!app.Start()) return engine::App::kExitFailed;
     return app.Run();
   } catch (const std::exception& e) {

@@ -60,6 +60,13 @@ void ChunkManager::OnApplicationPause(bool paused) {
   if (paused) SaveWorld();
 }
 
+void ChunkManager::OnGraphicsReset() {
+  // Shown chunks let their CPU copies go once uploaded: build them again from
+  // the chunk data, all in this frame, so the world is back at once.
+  if (!chunkDataManager_) return;
+  for (auto& [position, chunk] : chunkMap_) chunk->Build(*chunkDataManager_);
+}
+
 void ChunkManager::SaveWorld() {
   if (!chunkDataManager_) return;
   int handedOver = chunkDataManager_->SaveAllDirty();

@@ -95,6 +95,7 @@ class ChunkManager : public engine::Behaviour<ChunkManager> {
   void OnDestroy() override;
   void OnApplicationQuit() override;
   void OnApplicationPause(bool paused) override;
+  void OnGraphicsReset() override;
   // Hands every changed chunk still in memory to the save files and waits for
   // them to be written. Frame thread.
   void SaveWorld();

@@ -3,6 +3,12 @@
 #include <memory>
 
 #include "engine/app/app_options.h"
+#include "engine/app/runtime.h"
+#include "engine/gui/button.h"
+#include "engine/gui/canvas.h"
+#include "engine/gui/gui_factory.h"
+#include "engine/scene/scene.h"
+#include "scenes/menu_services.h"
 
 namespace scenes {
 
@@ -10,11 +16,35 @@ bool StraightIntoGame(const engine::AppOptions& options) {
   return options.world || options.seed || options.benchStartup || options.benchFrame;
 }
 
-std::vector<engine::SceneEntry> SceneList() {
+namespace {
+
+// The menu's services go in front of the menu's own controls, wired to its
+// start button.
+void AddServicesToMenu(engine::Scene& scene, const ServicesConfig& services) {
+  if (StraightIntoGame(scene.runtime().options())) return;  // no menu to hold them
+  engine::GameObject* canvas = scene.Find("Menu Canvas");
+  engine::GameObject* play = scene.Find("PlayButton");
+  engine::GameObject* home = scene.Find("Home Screen");
+  if (!canvas || !canvas->GetComponent<engine::Canvas>()) canvas = &engine::CreateCanvas(scene, "Services Canvas").gameObject();
+  if (!home) home = canvas;
+  AddMenuServices(scene, services, *canvas, *home, play ? play->GetComponent<engine::Button>() : nullptr);
+}
+
+}  // namespace
+
+std::vector<engine::SceneEntry> SceneList(const ServicesConfig& servicesConfig) {
   auto start = std::make_shared<GameStart>();
+  auto services = std::make_shared<const ServicesConfig>(servicesConfig);
   return {
-      {"Main Menu", [start](engine::Scene& scene) { BuildMainMenu(scene, *start); }},
-      {"Game", [start](engine::Scene& scene) { BuildGame(scene, *start); }},
+      {"Main Menu",
+       [start, services](engine::Scene& scene) {
+         BuildMainMenu(scene, *start);
+         AddServicesToMenu(scene, *services);
+       }},
+      {kGameSceneName, [start](engine::Scene& scene) { BuildGame(scene, *start); }},
+      {kSendTrafficScene, [services](engine::Scene& scene) { BuildSendTraffic(scene, *services); }},
+      {kPromotionEndScene, [services](engine::Scene& scene) { BuildPromotionEnd(scene, *services); }},
+      {kPromotionLoadingScene, [services](engine::Scene& scene) { BuildPromotionLoading(scene, *services); }},
   };
 }
 

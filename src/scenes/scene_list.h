@@ -1,11 +1,13 @@
 #pragma once
-// The game's scenes in build order: 0 the main menu, 1 the game.
+// The game's scenes in build order: 0 the main menu, 1 the game, then the
+// promotion scenes.
 #include <optional>
 #include <vector>
 
 #include "world/world_info.h"
 #include "engine/app/app_options.h"
 #include "engine/scene/scene_manager.h"
+#include "services/services_config.h"
 
 namespace scenes {
 
@@ -14,6 +16,12 @@ inline constexpr const char* kGameTitle = "Pebblewold";
 
 inline constexpr int kMainMenuIndex = 0;
 inline constexpr int kGameIndex = 1;
+inline constexpr const char* kGameSceneName = "Game";
+// After the game: the promotion scenes, which the scene switch and the
+// promotion helpers reach by name.
+inline constexpr const char* kSendTrafficScene = "send traffic";
+inline constexpr const char* kPromotionEndScene = "3";
+inline constexpr const char* kPromotionLoadingScene = "Loading";
 
 // What the menu hands to the next game scene: the world the player chose.
 // One per scene list (so per app), kept by the list's entries.
@@ -29,6 +37,7 @@ bool StraightIntoGame(const engine::AppOptions& options);
 void BuildMainMenu(engine::Scene& scene, GameStart& start);
 void BuildGame(engine::Scene& scene, const GameStart& start);
 
-std::vector<engine::SceneEntry> SceneList();
+// The scene list with the services' settings of this build, or others (tests).
+std::vector<engine::SceneEntry> SceneList(const ServicesConfig& services = ServicesConfig::Build());
 
 }  // namespace scenes

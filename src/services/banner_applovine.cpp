@@ -17,6 +17,9 @@ void BannerApplovine::Start() {
 }
 
 void BannerApplovine::OnDestroy() {
+  // The banner belongs to the scene that holds its controller: the SDK would
+  // keep it on screen over the next scene otherwise.
+  if (sdk_) sdk_->HideBanner(bannerAdUnitId);
   sdkInitialized_.Clear();
   subscriptions_.Clear();
 }

@@ -133,6 +133,32 @@ class GameDrawingTest : public ::testing::Test {
   World* world = nullptr;
 };
 
+// A phone may lose the GL context in the background; the app then makes a new
+// one, the region batches upload their kept vertices again and the chunks
+// drawn one by one (whose CPU copies went after upload) are built again.
+TEST_F(GameDrawingTest, AfterTheGlContextIsMadeAnewTheWorldLooksTheSame) {
+  for (bool unmerged : {false, true}) {
+    SCOPED_TRACE(unmerged ? "unmerged" : "merged");
+    if (unmerged) {
+      app.reset();
+      StartGame(3, true, "drawing unmerged");
+      ASSERT_FALSE(HasFatalFailure());
+    }
+    const engine::Vec3 at{8, 90, -20};
+    // Frames enough for the chunks around the new viewpoint to settle.
+    for (int i = 0; i < 120; ++i) Look(at, 30, 20);
+    auto before = Look(at, 30, 20);
+    ASSERT_TRUE(before);
+    const int64_t triangles = graphics().stats().trianglesSubmitted;
+    ASSERT_GT(triangles, 0);
+    ASSERT_TRUE(app->ResetGraphics());
+    auto after = Look(at, 30, 20);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(graphics().stats().trianglesSubmitted, triangles);
+    EXPECT_EQ(after->pixels(), before->pixels());
+  }
+}
+
 TEST_F(GameDrawingTest, KnownSeedReadsAsSkyGrassCaveAndLeaves) {
   int gx = 0, gz = 0, top = 0;
   ASSERT_TRUE(FindOpenGrass(gx, gz, top)) << "no open grass top in the spawn chunk of seed " << kSeed;

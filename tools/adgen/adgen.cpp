@@ -1,7 +1,7 @@
 // Draws the placeholder creatives of the stand-in ad SDK: three banners
 // (640 x 100), three interstitials and three rewarded ads (640 x 360), and the
 // controls strip (12 cells of 64 x 64: the digits 0-9, a close cross, an "AD"
-// badge). Flat shapes and a built-in 5 x 7 pixel font; fully determined by
+// badge), and the promotion button's default picture (440 x 248). Flat shapes and a built-in 5 x 7 pixel font; fully determined by
 // this file, so the same files come out on every machine.
 //
 // usage: adgen [OUT_DIR]   (default: assets/ads)
@@ -127,6 +127,15 @@ void FullScreen(Canvas& c, int i, bool rewarded) {
   c.Text(std::to_string(i + 1) + " OF 3", c.w() / 2, c.h() - 44, 4, kWhite);
 }
 
+// The promotion button's own picture, shown until a remote one arrives.
+void Promotion(Canvas& c) {
+  c.Fill(0, 0, c.w(), c.h(), {70, 50, 140, 255});
+  c.Disc(10, 10, 60, {250, 200, 60, 255});
+  c.Disc(c.w() - 40.0f, c.h() - 30.0f, 70, {90, 200, 210, 255});
+  c.Text("MORE", c.w() / 2, 52, 8, kWhite);
+  c.Text("GAMES", c.w() / 2, 128, 8, kWhite);
+}
+
 void Controls(Canvas& c) {
   constexpr int kCell = 64;
   for (int cell = 0; cell < 12; ++cell) {
@@ -166,6 +175,9 @@ int main(int argc, char** argv) {
     FullScreen(reward, i, true);
     ok &= reward.Save(dir + "/rewarded_" + std::to_string(i) + ".png");
   }
+  Canvas promotion(440, 248);
+  Promotion(promotion);
+  ok &= promotion.Save(dir + "/promotion.png");
   Canvas controls(12 * 64, 64);
   Controls(controls);
   ok &= controls.Save(dir + "/controls.png");
@@ -173,6 +185,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "adgen: could not write every picture to %s\n", dir.c_str());
     return 1;
   }
-  std::printf("adgen: wrote 10 pictures to %s\n", dir.c_str());
+  std::printf("adgen: wrote 11 pictures to %s\n", dir.c_str());
   return 0;
 }

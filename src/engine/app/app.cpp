@@ -141,6 +141,11 @@ void App::PollEvents() {
         runtime_->prefs().SaveNow();
         break;
       case SDL_APP_DIDENTERFOREGROUND:
+        // Android may have thrown the GL context away while in the background.
+        if (window_ && SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(glContext_)) != 0) {
+          LogInfo("The GL context was lost in the background; making a new one");
+          ResetGraphics();
+        }
         runtime_->sound().SetPaused(false);
         if (scene) scene->RunApplicationPause(false);
         break;
@@ -148,6 +153,32 @@ void App::PollEvents() {
       default: break;
     }
   }
+}
+
+bool App::ResetGraphics() {
+  if (!window_) return false;
+  // The backend's GL objects belong to the old context: free them with it,
+  // keeping what the game and the app set on it.
+  const Graphics& old = runtime_->graphics();
+  const bool covered = old.worldCovered, crosshair = old.showCrosshair, culling = old.cullingEnabled;
+  const UiBatch* batch = old.uiBatch;
+  auto overlay = old.drawOverlay;
+  runtime_->setGraphics(std::make_unique<NullGraphics>());
+  if (glContext_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(glContext_));
+  glContext_ = SDL_GL_CreateContext(window_);
+  if (!glContext_) {
+    LogWarning("Could not create an OpenGL ES 3.0 context again: {}", SDL_GetError());
+    return false;
+  }
+  runtime_->setGraphics(std::make_unique<GlesGraphics>(*runtime_, window_));
+  Graphics& fresh = runtime_->graphics();
+  fresh.worldCovered = covered;
+  fresh.showCrosshair = crosshair;
+  fresh.cullingEnabled = culling;
+  fresh.uiBatch = batch;
+  fresh.drawOverlay = std::move(overlay);
+  if (Scene* scene = runtime_->scenes().activeScene()) scene->RunGraphicsReset();
+  return true;
 }
 
 void App::UpdateScreen() {
@@ -280,6 +311,9 @@ void App::Frame() {
   }
   for (auto& fn : endOfFrame_) fn(rt);
   if (scene) scene->FlushDestroyed();
+  // A scene starts uncovered: a cover (a loading screen) belongs to the scene
+  // that raised it, even when that scene ends before lowering it.
+  if (rt.scenes().loadPending()) rt.graphics().worldCovered = false;
   if (rt.scenes().ApplyPendingLoad()) rt.gui().ResetPointers();
   if (rt.prefs().dirty()) rt.prefs().Save();
 

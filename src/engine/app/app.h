@@ -65,6 +65,11 @@ class App {
 
   Runtime& runtime() { return *runtime_; }
   SDL_Window* window() const { return window_; }
+  // Makes a new GL context and drawing backend and tells the scene
+  // (OnGraphicsReset): what a phone needs when it returns to the foreground
+  // with its context lost. False without a window or when no context can be
+  // made. Frame thread, between frames.
+  bool ResetGraphics();
 
   // Called at the start of every frame after input events, before fixed steps
   // (input scripts feed the input here).

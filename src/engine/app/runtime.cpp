@@ -22,7 +22,10 @@ Runtime::Runtime(AppOptions options, std::unique_ptr<Clock> clock, int jobThread
       scenes_(*this),
       jobs_(jobThreads) {
   http_.userAgent = "voxelgame/" GAME_VERSION;
+  // Until the game sets its build's SDK: one that never fills, as on a device
+  // without a network, so nothing covers a test's screen by surprise.
   StandInAdConfig ads;
+  ads.fillRate = 0;
   ads.creativesDir = Assets::Path("ads");
   ads_ = std::make_unique<StandInAdSdk>(ads);
 }

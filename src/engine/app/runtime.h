@@ -48,8 +48,8 @@ class Runtime {
   // HTTP requests (worker started with the first one) and opening links.
   HttpClient& http() { return http_; }
   LinkOpener& links() { return links_; }
-  // The advertising SDK of the app: a StandInAdSdk unless the game sets
-  // another before its first scene (it outlives every scene).
+  // The advertising SDK of the app: a StandInAdSdk that never fills unless
+  // the game sets its own before the first scene (it outlives every scene).
   AdSdk& ads() { return *ads_; }
   void setAds(std::unique_ptr<AdSdk> ads) { ads_ = std::move(ads); }
   GuiSystem& gui() { return gui_; }

@@ -88,6 +88,39 @@ bool Texture::DecodePicture(std::string_view bytes, const char* type, int& width
   return SurfaceToPixels(loaded, width, height, pixels, error);
 }
 
+namespace {
+
+// An SDL stream that appends whatever is written to `out` (its position is
+// always the end); closing it frees only the stream.
+SDL_RWops* AppendingStream(std::vector<uint8_t>& out) {
+  SDL_RWops* rw = SDL_AllocRW();
+  if (!rw) return nullptr;
+  rw->type = SDL_RWOPS_UNKNOWN;
+  rw->hidden.unknown.data1 = &out;
+  rw->size = [](SDL_RWops* c) -> Sint64 {
+    return Sint64(static_cast<std::vector<uint8_t>*>(c->hidden.unknown.data1)->size());
+  };
+  rw->seek = [](SDL_RWops* c, Sint64 offset, int whence) -> Sint64 {
+    Sint64 end = Sint64(static_cast<std::vector<uint8_t>*>(c->hidden.unknown.data1)->size());
+    bool atEnd = offset == 0 ? whence != RW_SEEK_SET || end == 0 : whence == RW_SEEK_SET && offset == end;
+    return atEnd ? end : -1;
+  };
+  rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+  rw->write = [](SDL_RWops* c, const void* data, size_t size, size_t count) -> size_t {
+    auto* v = static_cast<std::vector<uint8_t>*>(c->hidden.unknown.data1);
+    const auto* p = static_cast<const uint8_t*>(data);
+    v->insert(v->end(), p, p + size * count);
+    return count;
+  };
+  rw->close = [](SDL_RWops* c) -> int {
+    SDL_FreeRW(c);
+    return 0;
+  };
+  return rw;
+}
+
+}  // namespace
+
 bool Texture::EncodePng(std::vector<uint8_t>& out) const {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ABGR8888);
   if (!s) return false;
@@ -103,17 +136,11 @@ bool Texture::EncodePng(std::vector<uint8_t>& out) const {
     }
   }
   SDL_UnlockSurface(s);
-  // SDL_image writes files only: encode to a scratch file, then read it back.
-  std::string tmpName = Files::PersistentDataPath().empty() ? "/tmp" : Files::PersistentDataPath();
-  tmpName += "/.encode-" + std::to_string(reinterpret_cast<uintptr_t>(this)) + ".png";
-  int rc = IMG_SavePNG(s, tmpName.c_str());
+  // Straight into memory: no scratch file, so no writable folder is needed.
+  out.clear();
+  int rc = IMG_SavePNG_RW(s, AppendingStream(out), 1);
   SDL_FreeSurface(s);
-  if (rc != 0) return false;
-  auto bytes = Files::ReadAll(tmpName);
-  std::remove(tmpName.c_str());
-  if (!bytes) return false;
-  out.assign(bytes->begin(), bytes->end());
-  return true;
+  return rc == 0 && !out.empty();
 }
 
 bool Texture::SavePng(const std::string& path) const {

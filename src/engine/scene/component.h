@@ -54,6 +54,9 @@ class Component {
   virtual void OnDestroy() {}
   virtual void OnApplicationQuit() {}
   virtual void OnApplicationPause(bool paused) {}
+  // The GPU's copies are gone (a phone's GL context was lost and made anew):
+  // anything uploaded once and not kept on the CPU must be made again.
+  virtual void OnGraphicsReset() {}
 
   virtual std::unique_ptr<Component> Clone() const = 0;
 

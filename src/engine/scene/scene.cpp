@@ -113,6 +113,12 @@ void Scene::RunApplicationPause(bool paused) {
       if (c->awoken_ && !c->destroyed_) c->OnApplicationPause(paused);
 }
 
+void Scene::RunGraphicsReset() {
+  for (size_t i = 0; i < objects_.size(); ++i)
+    for (auto& c : objects_[i]->components_)
+      if (c->awoken_ && !c->destroyed_) c->OnGraphicsReset();
+}
+
 void Scene::StepPhysics(float dt) {
   for (auto& step : physicsSystems_) step(dt);
 }

@@ -67,6 +67,7 @@ class Scene {
   void RunLateUpdate();
   void RunApplicationQuit();
   void RunApplicationPause(bool paused);
+  void RunGraphicsReset();
   // One physics step of the scene's systems (fixed step length in seconds).
   void StepPhysics(float dt);
   // Systems run at every physics step, in the order added (the physics world).

@@ -1,0 +1,38 @@
+#pragma once
+// The services around the game, added to the scenes that hold them:
+//   - the main menu: the scene switch (to "send traffic"), the rate switch
+//     with its "Rate us" button and the rating panel, the promotion button,
+//     the banner (shown when the menu starts) and an interstitial shown by
+//     the first press of the start button when one is ready;
+//   - the game's pause menu: a "Watch an ad" button for a rewarded ad (which
+//     grants nothing).
+// Every address and identifier comes from the build settings (ServicesConfig);
+// a developer build has none, so each switch fails with its own log line and
+// the menu goes on as if offline.
+#include "services/services_config.h"
+
+namespace engine {
+class Button;
+class GameObject;
+class Scene;
+}  // namespace engine
+
+namespace scenes {
+
+// `canvas`: the menu's canvas object (the rating panel goes under it, in
+// front of everything). `home`: the menu's first screen (the promotion and
+// "Rate us" buttons go in its bottom corners, so they leave with it).
+// `startButton`: the menu's start button, or null.
+void AddMenuServices(engine::Scene& scene, const ServicesConfig& config, engine::GameObject& canvas,
+                     engine::GameObject& home, engine::Button* startButton);
+
+// `pausePanel`: the pause menu's panel; the button sits just below it.
+void AddPauseMenuRewardButton(engine::Scene& scene, const ServicesConfig& config, engine::GameObject& pausePanel);
+
+// The promotion scene "send traffic", the last promotion page "3" and the
+// loading scene that leads from there into the game.
+void BuildSendTraffic(engine::Scene& scene, const ServicesConfig& config);
+void BuildPromotionEnd(engine::Scene& scene, const ServicesConfig& config);
+void BuildPromotionLoading(engine::Scene& scene, const ServicesConfig& config);
+
+}  // namespace scenes

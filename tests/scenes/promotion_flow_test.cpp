@@ -1,0 +1,220 @@
+// The menu's services and the promotion scenes end to end, tapped through
+// the UI, against a loopback server and the stand-in ad SDK.
+#include <gtest/gtest.h>
+
+#include "engine/ads/stand_in_ad_sdk.h"
+#include "engine/app/runtime.h"
+#include "engine/gfx/texture.h"
+#include "engine/gui/button.h"
+#include "engine/gui/gui_factory.h"
+#include "engine/gui/image.h"
+#include "engine/scene/scene.h"
+#include "net/local_http_server.h"
+#include "scenes/menu_services.h"
+#include "scenes/scene_list.h"
+#include "services/rate_system.h"
+#include "test_support.h"
+
+namespace {
+
+using testing_support::FramesUntil;
+using testing_support::LocalHttpServer;
+using testing_support::TestApp;
+
+// A menu as small as the services need: a canvas with a start button.
+void SmallMenu(engine::Scene& scene, const ServicesConfig& config) {
+  engine::Canvas& canvas = engine::CreateCanvas(scene, "Menu Canvas");
+  engine::Button& play = engine::CreateButton(canvas.gameObject(), "PlayButton", "Play");
+  scenes::AddMenuServices(scene, config, canvas.gameObject(), canvas.gameObject(), &play);
+}
+
+std::vector<engine::SceneEntry> Scenes(const ServicesConfig& config) {
+  auto c = std::make_shared<ServicesConfig>(config);
+  return {{"Main Menu", [c](engine::Scene& s) { SmallMenu(s, *c); }},
+          {scenes::kGameSceneName, [](engine::Scene& s) { s.CreateObject("Game"); }},
+          {scenes::kSendTrafficScene, [c](engine::Scene& s) { scenes::BuildSendTraffic(s, *c); }},
+          {scenes::kPromotionEndScene, [c](engine::Scene& s) { scenes::BuildPromotionEnd(s, *c); }},
+          {scenes::kPromotionLoadingScene, [c](engine::Scene& s) { scenes::BuildPromotionLoading(s, *c); }}};
+}
+
+// Taps the active control of that name: a finger down in one frame, up in the next.
+bool Tap(TestApp& app, const std::string& name) {
+  engine::Vec2 at;
+  app.Frame();  // lays the UI out
+  if (!app.runtime().gui().FindControlCenter(name, at)) return false;
+  app.Frame(1.0f / 60, [&](engine::Input& in) { in.TouchDown(7, at); });
+  app.Frame(1.0f / 60, [&](engine::Input& in) { in.TouchUp(7, at); });
+  return true;
+}
+
+class PromotionFlow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server.running());
+    engine::Files::SetPersistentDataPath(scratch.path());
+    engine::Texture picture(8, 4);
+    picture.SetPixel(0, 0, {1, 2, 3, 255});
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(picture.EncodePng(png));
+    server.Put("promo.png", std::string(png.begin(), png.end()));
+    server.Put("promo.json", R"({"buttonImageURL":")" + server.Url("/promo.png") +
+                                 R"(","buttonLink":"https://example.com/another-game"})");
+    server.Put("switch-yes.json", R"({"sendtraffic":"yes","since":"2026"})");
+    server.Put("switch-no.json", R"({"sendtraffic":"no"})");
+    server.Put("rate-yes.json", R"({"rate":"yes"})");
+    config.promotionUrl = server.Url("/promo.json");
+    config.rateSwitchUrl = server.Url("/status/404");
+    config.sceneSwitchUrl = server.Url("/switch-no.json");
+    config.storePackage = "com.example.voxel";
+    config.interstitialAdUnit = "inter";
+    config.rewardedAdUnit = "rewarded";
+  }
+  void Start(TestApp& app) {
+    engine::StandInAdConfig ads;
+    ads.fillRate = 1;
+    ads.minLoadSeconds = ads.maxLoadSeconds = 0.1f;
+    auto sdk = std::make_unique<engine::StandInAdSdk>(ads);
+    standIn = sdk.get();
+    app.runtime().setAds(std::move(sdk));
+    app.runtime().links().SetOpener([this](const std::string& url) {
+      opened.push_back(url);
+      return true;
+    });
+  }
+  void Settle(TestApp& app) {
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_GE(FramesUntil(app, [&] { return app.runtime().http().pendingOnWorker() == 0; }), 0);
+      app.Frames(2);
+    }
+  }
+
+  testing_support::TempDir scratch;
+  LocalHttpServer server;
+  ServicesConfig config;
+  engine::StandInAdSdk* standIn = nullptr;
+  std::vector<std::string> opened;
+};
+
+TEST_F(PromotionFlow, TheSceneListKeepsMenuAndGameFirst) {
+  auto list = scenes::SceneList(config);
+  std::vector<std::string> names;
+  for (auto& e : list) names.push_back(e.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Main Menu", "Game", "send traffic", "3", "Loading"}));
+}
+
+TEST_F(PromotionFlow, FromTheMenuThroughThePromotionIntoTheGame) {
+  config.sceneSwitchUrl = server.Url("/switch-yes.json");
+  engine::LogCapture log;
+  TestApp app(Scenes(config));
+  Start(app);
+  ASSERT_GE(FramesUntil(app, [&] { return app.scene().name() == "send traffic"; }), 0);
+  EXPECT_EQ(log.Count("Value is yes, loading scene send traffic"), 1);
+
+  // A loading panel first, the pages after two seconds, "Next" a second later
+  // (frames of a quarter second: the first is the scene's start).
+  app.Frame(0.25f);
+  app.Frames(7, 0.25f);
+  EXPECT_TRUE(app.scene().Find("Loading Panel")->activeSelf());
+  EXPECT_FALSE(app.scene().Find("Promotion Content")->activeSelf());
+  app.Frame(0.25f);
+  EXPECT_TRUE(app.scene().Find("Promotion Content")->activeSelf());
+  EXPECT_FALSE(app.scene().Find("Loading Panel")->activeSelf());
+  app.Frame(0.25f);
+  EXPECT_FALSE(app.scene().Find("Next Button")->activeSelf());
+  app.Frames(4, 0.25f);
+  ASSERT_TRUE(app.scene().Find("Next Button")->activeSelf());
+  EXPECT_FALSE(app.scene().Find("Back Button")->GetComponent<engine::Button>()->interactable);
+
+  ASSERT_TRUE(Tap(app, "Next Button"));
+  EXPECT_TRUE(app.scene().Find("Back Button")->GetComponent<engine::Button>()->interactable);
+  ASSERT_TRUE(Tap(app, "Back Button"));
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(Tap(app, "Next Button"));
+  app.Frame();
+  ASSERT_EQ(app.scene().name(), "3") << "three steps forward from the first page (after one back)";
+
+  Settle(app);
+  auto* promotion = app.scene().Find("Promotion Button");
+  ASSERT_TRUE(promotion);
+  auto picture = promotion->GetComponent<engine::Image>()->sprite.texture;
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->width(), 8);
+  ASSERT_TRUE(Tap(app, "Promotion Button"));
+  EXPECT_EQ(opened, std::vector<std::string>{"https://example.com/another-game"});
+
+  ASSERT_TRUE(Tap(app, "Continue Button"));
+  app.Frame();
+  EXPECT_EQ(app.scene().name(), "Loading");
+  app.Frames(40);
+  EXPECT_EQ(app.scene().name(), "Game");
+}
+
+TEST_F(PromotionFlow, TheMenuStaysOnNoAndItsStartButtonShowsAnInterstitial) {
+  engine::LogCapture log;
+  TestApp app(Scenes(config));
+  Start(app);
+  Settle(app);
+  EXPECT_EQ(app.scene().name(), "Main Menu");
+  EXPECT_EQ(log.Count("Value is not yes"), 1);
+  EXPECT_EQ(log.Count("Failed to fetch JSON data: HTTP error 404"), 1);
+  EXPECT_TRUE(app.scene().Find("Rate Button")->activeSelf()) << "no rate panel: its button stays";
+  EXPECT_FALSE(app.scene().Find("Rate Panel")->activeSelf());
+
+  app.Frames(30);  // half a second: the stand-in has started and filled its banner and interstitial
+  EXPECT_TRUE(standIn->bannerVisible(config.bannerAdUnit)) << "the banner shows in the menu";
+  ASSERT_TRUE(standIn->IsInterstitialReady("inter"));
+  ASSERT_TRUE(Tap(app, "PlayButton"));
+  EXPECT_TRUE(standIn->fullScreenAdShowing()) << "the first press shows the ready interstitial";
+  EXPECT_EQ(app.scene().name(), "Main Menu");
+}
+
+TEST_F(PromotionFlow, TheRatePanelPausesAndSubmittingOpensTheStore) {
+  config.rateSwitchUrl = server.Url("/rate-yes.json");
+  TestApp app(Scenes(config));
+  Start(app);
+  Settle(app);
+  ASSERT_TRUE(app.scene().Find("Rate Panel")->activeSelf());
+  EXPECT_FALSE(app.scene().Find("Rate Button")->activeSelf());
+  EXPECT_EQ(app.runtime().time().timeScale(), 0) << "the game waits while the panel shows";
+
+  ASSERT_TRUE(Tap(app, "Star Button 1"));
+  EXPECT_FALSE(app.scene().Find("Submit Button")->activeSelf()) << "one star: no submit";
+  ASSERT_TRUE(Tap(app, "Star Button 4"));
+  ASSERT_TRUE(app.scene().Find("Submit Button")->activeSelf());
+  EXPECT_TRUE(app.scene().Find("Star 4")->activeSelf());
+  EXPECT_FALSE(app.scene().Find("Star 5")->activeSelf());
+  ASSERT_TRUE(Tap(app, "Submit Button"));
+  EXPECT_EQ(opened, std::vector<std::string>{"https://play.google.com/store/apps/details?id=com.example.voxel"});
+  EXPECT_EQ(app.runtime().prefs().GetInt("IsRated"), 1);
+  EXPECT_FALSE(app.scene().Find("Rate Panel")->activeSelf());
+  EXPECT_EQ(app.runtime().time().timeScale(), 1);
+}
+
+TEST_F(PromotionFlow, NotNowClosesThePanelAndBringsBackItsButton) {
+  config.rateSwitchUrl = server.Url("/rate-yes.json");
+  TestApp app(Scenes(config));
+  Start(app);
+  Settle(app);
+  ASSERT_TRUE(Tap(app, "Not Now Button"));
+  EXPECT_FALSE(app.scene().Find("Rate Panel")->activeSelf());
+  EXPECT_TRUE(app.scene().Find("Rate Button")->activeSelf());
+  EXPECT_EQ(app.runtime().time().timeScale(), 1);
+  EXPECT_TRUE(opened.empty());
+  ASSERT_TRUE(Tap(app, "Rate Button"));
+  EXPECT_TRUE(app.scene().Find("Rate Panel")->activeSelf());
+}
+
+TEST_F(PromotionFlow, OfflineTheMenuGoesOnWithItsLogLines) {
+  engine::LogCapture log;
+  engine::AppOptions options;
+  options.offline = true;
+  TestApp app(Scenes(config), options);
+  Start(app);
+  app.Frames(30);
+  EXPECT_EQ(app.scene().name(), "Main Menu");
+  EXPECT_EQ(log.Count("Error retrieving JSON from " + config.sceneSwitchUrl + ": No network connection"), 1);
+  EXPECT_EQ(log.Count("Failed to fetch JSON data: No network connection"), 1);
+  EXPECT_EQ(log.Count("Failed to download JSON: No network connection"), 1);
+  EXPECT_FALSE(app.scene().Find("Rate Panel")->activeSelf());
+}
+
+}  // namespace
