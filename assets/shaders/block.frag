@@ -15,13 +15,14 @@ precision highp int;
 in vec2 vFace;
 flat in vec4 vCorners;
 flat in float vTile;
+flat in float vGlow;  // the block gives light
 uniform highp sampler2DArray _BlockTiles;
 #else
 in vec2 vUv;
-#endif
 // One texel per atlas tile (row 0 at the top, as tiles count): red where the
 // tile belongs to a block that gives light.
 uniform sampler2D _EmissiveTiles;
+#endif
 in vec4 vColor;
 in vec3 vWorld;
 flat in int vDir;
@@ -52,14 +53,13 @@ void main() {
   vec4 texel = textureLod(_BlockTiles, vec3(st, vTile), TexelLod(vFace * float(textureSize(_BlockTiles, 0).x)));
   float la = vCorners.x, lb = vCorners.y, lc = vCorners.z, ld = vCorners.w;
   float light = st.y >= st.x ? la + st.x * (lc - lb) + st.y * (lb - la) : la + st.x * (ld - la) + st.y * (lc - ld);
-  int tile = int(vTile);
-  ivec2 cell = ivec2(tile % 8, tile / 8);
+  bool emissive = vGlow > 0.5;
 #else
   vec4 texel = textureLod(_BlockTextures, vUv, TexelLod(vUv * float(textureSize(_BlockTextures, 0).x)));
   float light = clamp(vColor.a * 255.0, 0.0, 15.0);
   ivec2 cell = clamp(ivec2(floor(vec2(vUv.x * 8.0, (1.0 - vUv.y) * 8.0))), ivec2(0), ivec2(7));
-#endif
   bool emissive = texelFetch(_EmissiveTiles, ivec2(cell.x, 7 - cell.y), 0).r > 0.5;
+#endif
 #ifdef CUTOUT
   // See-through atlas pixels (leaves) show what lies behind them. Only tiles
   // that have such pixels come here: discard turns early depth tests off.

@@ -2,7 +2,7 @@
 // Merged chunk faces (the "chunk" material): 12-byte vertices of a region of
 // 4 x 4 chunks. aPacked: x 0-6, z 7-13, y 14-22, face direction 23-25, atlas
 // tile 26-31 (row * 8 + column). aLight: the corner light levels bl, tl, tr,
-// br of each block face (4 bits each).
+// br of each block face (4 bits each), bit 16 on blocks that give light.
 // aTint: the block tint.
 precision highp float;
 precision highp int;
@@ -17,6 +17,7 @@ uniform mat4 uViewProj;
 out vec2 vFace;
 flat out vec4 vCorners;
 flat out float vTile;
+flat out float vGlow;
 out vec4 vColor;
 out vec3 vWorld;
 flat out int vDir;
@@ -25,6 +26,7 @@ void main() {
   vec3 local = vec3(float(aPacked & 127u), float((aPacked >> 14) & 511u), float((aPacked >> 7) & 127u));
   int dir = int((aPacked >> 23) & 7u);
   vTile = float(aPacked >> 26);
+  vGlow = float((aLight >> 16) & 1u);
   vCorners = vec4(float(aLight & 15u), float((aLight >> 4) & 15u), float((aLight >> 8) & 15u),
                   float((aLight >> 12) & 15u));
   // Coordinates on the face, one unit per block, running the way the tile

@@ -28,9 +28,10 @@ constexpr int kTileMipLevels = 5;
 constexpr int kBandPlanes = 2;
 constexpr int kBands = 256 / kBandPlanes + 1;
 constexpr int kSeeThroughBucket = 6 * kBands;
-// The light word holds four 4-bit levels; the quad's slot in its region goes above.
-constexpr uint32_t kLightBits = 0xFFFF;
-constexpr int kSlotShift = 16;
+// The light word holds four 4-bit levels and the glow bit (ChunkQuadMerger);
+// the quad's slot in its region goes above them.
+constexpr int kSlotShift = 24;
+constexpr uint32_t kSlotBits = 0xFFu << kSlotShift;
 
 int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
@@ -177,10 +178,12 @@ void ChunkBatches::Assemble(Region& region, int changed, const std::vector<Chunk
   c = Slot{};
   c.present = opaque != nullptr;
 
-  // Bucket of a quad: opaque ones by group (+x -x +z -z +y -y) and band of
-  // planes from high to low, see-through ones all in the last bucket.
-  static constexpr int kGroupDir[6] = {0, 1, 4, 5, 2, 3};
-  static constexpr int kGroupOfDir[6] = {0, 1, 4, 5, 2, 3};
+  // Bucket of a quad: opaque ones by group (+y, +x -x, +z -z, -y) and band of
+  // planes from high to low, see-through ones all in the last bucket. Tops
+  // come first: drawn before the walls of the caves below them, they hide
+  // those from the depth test before any is shaded.
+  static constexpr int kGroupDir[6] = {2, 0, 1, 4, 5, 3};
+  static constexpr int kGroupOfDir[6] = {1, 2, 0, 5, 3, 4};
   auto bucketOf = [&](const ChunkDrawVertex& v) {
     const uint32_t w = v.packed;
     const int tile = int(w >> 26);
@@ -231,7 +234,7 @@ void ChunkBatches::Assemble(Region& region, int changed, const std::vector<Chunk
         int32_t& at = bucketCount_[size_t(bucketOf(first))];
         for (int k = 0; k < 4; ++k) {
           const ChunkDrawVertex& v = (*list)[4 * q + k];
-          out[4 * size_t(at) + size_t(k)] = {v.packed + offset, (v.light & kLightBits) | slotTag, v.tint};
+          out[4 * size_t(at) + size_t(k)] = {v.packed + offset, (v.light & ~kSlotBits) | slotTag, v.tint};
         }
         ++at;
       }

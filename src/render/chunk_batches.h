@@ -5,12 +5,13 @@
 // several per chunk. Regions are drawn near to far and culled against the view
 // like any mesh.
 //
-// Opaque quads are laid out by axis, and along each axis the faces pointing
-// +axis, then those pointing -axis, each by plane from high to low, in
-// sub-meshes of two planes: the faces the camera can see along one axis (+
-// faces on planes below it, - faces on planes above it) are then one run of
-// the buffer, so a region costs at most three draws for its opaque quads and
-// submits no face turned away by more than a band. See-through quads (leaves)
+// Opaque quads are laid out as tops, then x sides, z sides, bottoms; a side
+// pair as the faces pointing +axis, then those pointing -axis, each by plane
+// from high to low, in sub-meshes of two planes: the faces the camera can see
+// along one axis (+ faces on planes below it, - faces on planes above it) are
+// then one run of the buffer, so a region costs at most four draws for its
+// opaque quads and submits no face turned away by more than a band. Tops
+// first, nearest first: they hide the caves below before those are shaded. See-through quads (leaves)
 // are few and go in one sub-mesh; the GPU drops their back faces.
 //
 // A region's mesh keeps its vertices on the CPU because they are read again:

@@ -47,6 +47,11 @@ ChunkManager::ChunkManager(const ChunkManager& o) : engine::Behaviour<ChunkManag
 ChunkManager::~ChunkManager() { StopShouldRenderThread(); }
 
 void ChunkManager::OnDestroy() {
+  if (buildCount_ > 0) {
+    float longest = *std::max_element(buildMicroseconds_.begin(), buildMicroseconds_.end());
+    engine::LogInfo("Chunk builds: {}, median {:.0f} us, longest of the last {}: {:.0f} us", buildCount_,
+                    MedianBuildMicroseconds(), buildMicroseconds_.size(), longest);
+  }
   // The scene is ending (a scene change, a reload or quitting): what the player
   // changed in chunks still in memory must reach the disk first.
   SaveWorld();

@@ -106,7 +106,7 @@ void ChunkQuadMerger::EmitBucket(int dir, int first, int count, const ChunkMeshB
   }
   auto emit = [&](int p0, int q0, int w, int h, uint64_t key) {
     const int tile = int(key & 63);
-    const uint32_t light = uint32_t((key >> 6) & 0xFFFF);
+    const uint32_t light = uint32_t((key >> 6) & 0xFFFF) | (tiles.emissive[size_t(tile)] ? kGlowBit : 0);
     const engine::Rgba32 tint{uint8_t(key >> 22), uint8_t(key >> 30), uint8_t(key >> 38), 255};
     std::vector<ChunkDrawVertex>& out = tiles.seeThrough[size_t(tile)] ? seeThrough : opaque;
     for (int k = 0; k < 4; ++k) {

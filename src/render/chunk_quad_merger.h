@@ -9,7 +9,8 @@
 // Vertices are 12 bytes: the packed word (x 0-6, z 7-13, y 14-22 in region
 // units, face direction 23-25 as +x -x +y -y +z -z, atlas tile 26-31 as row * 8
 // + column), the light word (corner levels bl, tl, tr, br in 4 bits each from
-// bit 0) and the tint (r, g, b, 255).
+// bit 0; bit 16 on the tiles of blocks that give light) and the tint (r, g,
+// b, 255).
 // Positions come out chunk-local (x, z 0-16); ChunkBatches adds the chunk's
 // place in its region.
 //
@@ -34,6 +35,7 @@ static_assert(sizeof(ChunkDrawVertex) == 12);
 class ChunkQuadMerger {
  public:
   static constexpr int kAtlasTiles = 64;
+  static constexpr uint32_t kGlowBit = 1u << 16;
   // Per atlas tile: whether it has see-through texels (drawn in the
   // see-through pass) and whether the block showing it gives light.
   struct TileFlags {

@@ -12,7 +12,10 @@
 
 using engine::Int2;
 
-ChunkDataManager::ChunkDataManager(ChunkData::Context context) : context_(context) {}
+ChunkDataManager::ChunkDataManager(ChunkData::Context context) : context_(context) {
+  // Block arrays of chunks that leave memory serve the next ones.
+  if (!context_.blockPool) context_.blockPool = &blockPool_;
+}
 
 ChunkDataManager::~ChunkDataManager() {
   // A worker still writing a chunk's arrays must finish before they are freed.
@@ -32,6 +35,9 @@ ChunkDataManager::~ChunkDataManager() {
   };
   for (auto& [position, chunk] : data) waitForWorkers(*chunk);
   for (auto& chunk : retiring_) waitForWorkers(*chunk);
+  // Freed here, while the pool they give their arrays back to still exists.
+  data.clear();
+  retiring_.clear();
 }
 
 void ChunkDataManager::Update() {
@@ -194,5 +200,5 @@ size_t ChunkDataManager::MemoryBytes() const {
   size_t bytes = 0;
   for (const auto& [position, chunk] : data) bytes += chunk->MemoryBytes();
   for (const auto& chunk : retiring_) bytes += chunk->MemoryBytes();
-  return bytes;
+  return bytes + blockPool_.memoryBytes();
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/math/int2.h"
+#include "world/block_pool.h"
 #include "world/chunk_data.h"
 
 class ChunkDataManager {
@@ -36,7 +37,8 @@ class ChunkDataManager {
   // Changes one block of a ready chunk; marks it dirty, keeps light sources.
   void Modify(engine::Int2 chunk, int x, int y, int z, uint8_t blockType);
   int GetChunksInMemoryCount() const { return int(data.size()); }
-  // Bytes held by the chunk data in memory (and that still retiring).
+  // Bytes held by the chunk data in memory (and that still retiring), and by
+  // the spare block arrays kept for the next chunks.
   size_t MemoryBytes() const;
 
   // Saving what is still in memory, so no change waits for its chunk to be
@@ -76,6 +78,7 @@ class ChunkDataManager {
   bool SaveChunk(ChunkData& chunk);
 
   ChunkData::Context context_;
+  BlockPool blockPool_;
   // Positions in the order they became dirty; entries whose chunk has left
   // memory or was saved since are skipped when met.
   std::vector<engine::Int2> dirtyOrder_;

@@ -5,6 +5,7 @@
 
 #include "engine/jobs/job_pool.h"
 #include "engine/log/log.h"
+#include "world/block_pool.h"
 #include "world/block_types.h"
 #include "world/chunk_geometry.h"
 #include "world/seed_text.h"
@@ -37,9 +38,14 @@ bool IsGrass(uint8_t b) { return b == BlockTypes::GRASS; }
 
 ChunkData::ChunkData(engine::Int2 pos, Context context) : position(pos), context_(context) {
   saveData.position = pos;
+  if (context_.blockPool) spare_ = context_.blockPool->Take();
 }
 
-ChunkData::~ChunkData() = default;
+ChunkData::~ChunkData() {
+  if (!context_.blockPool) return;
+  context_.blockPool->Give(std::move(blocks_));
+  context_.blockPool->Give(std::move(spare_));
+}
 
 void ChunkData::StartTerrainLoading() {
   if (!context_.jobs) {
@@ -124,7 +130,7 @@ std::vector<ChunkData::StructureInfo> ChunkData::PlaceStructures(int32_t worldSe
 
 void ChunkData::LoadTerrain() {
   // Not zeroed: the generator (or the fill below) writes every cell once.
-  blocks_ = std::make_unique_for_overwrite<uint8_t[]>(kBlockCount);
+  blocks_ = spare_ ? std::move(spare_) : std::make_unique_for_overwrite<uint8_t[]>(kBlockCount);
   if (context_.generator) {
     context_.generator->GenerateBlocks(position, blocks_.get());
     structures = PlaceStructures(context_.generator->worldSeed(), position, blocks_.get());
@@ -222,7 +228,7 @@ void ChunkData::Modify(int x, int y, int z, uint8_t blockType) {
 }
 
 size_t ChunkData::MemoryBytes() const {
-  size_t bytes = sizeof(ChunkData) + (blocks_ ? size_t(kBlockCount) : 0);
+  size_t bytes = sizeof(ChunkData) + (blocks_ ? size_t(kBlockCount) : 0) + (spare_ ? size_t(kBlockCount) : 0);
   bytes += structures.capacity() * sizeof(StructureInfo) + saveData.changes.capacity() * sizeof(ChunkSaveData::C);
   // Node-based containers: an entry and about two pointers of bookkeeping each.
   bytes += lightSources.size() * (sizeof(std::pair<engine::Int3, uint8_t>) + 2 * sizeof(void*));

@@ -26,6 +26,7 @@
 namespace engine {
 class JobPool;
 }
+class BlockPool;
 class TerrainGenerator;
 
 class ChunkData {
@@ -51,6 +52,7 @@ class ChunkData {
     const TerrainGenerator* generator = nullptr;  // required for LoadTerrain
     ChangeStore* store = nullptr;                 // null: no saved changes
     engine::JobPool* jobs = nullptr;              // null: steps run inline
+    BlockPool* blockPool = nullptr;               // null: the block array is allocated
   };
 
   // Where the structures of the chunk at `position` stand, over its freshly
@@ -118,6 +120,9 @@ class ChunkData {
  private:
   Context context_;
   std::unique_ptr<uint8_t[]> blocks_;
+  // The pooled array the terrain step will fill (taken at construction, on
+  // the frame thread, so the worker allocates nothing).
+  std::unique_ptr<uint8_t[]> spare_;
   std::atomic<bool> terrainReady_{false};
   bool startedLoadingDetails_ = false;
   std::atomic<bool> chunkReady_{false};

@@ -157,6 +157,22 @@ TEST_F(GameUiTest, TheMenuButtonGoesBackToTheSceneBefore) {
   EXPECT_EQ(app->runtime().time().timeScale(), 1) << "the next scene does not start paused";
 }
 
+TEST_F(GameUiTest, APanoramaLeavesAShortMessage) {
+  StartGame();
+  engine::GameObject* message = Find("Message");
+  ASSERT_NE(message, nullptr);
+  EXPECT_FALSE(message->activeSelf());
+  Frame([](engine::Input& in) { in.PressKey(engine::Key::F4); });  // headless: no window, no panorama
+  ASSERT_TRUE(message->activeSelf());
+  EXPECT_EQ(message->GetComponent<engine::Text>()->text, "No panorama without a window");
+  Frame([](engine::Input& in) { in.ReleaseKey(engine::Key::F4); });
+  for (int i = 0; i < 60 * UI::kMessageSeconds - 10; ++i) Frame();
+  EXPECT_TRUE(message->activeSelf());
+  EXPECT_LT(message->GetComponent<engine::Text>()->color.w, 1) << "fading out";
+  Frames(20);
+  EXPECT_FALSE(message->activeSelf());
+}
+
 TEST_F(GameUiTest, KeyboardPlayHidesTheOnScreenControlsAndATouchBringsThemBack) {
   StartGame();
   TouchControls* touch = app->scene().FindComponent<TouchControls>();

@@ -43,7 +43,8 @@ Rgba32 Base(Paint p) {
 
 // A fixed hash of a pixel (the grain), 0..1.
 float Grain(int x, int y) {
-  uint32_t h = uint32_t(x * 73856093) ^ uint32_t(y * 19349663) ^ 0x5bd1e995u;
+  // Unsigned, so the products wrap as the hash means them to (a signed overflow is undefined).
+  uint32_t h = uint32_t(x) * 73856093u ^ uint32_t(y) * 19349663u ^ 0x5bd1e995u;
   h ^= h >> 15;
   h *= 0x2c1b3c6du;
   h ^= h >> 12;

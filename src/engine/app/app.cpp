@@ -115,6 +115,8 @@ bool App::Start() {
     script_ = std::make_unique<InputScript>();
     if (!script_->Load(runtime_->options().script)) return false;
     AddInputSource([this](Runtime& rt) { script_->Feed(rt); });
+    // With a script, --bench-frame times the scripted play itself.
+    bench_.FollowScript();
   }
   runtime_->scenes().LoadScene(0);
   runtime_->scenes().ApplyPendingLoad();

@@ -20,7 +20,8 @@
 // from the first frame that shows the world (Graphics::worldCovered false,
 // the end of the game's startup), so the picture shows the world, not the
 // loading screen; --frames-from-start counts from the first frame instead.
-// --bench-frame measures frames once the world is uncovered, prints the
+// --bench-frame measures frames once the world is uncovered and settled (with
+// --script: every uncovered frame until the script quits), prints the
 // result line and quits.
 #include <functional>
 #include <memory>

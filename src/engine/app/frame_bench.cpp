@@ -10,6 +10,12 @@ namespace engine {
 
 bool FrameBench::AddFrame(double seconds, bool worldCovered, bool loading, const RenderStats& stats) {
   if (done()) return true;
+  if (following_) {
+    if (worldCovered) return false;
+    samples_.push_back(seconds);
+    last_ = stats;
+    return false;
+  }
   if (samples_.empty() && (worldCovered || loading) && waited_ < kMaxWaitFrames) {
     ++waited_;
     settled_ = 0;

@@ -8,7 +8,9 @@
 // percentile and longest frame, triangles submitted and shown, draw calls,
 // meshes drawn and culled, GPU buffer bytes and peak resident memory. A scene
 // that never settles is measured anyway after kMaxWaitFrames, and the line
-// says so. Frame thread.
+// says so. With an input script (FollowScript) it measures every uncovered
+// frame until the script quits instead: frame pacing while the player moves.
+// Frame thread.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -26,7 +28,8 @@ class FrameBench {
   // Feeds one frame's duration and what it drew; `loading` is the scene's
   // Runtime::contentLoading of that frame. True once the measurement is done.
   bool AddFrame(double seconds, bool worldCovered, bool loading, const RenderStats& stats);
-  bool done() const { return int(samples_.size()) >= kMeasuredFrames; }
+  bool done() const { return !following_ && int(samples_.size()) >= kMeasuredFrames; }
+  void FollowScript() { following_ = true; }
   double MedianMilliseconds() const { return PercentileMilliseconds(50); }
   // The frame time at or below which `percent` of the measured frames lie.
   double PercentileMilliseconds(double percent) const;
@@ -39,6 +42,7 @@ class FrameBench {
   int settled_ = 0;
   int waited_ = 0;
   bool forced_ = false;  // measured although loading never ended
+  bool following_ = false;
   std::vector<double> samples_;
   RenderStats last_;
 };
