@@ -149,8 +149,10 @@ void AddPauseMenuRewardButton(engine::Scene& scene, const ServicesConfig& config
   RewardApplovine& reward = adsObject.AddComponent<RewardApplovine>();
   reward.adUnitId = config.rewardedAdUnit;
 
-  engine::Button& button = engine::CreateButton(pausePanel, "Rewarded Ad Button", "Watch an ad", 28);
-  RectOf(button).Place({0.5f, 0}, {0.5f, 1}, {0, -12}, {300, 64});
+  // In the panel's top right corner, beside the title: clear of the settings
+  // rows and of the playing controls around the panel.
+  engine::Button& button = engine::CreateButton(pausePanel, "Rewarded Ad Button", "Watch an ad", 22);
+  RectOf(button).Place({1, 1}, {1, 1}, {-14, -14}, {170, 50});
   button.onClick.AddListener([&reward] { reward.ShowRewardAd(); });
 }
 

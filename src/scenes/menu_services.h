@@ -26,7 +26,7 @@ namespace scenes {
 void AddMenuServices(engine::Scene& scene, const ServicesConfig& config, engine::GameObject& canvas,
                      engine::GameObject& home, engine::Button* startButton);
 
-// `pausePanel`: the pause menu's panel; the button sits just below it.
+// `pausePanel`: the pause menu's panel; the button sits in its top right corner.
 void AddPauseMenuRewardButton(engine::Scene& scene, const ServicesConfig& config, engine::GameObject& pausePanel);
 
 // The promotion scene "send traffic", the last promotion page "3" and the

@@ -30,6 +30,11 @@ void AddServicesToMenu(engine::Scene& scene, const ServicesConfig& services) {
   AddMenuServices(scene, services, *canvas, *home, play ? play->GetComponent<engine::Button>() : nullptr);
 }
 
+// The pause menu's rewarded-ad button, under the pause menu's panel.
+void AddServicesToGame(engine::Scene& scene, const ServicesConfig& services) {
+  if (engine::GameObject* panel = scene.Find("Pause Panel")) AddPauseMenuRewardButton(scene, services, *panel);
+}
+
 }  // namespace
 
 std::vector<engine::SceneEntry> SceneList(const ServicesConfig& servicesConfig) {
@@ -41,7 +46,11 @@ std::vector<engine::SceneEntry> SceneList(const ServicesConfig& servicesConfig) 
          BuildMainMenu(scene, *start);
          AddServicesToMenu(scene, *services);
        }},
-      {kGameSceneName, [start](engine::Scene& scene) { BuildGame(scene, *start); }},
+      {kGameSceneName,
+       [start, services](engine::Scene& scene) {
+         BuildGame(scene, *start);
+         AddServicesToGame(scene, *services);
+       }},
       {kSendTrafficScene, [services](engine::Scene& scene) { BuildSendTraffic(scene, *services); }},
       {kPromotionEndScene, [services](engine::Scene& scene) { BuildPromotionEnd(scene, *services); }},
       {kPromotionLoadingScene, [services](engine::Scene& scene) { BuildPromotionLoading(scene, *services); }},

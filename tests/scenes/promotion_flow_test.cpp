@@ -6,6 +6,7 @@
 #include "engine/app/runtime.h"
 #include "engine/gfx/texture.h"
 #include "engine/gui/button.h"
+#include "engine/gui/canvas.h"
 #include "engine/gui/gui_factory.h"
 #include "engine/gui/image.h"
 #include "engine/scene/scene.h"
@@ -201,6 +202,31 @@ TEST_F(PromotionFlow, NotNowClosesThePanelAndBringsBackItsButton) {
   EXPECT_TRUE(opened.empty());
   ASSERT_TRUE(Tap(app, "Rate Button"));
   EXPECT_TRUE(app.scene().Find("Rate Panel")->activeSelf());
+}
+
+TEST_F(PromotionFlow, ThePauseMenuOffersARewardedAdThatGrantsNothing) {
+  auto c = std::make_shared<ServicesConfig>(config);
+  TestApp app({{"game", [c](engine::Scene& s) {
+    engine::Canvas& canvas = engine::CreateCanvas(s, "UI");
+    engine::Image& panel = engine::CreatePanel(canvas.gameObject(), "Pause Panel");
+    scenes::AddPauseMenuRewardButton(s, *c, panel.gameObject());
+  }}});
+  Start(app);
+  app.Frames(30);
+  ASSERT_TRUE(standIn->IsRewardedAdReady("rewarded"));
+  app.runtime().prefs().SetInt("Probe", 1);
+  ASSERT_TRUE(Tap(app, "Rewarded Ad Button"));
+  EXPECT_TRUE(standIn->fullScreenAdShowing());
+  app.Frames(6 * 60);
+  ASSERT_TRUE(standIn->closeButtonShown()) << "the countdown ran out";
+  engine::Vec4 close = engine::StandInAdSdk::CloseButtonRect(app.runtime().input().windowSize());
+  engine::Vec2 at{close.x + close.z / 2, close.y + close.w / 2};
+  app.Frame(1.0f / 60, [&](engine::Input& in) { in.TouchDown(3, at); });
+  app.Frame(1.0f / 60, [&](engine::Input& in) { in.TouchUp(3, at); });
+  EXPECT_FALSE(standIn->fullScreenAdShowing());
+  EXPECT_EQ(app.runtime().prefs().GetInt("Probe"), 1);
+  EXPECT_FALSE(app.runtime().prefs().HasKey("IsRated"));
+  EXPECT_EQ(app.runtime().time().timeScale(), 1);
 }
 
 TEST_F(PromotionFlow, OfflineTheMenuGoesOnWithItsLogLines) {
