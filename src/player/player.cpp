@@ -166,6 +166,14 @@ void Player::FixedUpdate() {
   HorizontalStep(MoveInput(), running, runtime().time().fixedDeltaTime());
 }
 
+float Player::SteadySpeed(float limitFactor, float force, float mass, float dt) {
+  if (!(dt > 0) || !(mass > 0)) return 0;
+  const float keep = std::pow(1 - Clamp01(kDampingPerTuningFrame), dt / kTuningFrame);
+  const float limit = limitFactor * kTuningFrame, push = force * dt * dt / mass;
+  // Held at the limit and pushed past it each step, or, with a weak push, where damping and push balance.
+  return std::min(limit + push, push / (1 - keep));
+}
+
 void Player::HorizontalStep(Vec2 d, bool isRunning, float dt) {
   engine::Rigidbody* body = setup.myBody;
   if (!body || !(dt > 0)) return;

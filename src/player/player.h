@@ -118,6 +118,9 @@ class Player : public engine::Behaviour<Player> {
   // force from stick direction d. Steady walking speed on flat ground:
   // walkSpeed * kTuningFrame + walkForce * dt * dt / mass.
   void HorizontalStep(engine::Vec2 d, bool isRunning, float dt);
+  // The speed that HorizontalStep settles at on flat ground, units per second,
+  // for a speed limit factor, a driving force, the body's mass and the step.
+  static float SteadySpeed(float limitFactor, float force, float mass, float dt);
   void SpectatorMovement(engine::Vec2 d, bool isRunning);
   void CameraUpdate();
   void BlockPlacement();

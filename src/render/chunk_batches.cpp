@@ -261,15 +261,9 @@ void ChunkBatches::Assemble(Region& region, int changed, const std::vector<Chunk
     start = end;
   }
 
-  // Indices follow the quad pattern a-b-c c-d-a; kept from the last time as
-  // far as they reach.
-  const size_t haveQuads = d.indices.size() / 6;
-  d.indices.resize(size_t(quads) * 6);
-  for (size_t q = haveQuads; q < size_t(quads); ++q) {
-    const uint32_t base = uint32_t(4 * q);
-    uint32_t* i = d.indices.data() + 6 * q;
-    i[0] = base, i[1] = base + 1, i[2] = base + 2, i[3] = base + 2, i[4] = base + 3, i[5] = base;
-  }
+  // Every quad is drawn as a-b-c c-d-a: the GPU side keeps that pattern.
+  d.indices.clear();
+  d.quadPattern = true;
 
   int yMin = 256, yMax = 0;
   for (const Slot& s : region.slots) {
@@ -290,7 +284,7 @@ void ChunkBatches::Assemble(Region& region, int changed, const std::vector<Chunk
 }
 
 size_t ChunkBatches::memoryBytes() const {
-  size_t bytes = scratch_.vertices.capacity() + scratch_.indices.capacity() * sizeof(uint32_t);
+  size_t bytes = scratch_.vertices.capacity();
   for (const Region& r : regions_) bytes += r.mesh ? r.mesh->memoryBytes() : 0;
   return bytes;
 }

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
+
+#include <fmt/format.h>
 
 #include "engine/app/runtime.h"
 #include "engine/gfx/texture.h"
 #include "engine/gui/gui_factory.h"
 #include "engine/log/log.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "player/blocks_ui.h"
@@ -94,12 +98,8 @@ float StoredOr(engine::Prefs& prefs, const char* key, float fallback, float lo, 
   return std::clamp(v, lo, hi);
 }
 
-std::string PercentOfDefault(const SpeedSetting& s, float v) {
-  return std::to_string(int(std::lround(100.0f * v / s.defaultValue))) + "%";
-}
-
 engine::Slider& SettingRow(GameObject& panel, const std::string& title, const char* name, const SpeedSetting& setting,
-                           float top) {
+                           float top, engine::Text*& valueOut) {
   engine::Text& label = engine::CreateLabel(panel, title + " Label", title, 28, engine::TextAlignment::MiddleLeft);
   RectOf(label).Place({0.5f, 1}, {0.5f, 1}, {0, top}, {520, 36});
   engine::Text& value = engine::CreateLabel(panel, title + " Value", "", 28, engine::TextAlignment::MiddleRight);
@@ -107,10 +107,7 @@ engine::Slider& SettingRow(GameObject& panel, const std::string& title, const ch
   engine::Slider& slider = engine::CreateSlider(panel, name, setting.minValue, setting.maxValue, setting.minValue);
   RectOf(slider).Place({0.5f, 1}, {0.5f, 1}, {0, top - 38}, {520, 48});
   slider.wholeNumbers = setting.maxValue > 100;  // the forces; the look speed keeps its fractions
-  value.text = PercentOfDefault(setting, slider.value());
-  engine::Text* shown = &value;
-  const SpeedSetting* s = &setting;
-  slider.onValueChanged.AddListener([shown, s](float v) { shown->text = PercentOfDefault(*s, v); });
+  valueOut = &value;
   return slider;
 }
 
@@ -143,9 +140,9 @@ void BuildPauseMenu(GameObject& canvas, const Looks& looks, GameUi& out) {
   GameObject& p = panel.gameObject();
   engine::Text& title = engine::CreateLabel(p, "Pause Title", "Paused", 44);
   RectOf(title).Place({0.5f, 1}, {0.5f, 1}, {0, -22}, {520, 60});
-  out.walkSlider = &SettingRow(p, "Walking speed", "Walking Speed Slider", SpeedSettings::kWalking, -100);
-  out.runSlider = &SettingRow(p, "Running speed", "Running Speed Slider", SpeedSettings::kRunning, -200);
-  out.lookSlider = &SettingRow(p, "Look speed", "Look Speed Slider", SpeedSettings::kCamera, -300);
+  out.walkSlider = &SettingRow(p, "Walking speed", "Walking Speed Slider", SpeedSettings::kWalking, -100, out.walkValue);
+  out.runSlider = &SettingRow(p, "Running speed", "Running Speed Slider", SpeedSettings::kRunning, -200, out.runValue);
+  out.lookSlider = &SettingRow(p, "Look speed", "Look Speed Slider", SpeedSettings::kCamera, -300, out.lookValue);
   auto button = [&](const char* name, const char* label, Icon icon, float x, Vec4 color) {
     engine::Button& b = engine::CreateButton(p, name, label, 30);
     RectOf(b).Place({0.5f, 0}, {0.5f, 0}, {x, 28}, {250, 84});
@@ -230,8 +227,9 @@ GameUi BuildGameUi(engine::Scene& scene, const std::shared_ptr<engine::Texture>&
   GameObject& canvas = out.canvas->gameObject();
   out.ui = &canvas.AddComponent<UI>();
 
-  engine::Text& debug = engine::CreateLabel(canvas, "Debug Text", "", 16, engine::TextAlignment::UpperLeft);
-  debug.color = {1, 1, 1, 0.8f};
+  // For whoever builds the game; dim, small and out of the way of play.
+  engine::Text& debug = engine::CreateLabel(canvas, "Debug Text", "", 14, engine::TextAlignment::UpperLeft);
+  debug.color = {1, 1, 1, 0.5f};
   RectOf(debug).Place({0, 1}, {0, 1}, {12, -6}, {1200, 24});
   out.debugText = &debug;
 
@@ -282,6 +280,19 @@ void BindGameUi(const GameUi& ui, Player& player, GamePause& pause, TouchControl
   ui.walkSlider->onValueChanged.AddListener([p](float) { p->ChangeWalkSpeed(); });
   ui.runSlider->onValueChanged.AddListener([p](float) { p->ChangeRunSpeed(); });
   ui.lookSlider->onValueChanged.AddListener([p](float) { p->ChangeCameraSpeed(); });
+  // Beside each slider what it means to the player: blocks a second on flat
+  // ground, degrees a second at 60 frames a second with the look stick fully over.
+  auto show = [](engine::Slider* slider, engine::Text* label, std::function<std::string(float)> say) {
+    label->text = say(slider->value());
+    slider->onValueChanged.AddListener([label, say](float v) { label->text = say(v); });
+  };
+  const float mass = player.setup.myBody ? player.setup.myBody->mass() : 1;
+  const float step = player.runtime().time().fixedDeltaTime();
+  auto blocks = [](float speed) { return fmt::format("{:.1f} blocks/s", speed); };
+  const float walkLimit = player.setup.walkSpeed, runLimit = player.setup.runSpeed;
+  show(ui.walkSlider, ui.walkValue, [=](float f) { return blocks(Player::SteadySpeed(walkLimit, f, mass, step)); });
+  show(ui.runSlider, ui.runValue, [=](float f) { return blocks(Player::SteadySpeed(runLimit, f, mass, step)); });
+  show(ui.lookSlider, ui.lookValue, [](float v) { return fmt::format("{:.0f}\u00b0/s", v * 60); });
 
   GamePause* g = &pause;
   pause.pauseMenu = ui.pauseMenuObject;

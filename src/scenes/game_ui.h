@@ -47,6 +47,9 @@ struct GameUi {
   engine::Slider* walkSlider = nullptr;
   engine::Slider* runSlider = nullptr;
   engine::Slider* lookSlider = nullptr;
+  engine::Text* walkValue = nullptr;  // what each slider's value means, beside its name
+  engine::Text* runValue = nullptr;
+  engine::Text* lookValue = nullptr;
   engine::GameObject* pauseMenuObject = nullptr;
   PauseMenu* pauseMenu = nullptr;
   LoadingScreen* loadingScreen = nullptr;

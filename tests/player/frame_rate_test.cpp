@@ -2,6 +2,7 @@
 // whatever direction the view looks.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "engine/gfx/camera.h"
@@ -69,11 +70,20 @@ TEST(FrameRateTest, WalkingAndRunningSpeedsDoNotFollowTheFrameRate) {
     // the driving force adds in one physics step (the default stored forces).
     const float dt = 0.02f;
     const float expected = (running ? 280 : 200) * Player::kTuningFrame + (running ? 7000 : 3000) * dt * dt;
+    EXPECT_NEAR(Player::SteadySpeed(running ? 280 : 200, running ? 7000 : 3000, 1, dt), expected, 1e-4f);
     const float at60 = WalkedPerSecond({60, running, 0});
     EXPECT_NEAR(at60, expected, 0.05f * expected) << "running " << running;
     for (float hz : {30.0f, 50.0f, 75.0f, 120.0f, 144.0f, 240.0f})
       EXPECT_NEAR(WalkedPerSecond({hz, running, 0}), at60, 0.05f * at60) << hz << " Hz, running " << running;
   }
+}
+
+TEST(FrameRateTest, AWeakPushSettlesWhereDampingAndPushBalance) {
+  // 1000 pushes 0.4 units/s a step; the damping keeps 84 % a step: 0.4 / 0.16.
+  const float keep = std::pow(1 - 8.0f / 60, 0.02f * 60);
+  EXPECT_NEAR(Player::SteadySpeed(200, 1000, 1, 0.02f), 0.4f / (1 - keep), 1e-3f);
+  EXPECT_LT(Player::SteadySpeed(200, 1000, 1, 0.02f), 200 * Player::kTuningFrame);
+  EXPECT_EQ(Player::SteadySpeed(200, 3000, 1, 0), 0);
 }
 
 TEST(FrameRateTest, LookingStraightDownStillWalksForward) {

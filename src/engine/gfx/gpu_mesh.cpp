@@ -61,8 +61,9 @@ void GpuMesh::UploadPacked(const Mesh& mesh, const Mesh::PackedDraw& draw, Scrat
   const size_t n = draw.vertexCount;
   bool valid = draw.layout.stride > 0 && draw.vertices.size() >= n * draw.layout.stride;
   for (uint32_t i : draw.indices) valid = valid && i < n;
+  const size_t indexCount = draw.quadPattern ? n / 4 * 6 : draw.indices.size();
   for (const Mesh::SubMesh& m : draw.subMeshes)
-    valid = valid && m.firstIndex >= 0 && m.indexCount >= 0 && size_t(m.firstIndex + m.indexCount) <= draw.indices.size();
+    valid = valid && m.firstIndex >= 0 && m.indexCount >= 0 && size_t(m.firstIndex + m.indexCount) <= indexCount;
   if (!valid) {
     LogWarning("Mesh {}: its packed vertices, indices and sub-meshes do not agree; not drawn", mesh.name);
     subMeshes_.clear();
@@ -70,9 +71,35 @@ void GpuMesh::UploadPacked(const Mesh& mesh, const Mesh::PackedDraw& draw, Scrat
     return;
   }
   subMeshes_ = draw.subMeshes;
-  indexCount_ = int64_t(draw.indices.size());
-  shortIndices_ = n <= std::numeric_limits<uint16_t>::max();
+  indexCount_ = int64_t(indexCount);
   s.vertices.assign(draw.vertices.begin(), draw.vertices.begin() + std::ptrdiff_t(n * draw.layout.stride));
+  if (draw.quadPattern) {
+    // Sent only when the mesh has more quads than the buffer covers (or needs
+    // wider indices than it holds); 16-bit while the vertices allow.
+    const size_t quads = n / 4;
+    const bool fitsShort = n <= size_t(std::numeric_limits<uint16_t>::max()) + 1;
+    s.indices.clear();
+    if (quads > patternQuads_ || shortIndices_ != fitsShort) {
+      shortIndices_ = fitsShort;
+      const size_t most = (size_t(std::numeric_limits<uint16_t>::max()) + 1) / 4;
+      patternQuads_ = dynamic_ ? quads + quads / 8 : quads;
+      if (shortIndices_) patternQuads_ = std::min(patternQuads_, most);
+      const size_t width = shortIndices_ ? 2 : 4;
+      s.indices.resize(patternQuads_ * 6 * width);
+      for (size_t q = 0; q < patternQuads_; ++q) {
+        const uint32_t b = uint32_t(4 * q);
+        const uint32_t six[6] = {b, b + 1, b + 2, b + 2, b + 3, b};
+        for (int k = 0; k < 6; ++k) {
+          if (shortIndices_) Put(s.indices, (q * 6 + size_t(k)) * 2, uint16_t(six[k]));
+          else Put(s.indices, (q * 6 + size_t(k)) * 4, six[k]);
+        }
+      }
+    }
+    Send(s, draw.layout);
+    return;
+  }
+  patternQuads_ = 0;
+  shortIndices_ = n <= std::numeric_limits<uint16_t>::max();
   if (shortIndices_) {
     s.indices.resize(draw.indices.size() * 2);
     for (size_t i = 0; i < draw.indices.size(); ++i) Put(s.indices, 2 * i, uint16_t(draw.indices[i]));
@@ -105,6 +132,7 @@ void GpuMesh::UploadFloats(const Mesh& mesh, Scratch& s) {
   }
   if (n == 0) boundsMin_ = boundsMax_ = Vec3(0);
 
+  patternQuads_ = 0;
   shortIndices_ = n <= std::numeric_limits<uint16_t>::max();
   const size_t width = shortIndices_ ? 2 : 4;
   s.indices.resize(tri.size() / 3 * 3 * width);

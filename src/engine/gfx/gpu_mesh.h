@@ -64,6 +64,7 @@ class GpuMesh {
 
   unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
   size_t vboCapacity_ = 0, iboCapacity_ = 0;
+  size_t patternQuads_ = 0;  // quads the index buffer's quad pattern covers (0: not a pattern)
   bool packed_ = false;
   bool shortIndices_ = true;
   bool dynamic_ = false;  // the mesh's hint: buffers keep headroom to grow into
