@@ -90,6 +90,19 @@ RateSystem& BuildRatePanel(engine::GameObject& canvas, const ServicesConfig& con
 
 }  // namespace
 
+engine::Button& AddPromotionButton(engine::GameObject& parent, const ServicesConfig& config) {
+  engine::Button& promotion = engine::CreateButton(parent, "Promotion Button", "", 20);
+  engine::Image& image = *promotion.gameObject().GetComponent<engine::Image>();
+  image.sprite = engine::Sprite{engine::Texture::LoadPng(engine::Assets::Path("ads/promotion.png"))};
+  image.type = engine::Image::Type::Simple;
+  image.color = {1, 1, 1, 1};  // the picture as it is, not tinted like a plain button
+  image.preserveAspect = true;  // a remote picture of any shape keeps it
+  ButtonImageLoader& loader = promotion.gameObject().AddComponent<ButtonImageLoader>();
+  loader.button = &promotion;
+  loader.jsonURL = config.promotionUrl;
+  return promotion;
+}
+
 void AddMenuServices(engine::Scene& scene, const ServicesConfig& config, engine::GameObject& canvas,
                      engine::GameObject& home, engine::Button* startButton) {
   // The scene switch: "yes" in the document replaces the menu by "send traffic".
@@ -114,18 +127,8 @@ void AddMenuServices(engine::Scene& scene, const ServicesConfig& config, engine:
       inter.ShowInterAd();
     });
 
-  // The promotion button, bottom left, with its own picture until the
-  // document names another.
-  engine::Button& promotion = engine::CreateButton(home, "Promotion Button", "", 20);
-  RectOf(promotion).Place({0, 0}, {0, 0}, {24, 24}, {220, 124});
-  engine::Image& promotionImage = *promotion.gameObject().GetComponent<engine::Image>();
-  promotionImage.sprite = engine::Sprite{engine::Texture::LoadPng(engine::Assets::Path("ads/promotion.png"))};
-  promotionImage.type = engine::Image::Type::Simple;
-  promotionImage.color = {1, 1, 1, 1};  // the picture as it is, not tinted like a plain button
-  promotionImage.preserveAspect = true;  // a remote picture of any shape keeps it
-  ButtonImageLoader& loader = promotion.gameObject().AddComponent<ButtonImageLoader>();
-  loader.button = &promotion;
-  loader.jsonURL = config.promotionUrl;
+  // The promotion button, bottom left.
+  RectOf(AddPromotionButton(home, config)).Place({0, 0}, {0, 0}, {24, 24}, {220, 124});
 
   // The rate switch, its "Rate us" button (bottom right) and the panel.
   engine::Button& rateButton = engine::CreateButton(home, "Rate Button", "Rate us", 28);

@@ -26,6 +26,10 @@ namespace scenes {
 void AddMenuServices(engine::Scene& scene, const ServicesConfig& config, engine::GameObject& canvas,
                      engine::GameObject& home, engine::Button* startButton);
 
+// The promotion button under `parent` (place it with RectOf): the game's own
+// picture until the promotion document names another, and that document's link.
+engine::Button& AddPromotionButton(engine::GameObject& parent, const ServicesConfig& config);
+
 // `pausePanel`: the pause menu's panel; the button sits in its top right corner.
 void AddPauseMenuRewardButton(engine::Scene& scene, const ServicesConfig& config, engine::GameObject& pausePanel);
 

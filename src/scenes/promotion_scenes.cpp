@@ -4,8 +4,6 @@
 #include <string>
 
 #include "engine/gfx/camera.h"
-#include "engine/files/assets.h"
-#include "engine/gfx/texture.h"
 #include "engine/gui/button.h"
 #include "engine/gui/canvas.h"
 #include "engine/gui/gui_factory.h"
@@ -18,7 +16,6 @@
 #include "services/akhnanm.h"
 #include "services/ayihslider.h"
 #include "services/button_activator.h"
-#include "services/button_image_loader.h"
 #include "services/iwadokhlla.h"
 #include "services/slider_controller.h"
 #include "services/tdoo.h"
@@ -113,16 +110,7 @@ void BuildPromotionEnd(engine::Scene& scene, const ServicesConfig& config) {
   engine::Text& title = engine::CreateLabel(canvas, "Page Title", "Thanks for looking!", 64);
   RectOf(title).Place({0.5f, 1}, {0.5f, 1}, {0, -70}, {1100, 90});
 
-  engine::Button& promotion = engine::CreateButton(canvas, "Promotion Button", "", 20);
-  RectOf(promotion).Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 10}, {440, 248});
-  engine::Image& image = *promotion.gameObject().GetComponent<engine::Image>();
-  image.sprite = engine::Sprite{engine::Texture::LoadPng(engine::Assets::Path("ads/promotion.png"))};
-  image.type = engine::Image::Type::Simple;
-  image.color = {1, 1, 1, 1};  // the picture as it is, not tinted like a plain button
-  image.preserveAspect = true;  // a remote picture of any shape keeps it
-  auto& loader = promotion.gameObject().AddComponent<ButtonImageLoader>();
-  loader.button = &promotion;
-  loader.jsonURL = config.promotionUrl;
+  RectOf(AddPromotionButton(canvas, config)).Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 10}, {440, 248});
 
   engine::Button& play = Button(canvas, "Continue Button", "Play", {0.5f, 0}, {0, 100}, engine::GuiStyle::kAccent);
   auto& next = play.gameObject().AddComponent<tdoo>();

@@ -186,6 +186,17 @@ TEST_F(GameUiTest, KeyboardPlayHidesTheOnScreenControlsAndATouchBringsThemBack) 
   EXPECT_FALSE(Find("Touch Controls")->activeSelf());
 }
 
+TEST_F(GameUiTest, ThePlayingScreenDrawsInAFewCalls) {
+  StartGame();
+  RevealTouchControls();
+  Find("No Internet Window")->SetActive(true);
+  app->runtime().gui().BuildBatch();
+  const engine::GuiSystem::Stats stats = app->runtime().gui().stats();
+  std::printf("playing screen: %d draw calls, %d quads\n", stats.drawCalls, stats.quads);
+  EXPECT_LE(stats.drawCalls, 10) << "one per change of texture: the UI atlas, the controls' pictures, the block atlas";
+  EXPECT_GT(stats.quads, 40);
+}
+
 // Nothing the player uses overlaps anything else, on phones of every shape,
 // either way round.
 TEST_F(GameUiTest, NothingOverlapsAtAnyScreenShape) {

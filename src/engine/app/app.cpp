@@ -138,6 +138,7 @@ void App::PollEvents() {
     switch (e.type) {
       case SDL_QUIT: quit_ = true; break;
       case SDL_APP_WILLENTERBACKGROUND:
+        runtime_->input().CancelTouches();
         if (scene) scene->RunApplicationPause(true);
         runtime_->sound().SetPaused(true);
         runtime_->prefs().SaveNow();

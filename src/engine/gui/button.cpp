@@ -15,7 +15,7 @@ void Button::OnPointerUp(const PointerEventData& e) {
   if (pressCount_ > 0) --pressCount_;
   if (interactable) {
     onPointerUp.Invoke(e);
-    if (e.over) onClick.Invoke();
+    if (e.over && !e.cancelled) onClick.Invoke();
   }
   ApplyTint();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A button: raises onClick when a pointer that went down on it lifts over it
-// (sliding off and lifting elsewhere is no click), and the pointer events as
+// (sliding off and lifting elsewhere is no click, nor is a finger the system
+// took away), and the pointer events as
 // they come. Its look follows its state through the tint of its target
 // graphic (the Graphic on the same object, usually an Image): normal,
 // highlighted (the free mouse over it), pressed (held by a pointer), disabled

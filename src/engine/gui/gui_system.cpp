@@ -349,6 +349,7 @@ void GuiSystem::Dispatch(const PointerInput& ev) {
       for (int i = 0; i < p->ownerCount; ++i) {
         PointerHandler* h = p->owners[size_t(i)];
         PointerEventData e = EventFor(*p, h, delta);
+        e.cancelled = ev.cancelled;
         h->OnPointerUp(e);
         if (p->over[size_t(i)] && NodeOfHandler(h) >= 0) {
           // A finger leaves with its lift; the mouse stays and hovers on.
@@ -383,6 +384,12 @@ void GuiSystem::ProcessEvents(const Input& input) {
   pressedOnControl_.clear();
   Layout();
   DropLostOwners();
+  // A captured mouse is no pointer: what it hovered is left.
+  if (input.cursorLockState() == CursorLockMode::Locked)
+    if (Pointer* mouse = FindPointer(Input::kMousePointer); mouse && !mouse->active) {
+      if (mouse->hover) mouse->hover->OnPointerExit(EventFor(*mouse, mouse->hover, {0, 0}));
+      *mouse = Pointer{};
+    }
   for (size_t i = 0; i < nodes_.size(); ++i)
     if (nodes_[i].handlerNode == int(i)) nodes_[i].handler->OnEventPhase();
   for (const PointerInput& ev : input.pointerEvents()) Dispatch(ev);

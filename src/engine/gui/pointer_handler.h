@@ -37,6 +37,7 @@ struct PointerEventData {
   Vec2 delta{0, 0};           // movement since the pointer's last event, screen pixels, y down
   Vec2 pressPosition{0, 0};   // where it went down
   bool over = false;          // the pointer is over the handler's rectangle now
+  bool cancelled = false;     // an up that is no release (the finger was taken away): no click
   Rect handlerRect;           // the handler's laid-out rectangle, screen pixels
   Vec2 unit{1, 1};            // screen pixels per reference pixel inside the handler
 };

@@ -17,7 +17,7 @@ void Toggle::SetIsOnWithoutNotify(bool on) {
 }
 
 void Toggle::OnPointerUp(const PointerEventData& e) {
-  if (interactable && e.over) setIsOn(!on_);
+  if (interactable && e.over && !e.cancelled) setIsOn(!on_);
 }
 
 void Toggle::UpdateVisuals() {

@@ -1,6 +1,6 @@
 #pragma once
 // An on/off switch (a settings check box): a pointer that went down on it and
-// lifts over it flips it. onValueChanged is raised only when the value really
+// lifts over it flips it (a cancelled lift does not). onValueChanged is raised only when the value really
 // changes (a tap, or setIsOn); SetIsOnWithoutNotify changes it silently
 // (loading stored settings). The object named "Checkmark" under it shows
 // while it is on. Frame thread only.

@@ -245,6 +245,14 @@ void Input::TouchUp(int64_t id, Vec2 position) {
   AddPointerEvent(id, PointerPhase::Up, position, true);
 }
 
+void Input::CancelTouches() {
+  for (Finger& f : fingers_)
+    if (f.down) {
+      f.down = false;
+      pointerEvents_.push_back({f.id, PointerPhase::Up, f.position, true, true});
+    }
+}
+
 void Input::TouchUp(int64_t id) {
   if (Finger* f = FindFinger(id)) TouchUp(id, f->position);
 }

@@ -66,6 +66,7 @@ struct PointerInput {
   PointerPhase phase = PointerPhase::Move;
   Vec2 position{0, 0};
   bool touch = false;  // a finger (false: the mouse)
+  bool cancelled = false;  // an up that is no release: the system took the finger away
 };
 
 class Input {
@@ -152,6 +153,9 @@ class Input {
   void TouchMove(int64_t id, Vec2 position);
   void TouchUp(int64_t id, Vec2 position);
   void TouchUp(int64_t id);  // where it last was
+  // Every finger lifts as cancelled (the app going to the background, where
+  // the system may never report their lifts): controls let go, nothing clicks.
+  void CancelTouches();
 
  private:
   static int Index(Key k) { return int(k) & (kKeyCount - 1); }

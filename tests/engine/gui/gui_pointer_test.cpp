@@ -2,6 +2,7 @@
 // and the events of buttons, sliders and sticks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,20 @@ TEST_F(GuiPointerTest, StickAndButtonHeldAtOnceByTwoFingers) {
   EXPECT_NEAR(c.stick->value().x, 0.5f, 1e-6f);
   Frame([](Input& in) { in.TouchUp(7); });
   EXPECT_EQ(c.stick->value(), Vec2(0, 0));
+}
+
+TEST_F(GuiPointerTest, FingersTakenAwayByTheSystemLetGoWithoutClicking) {
+  Frame([](Input& in) {
+    in.TouchDown(7, {200, 420});
+    in.TouchDown(8, {1130, 570});
+  });
+  EXPECT_TRUE(c.stick->held());
+  Frame([](Input& in) { in.CancelTouches(); });
+  EXPECT_FALSE(c.stick->held());
+  EXPECT_EQ(c.stick->value(), Vec2(0, 0));
+  EXPECT_FALSE(c.button->isPressed());
+  EXPECT_EQ(std::count(c.log.begin(), c.log.end(), "click"), 0);
+  EXPECT_EQ(app.runtime().input().touchCount(), 0);
 }
 
 TEST_F(GuiPointerTest, StickDeadZoneClampAndAxes) {
@@ -232,8 +247,10 @@ TEST_F(GuiPointerTest, FreeMouseHoversHighlightsAndClicks) {
   EXPECT_FALSE(app.runtime().gui().PressedOnControl(Input::kMousePointer));
   EXPECT_EQ(c.log, (std::vector<std::string>{"enter", "down", "up over", "click"}));
   EXPECT_TRUE(c.button->isHighlighted());
-  // A captured mouse is not a pointer.
+  // A captured mouse is not a pointer: it hovers nothing and clicks nothing.
   app.runtime().input().setCursorLockState(engine::CursorLockMode::Locked);
+  Frame([](Input&) {});
+  EXPECT_FALSE(c.button->isHighlighted());
   Frame([](Input& in) {
     in.PressMouse(engine::MouseButton::Left);
     in.ReleaseMouse(engine::MouseButton::Left);
