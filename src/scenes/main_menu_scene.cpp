@@ -48,7 +48,7 @@ engine::GameObject& BuildHome(engine::GameObject& canvas, MenuScreens& screens, 
   engine::GameObject& home = scene.CreateObject("Home Screen", &canvas);
   RectOf(home).Stretch();
 
-  engine::Text& title = engine::CreateLabel(home, "Title", kGameTitle, 112);
+  engine::Text& title = engine::CreateLabel(home, "Title", kGameTitle, 96);
   title.color = MenuStyle::kTitle;
   title.shadowOffset = {5, -5};
   title.shadowColor = {0.10f, 0.16f, 0.08f, 0.85f};

@@ -21,6 +21,9 @@ class WorldListScreen;
 class MenuLayout : public engine::Behaviour<MenuLayout> {
  public:
   static constexpr float kMargin = 16;  // reference pixels from the screen's edges
+  // Kept free along the top of the first screen for the banner (a 50 dp
+  // banner is 100 reference pixels high on a 720-pixel side).
+  static constexpr float kBannerBand = 100;
 
   // The first screen's parts; set in the scene.
   struct Home {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ads/stand_in_ad_sdk.h"
 #include "engine/gui/gui_factory.h"
 #include "engine/gui/gui_system.h"
 #include "engine/gui/rect_transform.h"
@@ -86,8 +87,14 @@ TEST_P(MenuLayoutTest, TheFirstScreensPartsAreApartAndOnTheScreen) {
   // The title's line pulses up to 1.0875 times its size; check it at its largest.
   engine::RectOf(*app->scene().Find("Sub Title")).scale = {1.0875f, 1.0875f};
   app->Frames(1);
-  ExpectApart({"Title", "Sub Title", "PlayButton", "Play World", "WorldsButton", "SettingsButton"},
-              {"PlayButton", "WorldsButton", "SettingsButton"});
+  ExpectApart({"Title", "Sub Title", "PlayButton", "Play World", "WorldsButton", "SettingsButton", "Promotion Button",
+               "Rate Button"},
+              {"PlayButton", "WorldsButton", "SettingsButton", "Rate Button"});
+  // The banner at the top centre covers none of it.
+  const engine::Vec4 b = engine::StandInAdSdk::BannerRect({float(GetParam().width), float(GetParam().height)});
+  const engine::Rect banner{b.x, b.y, b.z, b.w};
+  for (const char* n : {"Title", "Sub Title", "PlayButton", "Promotion Button", "Rate Button"})
+    EXPECT_FALSE(RectNamed(n).Overlaps(banner)) << n << " lies under the banner";
 }
 
 TEST_P(MenuLayoutTest, TheWorldListAndItsDialogFit) {
