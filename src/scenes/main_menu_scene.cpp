@@ -14,6 +14,7 @@
 #include "scenes/world_objects.h"
 #include "ui/main_menu.h"
 #include "ui/menu_camera.h"
+#include "ui/menu_layout.h"
 #include "ui/menu_screens.h"
 #include "ui/menu_style.h"
 #include "ui/menu_sub_title.h"
@@ -41,7 +42,8 @@ engine::Text& LabelOf(engine::Button& button) {
 }
 
 // The first screen: the title, its pulsing line and the three buttons.
-engine::GameObject& BuildHome(engine::GameObject& canvas, MenuScreens& screens) {
+// Where each part goes is MenuLayout's (it follows the screen's shape).
+engine::GameObject& BuildHome(engine::GameObject& canvas, MenuScreens& screens, MenuLayout::Home& places) {
   engine::Scene& scene = canvas.scene();
   engine::GameObject& home = scene.CreateObject("Home Screen", &canvas);
   RectOf(home).Stretch();
@@ -50,10 +52,10 @@ engine::GameObject& BuildHome(engine::GameObject& canvas, MenuScreens& screens) 
   title.color = MenuStyle::kTitle;
   title.shadowOffset = {5, -5};
   title.shadowColor = {0.10f, 0.16f, 0.08f, 0.85f};
-  RectOf(title).Place({0.5f, 1}, {0.5f, 1}, {0, -56}, {1100, 140});
+  places.title = &RectOf(title);
 
   engine::GameObject& subTitleObject = scene.CreateObject("Sub Title", &home);
-  RectOf(subTitleObject).Place({0.5f, 1}, {0.5f, 0.5f}, {250, -214}, {640, 50});
+  places.subTitle = &RectOf(subTitleObject);
   auto& subTitle = subTitleObject.AddComponent<MenuSubTitle>();
   engine::Text& shadow = engine::CreateLabel(subTitleObject, "Sub Title Shadow", "", 30);
   shadow.shadow = false;
@@ -67,21 +69,21 @@ engine::GameObject& BuildHome(engine::GameObject& canvas, MenuScreens& screens) 
   subTitle.text1 = &text;
 
   engine::Button& play = engine::CreateButton(home, "PlayButton", "Play", 44);
-  RectOf(play).Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, -10}, {420, 110});
+  places.play = &RectOf(play);
   play.gameObject().GetComponent<engine::Image>()->color = MenuStyle::kPlay;
   play.onClick.AddListener([&screens] { screens.PlayLatest(); });
   engine::Text& playWorld = engine::CreateLabel(home, "Play World", "", 24);
   playWorld.color = MenuStyle::kDim;
-  RectOf(playWorld).Place({0.5f, 0.5f}, {0.5f, 1}, {0, -72}, {700, 40});
+  places.playWorld = &RectOf(playWorld);
   screens.playLabel = &LabelOf(play);
   screens.playWorld = &playWorld;
 
   engine::Button& worlds = engine::CreateButton(home, "WorldsButton", "Worlds", 32);
-  RectOf(worlds).Place({0.5f, 0.5f}, {1, 0.5f}, {-12, -180}, {260, 84});
+  places.worlds = &RectOf(worlds);
   worlds.gameObject().GetComponent<engine::Image>()->color = MenuStyle::kButton;
   worlds.onClick.AddListener([&screens] { screens.ShowWorlds(); });
   engine::Button& settings = engine::CreateButton(home, "SettingsButton", "Settings", 32);
-  RectOf(settings).Place({0.5f, 0.5f}, {0, 0.5f}, {12, -180}, {260, 84});
+  places.settings = &RectOf(settings);
   settings.gameObject().GetComponent<engine::Image>()->color = MenuStyle::kButton;
   settings.onClick.AddListener([&screens] { screens.ShowSettings(); });
   return home;
@@ -127,9 +129,14 @@ void BuildMainMenu(engine::Scene& scene, GameStart& start) {
 
   engine::Canvas& canvas = engine::CreateCanvas(scene, "Menu Canvas");
   auto& screens = canvas.gameObject().AddComponent<MenuScreens>();
-  engine::GameObject& home = BuildHome(canvas.gameObject(), screens);
+  auto& layout = canvas.gameObject().AddComponent<MenuLayout>();
+  engine::GameObject& home = BuildHome(canvas.gameObject(), screens, layout.home);
   WorldListScreen& worlds = WorldListScreen::Create(canvas.gameObject());
   SettingsScreen& settings = SettingsScreen::Create(canvas.gameObject());
+  layout.canvas = &canvas;
+  layout.worldList = &worlds;
+  layout.settings = &settings;
+  layout.Apply(canvas.referenceResolution);  // the landscape reference until the screen is known
   screens.home = &home;
   screens.worlds = &worlds.gameObject();
   screens.settings = &settings.gameObject();

@@ -46,10 +46,17 @@ void GameLayout::Apply(engine::Vec2 size, bool shown) {
   }
 }
 
+bool GameLayout::CanvasSize(const engine::Canvas* canvas, engine::Vec2& size) {
+  if (!canvas) return false;
+  const engine::GuiSystem& gui = canvas->runtime().gui();
+  if (!canvas || gui.screenWidth() <= 0 || gui.screenHeight() <= 0 || !(canvas->scaleFactor() > 0)) return false;
+  size = engine::Vec2(float(gui.screenWidth()), float(gui.screenHeight())) / canvas->scaleFactor();
+  return true;
+}
+
 void GameLayout::LateUpdate() {
-  engine::GuiSystem& gui = runtime().gui();
-  if (!canvas || gui.screenWidth() <= 0 || gui.screenHeight() <= 0 || !(canvas->scaleFactor() > 0)) return;
-  const engine::Vec2 size(gui.screenWidth() / canvas->scaleFactor(), gui.screenHeight() / canvas->scaleFactor());
+  engine::Vec2 size;
+  if (!CanvasSize(canvas, size)) return;
   const bool shown = touchControls && touchControls->shown();
   if (size == lastSize_ && shown == lastShown_) return;
   lastSize_ = size;

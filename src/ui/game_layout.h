@@ -41,6 +41,11 @@ class GameLayout : public engine::Behaviour<GameLayout> {
   // Width and height a cluster takes from its corner (reference pixels).
   static engine::Vec2 ClusterExtent(const std::vector<engine::RectTransform*>& cluster, bool fromRight);
 
+  // The canvas's size in reference pixels on the current screen; false
+  // before the first layout (no screen or no scale yet). The menu's layout
+  // follows the screen shape through this too.
+  static bool CanvasSize(const engine::Canvas* canvas, engine::Vec2& size);
+
   HotbarPlace place() const { return place_; }
   void Apply(engine::Vec2 canvasSize, bool controlsShown);
 

@@ -1,5 +1,6 @@
 #include "ui/settings_screen.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -52,6 +53,7 @@ SettingsScreen& SettingsScreen::Create(engine::GameObject& parent) {
   float y = kTop - float(screen.rows_.size()) * kRowHeight;
   engine::Text& invertText = engine::CreateLabel(p, "Invert Look Label", "Invert look", 28, TextAlignment::MiddleLeft);
   RectOf(invertText).Place({0, 1}, {0, 0.5f}, {48, y}, {280, 56});
+  screen.invertText_ = &invertText;
   screen.invert_ = &engine::CreateButton(p, "InvertLook", "Off", 26);
   RectOf(*screen.invert_).Place({0, 1}, {0, 0.5f}, {340, y}, {160, 56});
   screen.invertLabel_ = screen.invert_->gameObject().transform().children().front()->gameObject().GetComponent<engine::Text>();
@@ -60,6 +62,8 @@ SettingsScreen& SettingsScreen::Create(engine::GameObject& parent) {
   engine::Text& note = engine::CreateLabel(p, "Settings Note", "Volumes change at once; the rest when a world opens.",
                                            20, TextAlignment::MiddleLeft);
   note.color = MenuStyle::kDim;
+  note.wrap = true;
+  screen.note_ = &note;
   RectOf(note).Place({0, 0}, {0, 0}, {48, 36}, {640, 40});
   engine::Button& back = engine::CreateButton(p, "SettingsBack", "Back", 28);
   RectOf(back).Place({1, 0}, {1, 0}, {-32, 24}, {200, 72});
@@ -80,9 +84,30 @@ void SettingsScreen::AddRow(engine::GameObject& panel, const std::string& label,
   RectOf(slider).Place({0, 1}, {0, 0.5f}, {340, y}, {440, 48});
   engine::Text& value = engine::CreateLabel(panel, label + " Value", "", 26, TextAlignment::MiddleRight);
   RectOf(value).Place({1, 1}, {1, 0.5f}, {-48, y}, {150, 56});
-  rows_.push_back({label, &slider, &value, field, shownScale, unit});
+  rows_.push_back({label, &slider, &name, &value, field, shownScale, unit});
   size_t index = rows_.size() - 1;
   slider.onValueChanged.AddListener([this, index](float v) { Changed(rows_[index], v); });
+}
+
+void SettingsScreen::Layout(engine::Vec2 size, float margin) {
+  const bool narrow = size.x < 900;
+  constexpr float kInset = 48, kValueWidth = 150, kBackWidth = 200;
+  const float width = std::min(1000.0f, size.x - 2 * margin);
+  const float step = narrow ? 110 : kRowHeight;
+  const float height = narrow ? std::min(1120.0f, size.y - 2 * margin) : std::min(680.0f, size.y - 2 * margin);
+  RectOf(*gameObject().FindInChildren("Settings Panel")).sizeDelta = {width, height};
+  float y = kTop;
+  for (Row& r : rows_) {
+    RectOf(*r.name).Place({0, 1}, {0, 0.5f}, {kInset, y}, {narrow ? width - 2 * kInset - kValueWidth : 280, 56});
+    RectOf(*r.value).Place({1, 1}, {1, 0.5f}, {-kInset, y}, {kValueWidth, 56});
+    if (narrow) RectOf(*r.slider).Place({0, 1}, {0, 0.5f}, {kInset, y - 54}, {width - 2 * kInset, 48});
+    else RectOf(*r.slider).Place({0, 1}, {0, 0.5f}, {340, y}, {width - 340 - kInset - kValueWidth - 16, 48});
+    y -= step;
+  }
+  RectOf(*invertText_).Place({0, 1}, {0, 0.5f}, {kInset, y}, {280, 56});
+  RectOf(*invert_).Place({0, 1}, {0, 0.5f}, {340, y}, {160, 56});
+  if (narrow) RectOf(*note_).Place({0, 0}, {0, 0}, {kInset, 24 + 72 + 12}, {width - 2 * kInset, 56});
+  else RectOf(*note_).Place({0, 0}, {0, 0}, {kInset, 24}, {width - kInset - 32 - kBackWidth - 16, 72});
 }
 
 engine::Slider* SettingsScreen::SliderFor(const std::string& label) const {

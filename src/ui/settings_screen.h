@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/math/vec.h"
 #include "engine/scene/component.h"
 #include "player/player_settings.h"
 
@@ -29,6 +30,12 @@ class SettingsScreen : public engine::Behaviour<SettingsScreen> {
   SettingsScreen() = default;
   SettingsScreen(const SettingsScreen& o);
 
+  // Fits the screen to a canvas of `size` reference pixels, `margin` from
+  // its edges (MenuLayout calls it when the size changes): label, slider and
+  // value on one line in landscape; on a narrow screen the slider goes under
+  // its label at the panel's full width.
+  void Layout(engine::Vec2 size, float margin);
+
   const PlayerSettings& settings() const { return settings_; }
   // The slider of a row by its label ("Render distance", ...); null if none.
   engine::Slider* SliderFor(const std::string& label) const;
@@ -41,6 +48,7 @@ class SettingsScreen : public engine::Behaviour<SettingsScreen> {
   struct Row {
     std::string label;
     engine::Slider* slider = nullptr;
+    engine::Text* name = nullptr;
     engine::Text* value = nullptr;
     float PlayerSettings::*field = nullptr;  // null: the render distance (whole chunks)
     float shownScale = 1;                    // value shown = field x this (percent rows: 100)
@@ -56,4 +64,6 @@ class SettingsScreen : public engine::Behaviour<SettingsScreen> {
   std::vector<Row> rows_;
   engine::Button* invert_ = nullptr;
   engine::Text* invertLabel_ = nullptr;
+  engine::Text* invertText_ = nullptr;
+  engine::Text* note_ = nullptr;
 };

@@ -24,6 +24,7 @@ constexpr float kRowHeight = 88;
 constexpr float kRowGap = 10;
 constexpr float kListWidth = 1040;
 constexpr float kListHeight = 392;
+constexpr const char* kActions[] = {"WorldsPlay", "WorldsNew", "WorldsRename", "WorldsCopy", "WorldsDelete", "WorldsBack"};
 
 int64_t NowMs() {
   using namespace std::chrono;
@@ -170,6 +171,61 @@ WorldListScreen& WorldListScreen::Create(engine::GameObject& parent) {
   return screen;
 }
 
+void WorldListScreen::FitRow(engine::GameObject& row) const {
+  // A damaged world's reason sits at the bottom right, beside the details,
+  // where the row is wide enough for both; elsewhere "Damaged" alone says it.
+  engine::GameObject* why = row.FindInChildren("World Problem");
+  if (!why) return;
+  why->SetActive(wideRows_);
+  RectOf(*row.FindInChildren("World Details")).Stretch(24, 6, wideRows_ ? 24 + 420 + 16 : 24, kRowHeight - 40);
+}
+
+void WorldListScreen::Layout(engine::Vec2 size, float margin) {
+  engine::GameObject& p = *gameObject().FindInChildren("World List Panel");
+  const bool portrait = size.y > size.x;
+  const engine::Vec2 panel{std::min(1120.0f, size.x - 2 * margin),
+                           portrait ? std::min(1400.0f, size.y - 2 * margin) : std::min(660.0f, size.y - 2 * margin)};
+  RectOf(p).sizeDelta = panel;
+  const float inner = panel.x - 80;  // 40 on each side
+
+  // Buttons: six in a row where they fit at a thumb's width, else two rows of three.
+  constexpr float kGap = 16, kButtonHeight = 72;
+  const int perRow = inner >= 6 * 120 + 5 * kGap ? 6 : 3;
+  const float bw = std::min(160.0f, (inner - float(perRow - 1) * kGap) / float(perRow));
+  const int rows = 6 / perRow;
+  const float rowsWidth = float(perRow) * bw + float(perRow - 1) * kGap;
+  engine::GameObject& bar = *p.FindInChildren("World Actions");
+  const float barHeight = float(rows) * kButtonHeight + float(rows - 1) * kGap;
+  RectOf(bar).Place({0.5f, 0}, {0.5f, 0}, {0, 24}, {rowsWidth, barHeight});
+  for (int i = 0; i < 6; ++i) {
+    const int r = i / perRow, c = i % perRow;
+    if (engine::GameObject* b = bar.FindInChildren(kActions[i]))
+      RectOf(*b).Place({0, 1}, {0, 1}, {float(c) * (bw + kGap), -float(r) * (kButtonHeight + kGap)}, {bw, kButtonHeight});
+  }
+  RectOf(*message_).Place({0.5f, 0}, {0.5f, 0}, {0, 24 + barHeight + 8}, {inner, 40});
+
+  // The list: from under the title to above the message.
+  const float listTop = 96, listBottom = 24 + barHeight + 8 + 40 + 8;
+  listHeight_ = std::max(kRowHeight, panel.y - listTop - listBottom);
+  RectOf(*viewport_).Place({0.5f, 1}, {0.5f, 1}, {0, -listTop}, {inner, listHeight_});
+  wideRows_ = inner >= 900;
+  for (engine::GameObject* row : rows_) FitRow(*row);
+  Scroll(0);
+
+  // The dialogs: as wide as fits; on a portrait screen in the upper half, so
+  // the phone's keyboard does not cover the fields.
+  const float dialogWidth = std::min(720.0f, size.x - 2 * margin);
+  for (const char* name : {"Name Panel", "Delete Panel"}) {
+    engine::RectTransform& d = RectOf(*gameObject().FindInChildren(name));
+    const float h = d.sizeDelta.y;
+    if (portrait) d.Place({0.5f, 1}, {0.5f, 1}, {0, -std::max(margin, size.y * 0.12f)}, {dialogWidth, h});
+    else d.Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {dialogWidth, h});
+  }
+  for (const char* name : {"NameField", "SeedField"}) RectOf(*gameObject().FindInChildren(name)).sizeDelta.x = dialogWidth - 100;
+  for (const char* name : {"Name Title", "Name Error", "Delete Question"})
+    RectOf(*gameObject().FindInChildren(name)).sizeDelta.x = dialogWidth - 60;
+}
+
 const std::string& WorldListScreen::message() const { return message_->text; }
 
 void WorldListScreen::OnEnable() {
@@ -209,23 +265,31 @@ void WorldListScreen::Refresh() {
     // from wherever the finger starts.
     row.pointerMode = engine::PointerMode::Pass;
     look.pointerMode = engine::PointerMode::Pass;
-    RectOf(row).Place({0.5f, 1}, {0.5f, 1}, {0, -float(i) * (kRowHeight + kRowGap)}, {kListWidth - 8, kRowHeight});
+    // Rows follow the list's width; the name leaves room for the damaged
+    // mark at the right.
+    engine::RectTransform& rr = RectOf(row);
+    rr.anchorMin = {0, 1};
+    rr.anchorMax = {1, 1};
+    rr.pivot = {0.5f, 1};
+    rr.anchoredPosition = {0, -float(i) * (kRowHeight + kRowGap)};
+    rr.sizeDelta = {-8, kRowHeight};
     engine::Text& title = engine::CreateLabel(row.gameObject(), "World Name", e.name, 30, TextAlignment::MiddleLeft);
-    RectOf(title).Place({0, 1}, {0, 1}, {24, -6}, {760, 44});
+    RectOf(title).Stretch(24, kRowHeight - 50, e.damaged ? 24 + 200 : 24, 6);
     engine::Text& details = engine::CreateLabel(row.gameObject(), "World Details", Details(e, now), 21,
                                                 TextAlignment::MiddleLeft);
     details.color = MenuStyle::kDim;
-    RectOf(details).Place({0, 0}, {0, 0}, {24, 6}, {760, 34});
+    RectOf(details).Stretch(24, 6, 24, kRowHeight - 40);
     if (e.damaged) {
       engine::Text& mark = engine::CreateLabel(row.gameObject(), "World Damaged", "Damaged", 24,
                                                TextAlignment::MiddleRight);
       mark.color = MenuStyle::kError;
-      RectOf(mark).Place({1, 1}, {1, 1}, {-24, -6}, {240, 44});
+      RectOf(mark).Place({1, 1}, {1, 1}, {-24, -6}, {200, 44});
       engine::Text& why = engine::CreateLabel(row.gameObject(), "World Problem", e.problem, 18,
                                               TextAlignment::MiddleRight);
       why.color = MenuStyle::kError;
       RectOf(why).Place({1, 0}, {1, 0}, {-24, 6}, {420, 34});
     }
+    FitRow(row.gameObject());
     std::string worldName = e.name;
     row.onClick.AddListener([this, worldName] { Select(worldName); });
     rows_.push_back(&row.gameObject());
@@ -246,7 +310,7 @@ void WorldListScreen::Select(const std::string& name) {
 }
 
 void WorldListScreen::Scroll(float dy) {
-  float most = std::max(0.0f, content_->sizeDelta.y - kListHeight);
+  float most = std::max(0.0f, content_->sizeDelta.y - listHeight_);
   scroll_ = std::clamp(scroll_ + dy, 0.0f, most);
   content_->anchoredPosition = {0, scroll_};
 }
@@ -279,7 +343,7 @@ void WorldListScreen::OpenNameDialog(Asking what, const std::string& title, cons
   nameTitle_->text = title;
   nameError_->text.clear();
   nameDialog_->SetActive(true);
-  nameField_->SetText(name);
+  nameField_->SetSuggestion(name);
   seedField_->SetText("");
   seedField_->gameObject().SetActive(what == Asking::New);
   nameField_->BeginEdit();

@@ -5,8 +5,9 @@
 // selected world, make a new one, rename, copy or delete the selected one
 // (delete asks first). New, rename and copy ask for a name (and, for a new
 // world, an optional seed) in a dialog whose fields take the keyboard or the
-// phone's on-screen keyboard; a name the save files refuse is refused there,
-// with the reason, and nothing changes.
+// phone's on-screen keyboard; the name offered there is selected, so typing
+// replaces it; a name the save files refuse is refused there, with the
+// reason, and nothing changes.
 //
 // The disk work is WorldList's; this screen only shows and asks. It reads the
 // list again whenever it is shown and after every change. Frame thread only.
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/math/vec.h"
 #include "engine/scene/component.h"
 #include "storage/world_list.h"
 #include "world/world_info.h"
@@ -46,6 +48,11 @@ class WorldListScreen : public engine::Behaviour<WorldListScreen> {
   WorldListScreen() = default;
   WorldListScreen(const WorldListScreen& o);
 
+  // Fits the screen to a canvas of `size` reference pixels, `margin` from
+  // its edges (MenuLayout calls it when the size changes): one row of
+  // buttons in landscape, two on a narrow screen; the list takes the rest.
+  void Layout(engine::Vec2 size, float margin);
+
   // Reads the list again, keeps the selection where it can, rebuilds the rows.
   void Refresh();
   const WorldList& worlds() const { return *worlds_; }
@@ -75,6 +82,7 @@ class WorldListScreen : public engine::Behaviour<WorldListScreen> {
   void CloseDialogs();
   void Scroll(float dy);
   void UpdateButtons();
+  void FitRow(engine::GameObject& row) const;
 
   std::unique_ptr<WorldList> worlds_;
   std::string selected_;
@@ -83,6 +91,8 @@ class WorldListScreen : public engine::Behaviour<WorldListScreen> {
 
   engine::RectTransform* content_ = nullptr;
   engine::RectTransform* viewport_ = nullptr;
+  float listHeight_ = 392;  // the viewport's height (reference pixels)
+  bool wideRows_ = true;     // rows have room for a damaged world's reason
   engine::Text* empty_ = nullptr;
   engine::Text* message_ = nullptr;
   engine::Button* play_ = nullptr;

@@ -15,6 +15,7 @@
 #include "engine/gui/text.h"
 #include "engine/gui/text_field.h"
 #include "engine/scene/scene.h"
+#include "player/game_pause.h"
 #include "player/hotbar.h"
 #include "player/player.h"
 #include "render/chunk_manager.h"
@@ -60,6 +61,17 @@ class MenuFlowTest : public testing::Test {
   }
   void Type(const std::string& text) {
     app->Frame(kFrame, [text](Input& in) { in.TypeText(text); });
+  }
+  // The phone's back key, as SDL reports it.
+  void Back() {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = SDL_SCANCODE_AC_BACK;
+    e.key.keysym.sym = SDLK_AC_BACK;
+    app->Frame(kFrame, [e](Input& in) { in.HandleEvent(e); });
+    SDL_Event up = e;
+    up.type = SDL_KEYUP;
+    app->Frame(kFrame, [up](Input& in) { in.HandleEvent(up); });
   }
   void Press(Key k) {
     app->Frame(kFrame, [k](Input& in) { in.PressKey(k); });
@@ -222,6 +234,36 @@ TEST_F(MenuFlowTest, SettingsAreStoredAsTheyChange) {
   Tap("SettingsButton");
   EXPECT_EQ(screen.SliderFor("Render distance")->value(), 32);
   EXPECT_EQ(PlayerSettings::Load(app->runtime().prefs()).renderDistance, 32);
+}
+
+TEST_F(MenuFlowTest, TheBackKeyLeavesADialogThenTheScreenAndPausesTheGame) {
+  Open();
+  app->runtime().prefs().SetInt("RenderDistance", 2);  // a small world, quickly built
+  Tap("WorldsButton");
+  Tap("WorldsNew");
+  ASSERT_TRUE(Showing("NameField"));
+  Back();
+  EXPECT_FALSE(Showing("NameField")) << "back closes the dialog first";
+  EXPECT_TRUE(Showing("WorldsNew")) << "and stays on the list";
+  EXPECT_EQ(List().worlds().entries().size(), 0u) << "a dialog left by back makes nothing";
+  Back();
+  EXPECT_TRUE(Showing("PlayButton"));
+  Tap("SettingsButton");
+  ASSERT_TRUE(Showing("SettingsBack"));
+  Back();
+  EXPECT_TRUE(Showing("PlayButton"));
+
+  Tap("PlayButton");
+  Tap("PlayButton");
+  WaitForTheWorld();
+  GamePause* pause = app->scene().FindComponent<GamePause>();
+  ASSERT_NE(pause, nullptr);
+  EXPECT_FALSE(pause->paused());
+  Back();
+  EXPECT_TRUE(pause->paused()) << "back pauses the game";
+  EXPECT_TRUE(Showing("Resume Button"));
+  Back();
+  EXPECT_FALSE(pause->paused()) << "and back again goes on playing";
 }
 
 // The whole round trip: pick a world in the list, play, walk away from the

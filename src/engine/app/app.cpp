@@ -53,6 +53,9 @@ bool App::OpenWindow() {
   // from the other, or one press would count twice.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  // Android: the back key comes to the game as a key (Input::KeyOf makes it
+  // Escape) instead of closing the app.
+  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     LogWarning("Could not start video: {}", SDL_GetError());
     return false;

@@ -46,7 +46,13 @@ void TextField::AppendTyped(std::string& s, const std::string& typed, size_t max
   }
 }
 
+void TextField::SetSuggestion(const std::string& text) {
+  SetText(text);
+  suggested_ = !text_.empty();
+}
+
 void TextField::SetText(const std::string& text) {
+  suggested_ = false;
   std::string cut;
   AppendTyped(cut, text, maxBytes);
   if (cut == text_) return;
@@ -78,7 +84,12 @@ void TextField::Update() {
   }
   caretTime_ += runtime().time().unscaledDeltaTime();
   std::string next = text_;
-  for (int i = 0; i < input.erasedCharacters(); ++i) EraseLastCharacter(next);
+  if (suggested_ && (input.erasedCharacters() > 0 || !input.typedText().empty())) {
+    next.clear();  // the selected suggestion goes at the first key
+    suggested_ = false;
+  } else {
+    for (int i = 0; i < input.erasedCharacters(); ++i) EraseLastCharacter(next);
+  }
   AppendTyped(next, input.typedText(), maxBytes);
   if (next != text_) {
     text_ = next;
@@ -99,7 +110,7 @@ void TextField::LateUpdate() {
     label->color = placeholderColor;
   } else {
     label->text = text_ + (caret ? "|" : "");
-    label->color = textColor;
+    label->color = suggested_ ? suggestionColor : textColor;
   }
 }
 

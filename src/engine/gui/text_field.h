@@ -7,8 +7,13 @@
 // onSubmit. Editing also ends when another field takes the typing or this
 // one is hidden or disabled.
 //
+// A suggested text (SetSuggestion) is shown selected: the first typed
+// character replaces it whole and Backspace erases it whole, as a phone's
+// field treats selected text; Return keeps it.
+//
 // Looks: the child Text `label` (the factory below makes one) shows the text
-// with a caret while editing, or the placeholder, dimmed, while empty.
+// with a caret while editing (a suggestion in suggestionColor), or the
+// placeholder, dimmed, while empty.
 // Frame thread only.
 #include <string>
 
@@ -30,6 +35,7 @@ class TextField : public Behaviour<TextField>, public PointerHandler {
   Text* label = nullptr;
   Vec4 textColor{1, 1, 1, 1};
   Vec4 placeholderColor{1, 1, 1, 0.45f};
+  Vec4 suggestionColor{0.55f, 0.82f, 1, 1};
 
   UiEvent<const std::string&> onValueChanged;
   UiEvent<const std::string&> onSubmit;
@@ -37,6 +43,8 @@ class TextField : public Behaviour<TextField>, public PointerHandler {
   const std::string& text() const { return text_; }
   // Replaces the text (cut to maxBytes at a character boundary); raises onValueChanged if it changed.
   void SetText(const std::string& text);
+  void SetSuggestion(const std::string& text);
+  bool suggested() const { return suggested_; }
   bool editing() const { return editing_; }
   void BeginEdit();
   void EndEdit();
@@ -54,6 +62,7 @@ class TextField : public Behaviour<TextField>, public PointerHandler {
  private:
   std::string text_;
   bool editing_ = false;
+  bool suggested_ = false;
   float caretTime_ = 0;
 };
 

@@ -81,6 +81,10 @@ static int SdlButton(uint8_t b) {
   }
 }
 
+Key Input::KeyOf(SDL_Scancode scancode) {
+  return scancode == SDL_SCANCODE_AC_BACK ? Key::Escape : Key(scancode);
+}
+
 bool Input::HandleEvent(const SDL_Event& e) {
   // Presses SDL made up from the other kind (the hints turn them off; some
   // platforms send them anyway) would count one press twice.
@@ -102,14 +106,14 @@ bool Input::HandleEvent(const SDL_Event& e) {
       return true;
     }
     case SDL_KEYDOWN:
-      if (!e.key.repeat) PressKey(Key(e.key.keysym.scancode));
+      if (!e.key.repeat) PressKey(KeyOf(e.key.keysym.scancode));
       else if (textInput_ && e.key.keysym.scancode == SDL_SCANCODE_BACKSPACE) ++erased_;  // held: keeps erasing
       return true;
     case SDL_TEXTINPUT:
       TypeText(e.text.text);
       return true;
     case SDL_KEYUP:
-      ReleaseKey(Key(e.key.keysym.scancode));
+      ReleaseKey(KeyOf(e.key.keysym.scancode));
       return true;
     case SDL_MOUSEMOTION:
       MoveMouse(float(e.motion.xrel), float(e.motion.yrel));

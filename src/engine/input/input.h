@@ -82,6 +82,10 @@ class Input {
   void BeginFrame();
   // Translates one SDL event; returns true if it was input.
   bool HandleEvent(const SDL_Event& e);
+  // The key an SDL key event stands for: a phone's back key (AC_BACK) is
+  // Escape, so "back" leaves a dialog or screen and pauses a game as Escape
+  // does on a keyboard; every other key is itself.
+  static Key KeyOf(SDL_Scancode scancode);
 
   bool GetKey(Key k) const { return held_[Index(k)]; }
   bool GetKeyDown(Key k) const { return down_[Index(k)]; }

@@ -316,6 +316,7 @@ void Sound::PlayOneShot(std::shared_ptr<AudioClip> clip, Vec3 position, float vo
 
 void Sound::SetListener(Vec3 position, Vec3 forward, Vec3 up) {
   listenerPosition_ = position;
+  listenerForward_ = forward;
   if (!device_) return;
   ALfloat p[3], orientation[6];
   ToAl(position, p);

@@ -84,6 +84,7 @@ class Sound {
   // The listener's pose in world axes (y up, z forward, left-handed).
   void SetListener(Vec3 position, Vec3 forward, Vec3 up);
   Vec3 listenerPosition() const { return listenerPosition_; }
+  Vec3 listenerForward() const { return listenerForward_; }
 
   // Once a frame: `seconds` of real time have passed.
   void Update(float seconds);
@@ -134,6 +135,7 @@ class Sound {
   std::unordered_map<std::string, std::weak_ptr<AudioClip>> clips_;
   std::array<float, 2> groupVolume_{1.0f, 1.0f};
   Vec3 listenerPosition_{0, 0, 0};
+  Vec3 listenerForward_{0, 0, 1};
   bool paused_ = false;
 };
 

@@ -76,6 +76,29 @@ TEST_F(TextFieldTest, TypingNeedsATapAndEditsWholeCharacters) {
   EXPECT_EQ(a->text(), "Höhle!");
 }
 
+TEST_F(TextFieldTest, ASuggestionIsReplacedByTypingOrErasedWholeAndKeptByReturn) {
+  a->SetSuggestion("New World 2");
+  Tap("First");
+  EXPECT_TRUE(a->suggested());
+  Type("Bay");
+  EXPECT_EQ(a->text(), "Bay") << "typing replaces the suggestion";
+  EXPECT_FALSE(a->suggested());
+  Type("ou");
+  EXPECT_EQ(a->text(), "Bayou") << "and then adds as usual";
+
+  a->SetSuggestion("Old Name");
+  Key(engine::Key::Backspace);
+  EXPECT_EQ(a->text(), "") << "one Backspace erases a suggestion whole";
+  Type("X");
+  EXPECT_EQ(a->text(), "X");
+
+  a->SetSuggestion("Keep Me");
+  Key(engine::Key::Return);
+  EXPECT_EQ(submitted, "Keep Me");
+  a->SetText("plain");
+  EXPECT_FALSE(a->suggested()) << "a text set plainly is not a suggestion";
+}
+
 TEST_F(TextFieldTest, OneFieldTypesAtATimeAndHidingEndsIt) {
   Tap("First");
   Type("one");

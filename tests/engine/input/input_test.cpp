@@ -65,4 +65,21 @@ TEST(InputTest, FingersArePointersInWindowPixelsAndMadeUpMiceAreDropped) {
   EXPECT_EQ(in.pointerEvents().size(), 2u);
 }
 
+TEST(InputTest, ThePhonesBackKeyIsEscape) {
+  Input in;
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.scancode = SDL_SCANCODE_AC_BACK;
+  e.key.keysym.sym = SDLK_AC_BACK;
+  EXPECT_TRUE(in.HandleEvent(e));
+  EXPECT_TRUE(in.GetKeyDown(engine::Key::Escape));
+  EXPECT_TRUE(in.GetKey(engine::Key::Escape));
+  in.BeginFrame();
+  e.type = SDL_KEYUP;
+  in.HandleEvent(e);
+  EXPECT_FALSE(in.GetKey(engine::Key::Escape));
+  EXPECT_TRUE(in.GetKeyUp(engine::Key::Escape));
+  EXPECT_EQ(Input::KeyOf(SDL_SCANCODE_W), engine::Key::W) << "other keys are themselves";
+}
+
 }  // namespace

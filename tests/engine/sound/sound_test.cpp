@@ -187,8 +187,12 @@ TEST(Sound, TheListenerFollowsTheMainCamera) {
   Vec3 p = app.runtime().sound().listenerPosition();
   EXPECT_EQ(p, Vec3(3, 80, -7));
   camera.setPosition({-40, 65, 12});
+  camera.setRotation(engine::Euler(0, 90, 0));  // turned to the right: facing +x
   app.Frame();
   EXPECT_EQ(app.runtime().sound().listenerPosition(), Vec3(-40, 65, 12));
+  Vec3 f = app.runtime().sound().listenerForward();
+  EXPECT_NEAR(f.x, 1.0f, 1e-5f);
+  EXPECT_NEAR(f.z, 0.0f, 1e-5f) << "and its orientation";
 }
 
 TEST(Sound, StreamingALongTrackKeepsMemoryFlat) {

@@ -1,0 +1,125 @@
+// The main menu's screens on the screen shapes phones and desktops have,
+// landscape and portrait: every control lies inside the screen, no two of a
+// screen's controls overlap, and buttons stay big enough for a thumb.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/gui/gui_factory.h"
+#include "engine/gui/gui_system.h"
+#include "engine/gui/rect_transform.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
+#include "scenes/scene_list.h"
+#include "test_support.h"
+
+namespace {
+
+using testing_support::TempDir;
+using testing_support::TestApp;
+
+struct ScreenShape {
+  const char* name;
+  int width, height;
+};
+
+constexpr ScreenShape kShapes[] = {
+    {"16:9", 1280, 720},  {"19.5:9", 2340, 1080},          {"4:3", 1024, 768},
+    {"9:16", 720, 1280},  {"9:19.5", 1080, 2340},
+};
+
+class MenuLayoutTest : public testing::TestWithParam<ScreenShape> {
+ protected:
+  void SetUp() override {
+    engine::AppOptions o;
+    o.dataDir = data.path();
+    o.width = GetParam().width;
+    o.height = GetParam().height;
+    app = std::make_unique<TestApp>(scenes::SceneList(), o);
+    app->Frames(3);
+  }
+  engine::Rect RectNamed(const std::string& name) {
+    engine::GameObject* object = app->scene().Find(name);
+    EXPECT_NE(object, nullptr) << name;
+    if (!object) return {};
+    EXPECT_TRUE(object->activeInHierarchy()) << name << " is not showing";
+    return engine::RectOf(*object).screenRect();
+  }
+  void Tap(const char* name) {
+    engine::Vec2 at;
+    ASSERT_TRUE(app->runtime().gui().FindControlCenter(name, at)) << "no " << name << " on the screen";
+    app->Frame(1.0f / 60, [at](engine::Input& in) { in.TouchDown(9, at); });
+    app->Frame(1.0f / 60, [](engine::Input& in) { in.TouchUp(9); });
+    app->Frames(2);
+  }
+  // Inside the screen, pairwise apart; `buttons` at least a thumb high.
+  void ExpectApart(const std::vector<std::string>& names, const std::vector<std::string>& buttons) {
+    const float w = float(GetParam().width), h = float(GetParam().height);
+    std::vector<engine::Rect> rects;
+    for (const std::string& n : names) {
+      const engine::Rect r = RectNamed(n);
+      EXPECT_GT(r.width, 0) << n;
+      EXPECT_GE(r.x, 0) << n << " leaves the screen on the left";
+      EXPECT_GE(r.y, 0) << n << " leaves the screen at the top";
+      EXPECT_LE(r.xMax(), w) << n << " leaves the screen on the right";
+      EXPECT_LE(r.yMax(), h) << n << " leaves the screen at the bottom";
+      rects.push_back(r);
+    }
+    for (size_t i = 0; i < rects.size(); ++i)
+      for (size_t j = i + 1; j < rects.size(); ++j)
+        EXPECT_FALSE(rects[i].Overlaps(rects[j])) << names[i] << " overlaps " << names[j];
+    // 7% of the shorter side: 50 px on a 720 px screen, 6 mm or more on a phone.
+    const float thumb = 0.07f * std::min(w, h);
+    for (const std::string& b : buttons) {
+      const engine::Rect r = RectNamed(b);
+      EXPECT_GE(std::min(r.width, r.height), thumb) << b << " is smaller than a thumb";
+    }
+  }
+
+  TempDir data;
+  std::unique_ptr<TestApp> app;
+};
+
+TEST_P(MenuLayoutTest, TheFirstScreensPartsAreApartAndOnTheScreen) {
+  // The title's line pulses up to 1.0875 times its size; check it at its largest.
+  engine::RectOf(*app->scene().Find("Sub Title")).scale = {1.0875f, 1.0875f};
+  app->Frames(1);
+  ExpectApart({"Title", "Sub Title", "PlayButton", "Play World", "WorldsButton", "SettingsButton"},
+              {"PlayButton", "WorldsButton", "SettingsButton"});
+}
+
+TEST_P(MenuLayoutTest, TheWorldListAndItsDialogFit) {
+  Tap("WorldsButton");
+  const std::vector<std::string> buttons = {"WorldsPlay",  "WorldsNew",    "WorldsRename",
+                                            "WorldsCopy",  "WorldsDelete", "WorldsBack"};
+  std::vector<std::string> parts = buttons;
+  parts.insert(parts.end(), {"World Rows", "World List Message"});
+  ExpectApart(parts, buttons);
+  EXPECT_GE(RectNamed("World Rows").height, 2.5f * RectNamed("WorldsNew").height) << "room for rows";
+
+  Tap("WorldsNew");
+  ExpectApart({"Name Title", "NameField", "SeedField", "Name Error", "DialogOK", "DialogCancel"},
+              {"NameField", "SeedField", "DialogOK", "DialogCancel"});
+}
+
+TEST_P(MenuLayoutTest, TheSettingsFit) {
+  Tap("SettingsButton");
+  std::vector<std::string> parts = {"InvertLook", "Invert Look Label", "Settings Note", "SettingsBack"};
+  for (const char* row : {"Render distance", "Field of view", "Look speed", "Music volume", "Effects volume",
+                          "Control size", "Control opacity"}) {
+    parts.push_back(row);
+    parts.push_back(std::string(row) + " Label");
+    parts.push_back(std::string(row) + " Value");
+  }
+  ExpectApart(parts, {"InvertLook", "SettingsBack"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, MenuLayoutTest, testing::ValuesIn(kShapes),
+                         [](const testing::TestParamInfo<ScreenShape>& info) {
+                           std::string n = std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                           return n;
+                         });
+
+}  // namespace
