@@ -50,6 +50,8 @@ SaveDataManager::SaveDataManager() {
     engine::LogWarning("Could not create the save directory {}", saveDirectory_);
     throw std::runtime_error("Could not create the save directory " + saveDirectory_);
   }
+  info_.what = "world info file";
+  player_.what = "player file";
   instance = this;
   writer_ = std::thread([this] { WriterLoop(); });
 }
@@ -84,10 +86,10 @@ std::vector<std::string> SaveDataManager::Close(std::chrono::milliseconds budget
     engine::LogWarning("Changes to chunk {} could not be saved and are lost", position);
     lost.push_back(fmt::format("the changes to chunk {} ({} changes)", position, entry.data.changes.size()));
   }
-  if (info_.waiting) {
-    engine::LogWarning("The world info file {} could not be written: the world's seed {} is lost", worldInfoFile_,
-                       info_.info.seed);
-    lost.push_back(fmt::format("the world's seed {}", info_.info.seed));
+  for (const PendingFile* entry : {&info_, &player_}) {
+    if (!entry->waiting) continue;
+    engine::LogWarning("The {} {} could not be written: {} is lost", entry->what, entry->file, entry->lost);
+    lost.push_back(entry->lost);
   }
   return lost;
 }
@@ -187,14 +189,21 @@ bool SaveDataManager::WriteWorldInfo(const WorldInfo& world) {
 }
 
 bool SaveDataManager::WriteInfo(const WorldInfo& world) {
+  return WriteWhole(info_, worldInfoFile_, SaveFileFormat::EncodeWorldInfo(world),
+                    fmt::format("the world's seed {}", world.seed));
+}
+
+bool SaveDataManager::WriteWhole(PendingFile& entry, std::string file, std::string bytes, std::string lost) {
   std::unique_lock lock(mutex_);
-  info_.info = world;
-  info_.waiting = true;
-  uint64_t version = ++info_.version;
-  info_.queued = true;
+  entry.file = std::move(file);
+  entry.bytes = std::move(bytes);
+  entry.lost = std::move(lost);
+  entry.waiting = true;
+  uint64_t version = ++entry.version;
+  entry.queued = true;
   wake_.notify_one();
-  settled_.wait(lock, [&] { return info_.attempted >= version; });
-  return !info_.waiting || info_.version != version;
+  settled_.wait(lock, [&] { return entry.attempted >= version; });
+  return !entry.waiting || entry.version != version;
 }
 
 int SaveDataManager::CountChangeFiles() const {
@@ -210,11 +219,19 @@ int SaveDataManager::CountChangeFiles() const {
 std::optional<PlayerSaveData> SaveDataManager::LoadPlayer() {
   if (worldDirectory_.empty()) return std::nullopt;
   std::string file = worldDirectory_ + "/" + PlayerSaveData::kFileName;
-  if (!engine::Files::Exists(file)) {
-    engine::LogInfo("No stored player for this world; the player starts at the start position");
-    return std::nullopt;
+  std::optional<std::string> text;
+  {
+    // A record still waiting for the disk is newer than the file.
+    std::lock_guard lock(mutex_);
+    if (player_.waiting && player_.file == file) text = player_.bytes;
   }
-  std::optional<std::string> text = engine::Files::ReadAll(file);
+  if (!text) {
+    if (!engine::Files::Exists(file)) {
+      engine::LogInfo("No stored player for this world; the player starts at the start position");
+      return std::nullopt;
+    }
+    text = engine::Files::ReadAll(file);
+  }
   std::optional<PlayerSaveData> player = text ? PlayerSaveData::Parse(*text) : std::nullopt;
   if (!player) {
     engine::LogWarning("Player file {} is {}; the player starts at the start position", file,
@@ -228,7 +245,9 @@ bool SaveDataManager::SavePlayer(const PlayerSaveData& player) {
     engine::LogWarning("Cannot save the player: no world is open");
     return false;
   }
-  return engine::Files::WriteAtomic(worldDirectory_ + "/" + PlayerSaveData::kFileName, player.Encode());
+  closed_ = false;  // a record handed over after Close gets the same retries at the end
+  return WriteWhole(player_, worldDirectory_ + "/" + PlayerSaveData::kFileName, player.Encode(),
+                    "the player's position");
 }
 
 std::string SaveDataManager::GetFileName(engine::Int2 position) {
@@ -347,14 +366,15 @@ bool SaveDataManager::Flush() {
     }
   }
   if (info_.waiting) info_.queued = true;
+  if (player_.waiting) player_.queued = true;
   wake_.notify_one();
-  settled_.wait(lock, [this] { return queue_.empty() && !info_.queued && !writing_; });
-  return pending_.empty() && !info_.waiting;
+  settled_.wait(lock, [this] { return queue_.empty() && !info_.queued && !player_.queued && !writing_; });
+  return pending_.empty() && !info_.waiting && !player_.waiting;
 }
 
 size_t SaveDataManager::PendingWrites() const {
   std::lock_guard lock(mutex_);
-  return pending_.size() + (info_.waiting ? 1 : 0);
+  return pending_.size() + (info_.waiting ? 1 : 0) + (player_.waiting ? 1 : 0);
 }
 
 void SaveDataManager::RetryAllNow() {
@@ -367,16 +387,18 @@ void SaveDataManager::RetryAllNow() {
       queue_.push_back(position);
     }
   }
-  if (info_.waiting && info_.retry.failing()) {
-    info_.retry.RetryNow(now);
-    info_.queued = true;
+  for (PendingFile* entry : {&info_, &player_}) {
+    if (entry->waiting && entry->retry.failing()) {
+      entry->retry.RetryNow(now);
+      entry->queued = true;
+    }
   }
 }
 
 void SaveDataManager::WriterLoop() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    if (queue_.empty() && !info_.queued) {
+    if (queue_.empty() && !info_.queued && !player_.queued) {
       if (stopping_) return;
       // Sleep until new work or the earliest retry of a failed write.
       std::optional<Clock::time_point> next;
@@ -385,6 +407,7 @@ void SaveDataManager::WriterLoop() {
       };
       for (const auto& [position, entry] : pending_) consider(entry.retry, entry.queued);
       if (info_.waiting) consider(info_.retry, info_.queued);
+      if (player_.waiting) consider(player_.retry, player_.queued);
       if (next) {
         wake_.wait_until(lock, *next);
       } else {
@@ -397,34 +420,15 @@ void SaveDataManager::WriterLoop() {
           queue_.push_back(position);
         }
       }
-      if (info_.waiting && info_.retry.failing() && info_.retry.Due(now)) info_.queued = true;
+      for (PendingFile* entry : {&info_, &player_}) {
+        if (entry->waiting && entry->retry.failing() && entry->retry.Due(now)) entry->queued = true;
+      }
       continue;
     }
 
-    if (info_.queued) {
-      // The info file first: the seed decides what every change file means.
-      info_.queued = false;
-      WorldInfo record = info_.info;
-      uint64_t version = info_.version;
-      std::string file = worldInfoFile_;
-      writing_ = true;
-      lock.unlock();
-      std::string error;
-      bool ok = KeepOriginalAside(file, nullptr) &&
-                engine::Files::TryWriteAtomic(file, SaveFileFormat::EncodeWorldInfo(record), error);
-      lock.lock();
-      writing_ = false;
-      info_.attempted = std::max(info_.attempted, version);
-      if (ok) {
-        if (int failed = info_.retry.Succeeded(); failed > 0)
-          engine::LogInfo("Wrote the world info file {} after {} failed attempts", file, failed);
-        if (info_.version == version) info_.waiting = false;
-        RetryAllNow();
-      } else if (info_.retry.Failed(Clock::now())) {
-        engine::LogWarning("Could not write the world info file {}: {}; it is tried again until it is on disk", file,
-                           error.empty() ? "see above" : error);
-      }
-      settled_.notify_all();
+    // The info file first: the seed decides what every change file means.
+    if (info_.queued || player_.queued) {
+      WriteWholeNow(info_.queued ? info_ : player_, lock);
       continue;
     }
 
@@ -462,6 +466,30 @@ void SaveDataManager::WriterLoop() {
     }
     settled_.notify_all();
   }
+}
+
+void SaveDataManager::WriteWholeNow(PendingFile& entry, std::unique_lock<std::mutex>& lock) {
+  entry.queued = false;
+  std::string file = entry.file;
+  std::string bytes = entry.bytes;
+  uint64_t version = entry.version;
+  writing_ = true;
+  lock.unlock();
+  std::string error;
+  bool ok = KeepOriginalAside(file, nullptr) && engine::Files::TryWriteAtomic(file, bytes, error);
+  lock.lock();
+  writing_ = false;
+  entry.attempted = std::max(entry.attempted, version);
+  if (ok) {
+    if (int failed = entry.retry.Succeeded(); failed > 0)
+      engine::LogInfo("Wrote the {} {} after {} failed attempts", entry.what, file, failed);
+    if (entry.version == version) entry.waiting = false;
+    RetryAllNow();
+  } else if (entry.retry.Failed(Clock::now())) {
+    engine::LogWarning("Could not write the {} {}: {}; it is tried again until it is on disk", entry.what, file,
+                       error.empty() ? "see above" : error);
+  }
+  settled_.notify_all();
 }
 
 bool SaveDataManager::KeepOriginalAside(const std::string& file, const char* what) {

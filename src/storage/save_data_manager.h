@@ -23,8 +23,8 @@
 // truly lost while it has change files is reopened on a new seed only with a
 // warning that says so.
 //
-// The info file goes through the same writer as the change files, so it too
-// is retried until it is on disk. After a failure each write is retried on an
+// The info file and the player file ("Player.json") go through the same
+// writer as the change files, so they too are retried until they are on disk. After a failure each write is retried on an
 // engine::RetrySchedule (one warning per file and episode); when any write
 // succeeds again, every waiting one is tried at once. Close (at the end of a
 // scene) retries for a bounded time and says what could not be written.
@@ -79,8 +79,11 @@ class SaveDataManager : public ChangeStore {
   // line, when the world has no such file yet or it is damaged (the next
   // SavePlayer replaces it).
   std::optional<PlayerSaveData> LoadPlayer();
-  // Frame thread, after Initialize: replaces the player file atomically. False
-  // (and a warning) when no world is open or it could not be written.
+  // Frame thread, after Initialize: hands the record to the writer (it
+  // replaces the player file atomically) and waits for one attempt. True when
+  // it is on disk; false (and a warning) when no world is open, or it could not
+  // be written yet: it then stays pending, is retried like a change file, and
+  // Close reports the player's position as lost if it never lands.
   bool SavePlayer(const PlayerSaveData& player);
 
   // Any thread (the terrain steps call it). The chunk's change list: the
@@ -103,7 +106,7 @@ class SaveDataManager : public ChangeStore {
   // disk), each also logged as lost. Later writes are still taken.
   std::vector<std::string> Close(std::chrono::milliseconds budget = kCloseRetryBudget);
   // Lists that still wait for the disk (being written, queued or failed),
-  // the info file counting as one.
+  // the info file and the player file counting as one each.
   size_t PendingWrites() const;
 
   static std::string GetFileName(engine::Int2 position);
@@ -139,9 +142,13 @@ class SaveDataManager : public ChangeStore {
     bool queued = false;
     engine::RetrySchedule retry;
   };
-  // The info file's record while it waits for the disk.
-  struct PendingInfo {
-    WorldInfo info;
+  // A whole small file (the info file, the player file) while it waits for
+  // the disk; only its newest bytes are kept.
+  struct PendingFile {
+    std::string file;
+    std::string bytes;
+    const char* what = "";  // for the log: "world info file", "player file"
+    std::string lost;       // what Close reports when it never lands
     uint64_t version = 0;
     uint64_t attempted = 0;  // the newest version the writer has tried
     bool waiting = false;    // not on disk yet
@@ -154,6 +161,11 @@ class SaveDataManager : public ChangeStore {
   void RetryAllNow();
   // Frame thread: hands the record to the writer and waits for its attempt.
   bool WriteInfo(const WorldInfo& world);
+  // Frame thread: hands `bytes` for `entry` to the writer and waits for its
+  // attempt; true when they are on disk.
+  bool WriteWhole(PendingFile& entry, std::string file, std::string bytes, std::string lost);
+  // Writer thread, lock held and released while writing: one attempt at `entry`.
+  void WriteWholeNow(PendingFile& entry, std::unique_lock<std::mutex>& lock);
   // Writer thread, mutex not held: keeps a damaged or unreadable original
   // beside the file before its first replacement, and moves anything that is
   // not a regular file out of the way. False: keep it pending.
@@ -176,7 +188,8 @@ class SaveDataManager : public ChangeStore {
   std::unordered_map<engine::Int2, Pending> pending_;
   std::deque<engine::Int2> queue_;              // positions to write, each at most once
   std::unordered_set<std::string> keepAside_;   // files to keep before replacing them
-  PendingInfo info_;
+  PendingFile info_;    // written before anything else: the seed decides what every change file means
+  PendingFile player_;
   bool writing_ = false;
   bool stopping_ = false;
   bool closed_ = false;

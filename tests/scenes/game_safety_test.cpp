@@ -166,6 +166,7 @@ TEST(GameSafety, QuittingWithWritesThatFailSaysWhatIsLostAndExitsNonZero) {
             std::string::npos)
       << run.output;
   EXPECT_NE(run.output.find("- the world's seed 5"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("- the player's position"), std::string::npos) << run.output;
 }
 
 }  // namespace

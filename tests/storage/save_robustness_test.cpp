@@ -255,4 +255,54 @@ TEST_F(SaveRobustnessTest, CloseReportsNothingWhenTheDiskTakesTheWritesInTime) {
   EXPECT_EQ(fs::file_size(World() + "/R.0.0.bin"), 4u);
 }
 
+// A full disk when the player leaves: their place waits like a change file,
+// a world opened again meanwhile puts them there, and the writer's own retry
+// puts it on disk once space returns.
+TEST_F(SaveRobustnessTest, ThePlayerFileIsRetriedUntilItIsOnDisk) {
+  SaveDataManager saves;
+  saves.Initialize({"W", 1});
+  PlayerSaveData player;
+  player.position = {12.5f, 70, -3};
+  player.yaw = 90;
+  {
+    WritesFailing full;
+    engine::LogCapture log;
+    EXPECT_FALSE(saves.SavePlayer(player));
+    EXPECT_FALSE(fs::exists(World() + "/Player.json"));
+    EXPECT_EQ(saves.PendingWrites(), 1u);
+    EXPECT_FALSE(saves.Flush());
+    EXPECT_EQ(saves.LoadPlayer(), player) << "the waiting record, not the start position";
+    EXPECT_EQ(log.CountContaining("Could not write the player file"), 1);
+  }
+  auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (saves.PendingWrites() > 0 && std::chrono::steady_clock::now() < giveUp)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(saves.PendingWrites(), 0u);
+  std::optional<std::string> stored = engine::Files::ReadAll(World() + "/Player.json");
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(PlayerSaveData::Parse(*stored), player);
+  EXPECT_TRUE(saves.Close(std::chrono::milliseconds(300)).empty());
+}
+
+// The player's place is part of what a quit on a full disk reports as lost;
+// a later write that lands takes it off the list.
+TEST_F(SaveRobustnessTest, CloseSaysThePlayersPositionIsLostUntilALaterWriteLands) {
+  SaveDataManager saves;
+  saves.Initialize({"W", 1});
+  PlayerSaveData player;
+  player.position = {1, 80, 2};
+  {
+    WritesFailing full;
+    saves.SavePlayer(player);
+    engine::LogCapture log;
+    EXPECT_EQ(saves.Close(std::chrono::milliseconds(300)), (std::vector<std::string>{"the player's position"}));
+    EXPECT_EQ(log.Count("The player file " + saves.worldDirectory() + "/Player.json could not be written: the player's position is lost"),
+              1);
+  }
+  player.flying = true;
+  EXPECT_TRUE(saves.SavePlayer(player));
+  EXPECT_TRUE(saves.Close(std::chrono::milliseconds(300)).empty());
+  EXPECT_EQ(PlayerSaveData::Parse(*engine::Files::ReadAll(World() + "/Player.json")), player);
+}
+
 }  // namespace
