@@ -30,10 +30,16 @@ void MenuLayout::PlaceHome(const Home& h, engine::Vec2 size) {
   if (h.settings) h.settings->Place({0.5f, 1}, {0, 1}, {12, top - 350}, {260, 80});
 }
 
+void MenuLayout::PlacePanel(engine::RectTransform& panel, engine::Vec2 most, engine::Vec2 size) {
+  const engine::Vec2 free{size.x - 2 * kMargin, size.y - kBannerBand - kMargin};
+  const engine::Vec2 fit = glm::min(most, free);
+  panel.Place({0.5f, 0}, {0.5f, 0}, {0, kMargin + (free.y - fit.y) / 2}, fit);
+}
+
 void MenuLayout::Apply(engine::Vec2 size) {
   PlaceHome(home, size);
   if (worldList) worldList->Layout(size, kMargin);
-  if (settings) settings->Layout(size, kMargin);
+  if (settings) settings->Layout(size);
 }
 
 void MenuLayout::LateUpdate() {

@@ -40,6 +40,10 @@ class MenuLayout : public engine::Behaviour<MenuLayout> {
   WorldListScreen* worldList = nullptr;  // set in the scene
   SettingsScreen* settings = nullptr;    // set in the scene
 
+  // A screen's panel of at most `most` reference pixels, centred in the
+  // canvas below the banner's band.
+  static void PlacePanel(engine::RectTransform& panel, engine::Vec2 most, engine::Vec2 size);
+
   // Every screen for a canvas of `size` reference pixels.
   void Apply(engine::Vec2 size);
   static void PlaceHome(const Home& home, engine::Vec2 size);

@@ -10,6 +10,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "player/speed_settings.h"
+#include "ui/menu_layout.h"
 #include "ui/menu_style.h"
 
 namespace {
@@ -17,8 +18,8 @@ namespace {
 using engine::RectOf;
 using engine::TextAlignment;
 
-constexpr float kRowHeight = 60;
-constexpr float kTop = -130;
+constexpr float kRowHeight = 50;
+constexpr float kTop = -118;
 
 }  // namespace
 
@@ -89,22 +90,23 @@ void SettingsScreen::AddRow(engine::GameObject& panel, const std::string& label,
   slider.onValueChanged.AddListener([this, index](float v) { Changed(rows_[index], v); });
 }
 
-void SettingsScreen::Layout(engine::Vec2 size, float margin) {
+void SettingsScreen::Layout(engine::Vec2 size) {
   const bool narrow = size.x < 900;
   constexpr float kInset = 48, kValueWidth = 150, kBackWidth = 200;
-  const float width = std::min(1000.0f, size.x - 2 * margin);
   const float step = narrow ? 110 : kRowHeight;
-  const float height = narrow ? std::min(1120.0f, size.y - 2 * margin) : std::min(680.0f, size.y - 2 * margin);
-  RectOf(*gameObject().FindInChildren("Settings Panel")).sizeDelta = {width, height};
+  engine::RectTransform& panel = RectOf(*gameObject().FindInChildren("Settings Panel"));
+  MenuLayout::PlacePanel(panel, {1000, narrow ? 1120.0f : 680.0f}, size);
+  const float width = panel.sizeDelta.x;
   float y = kTop;
   for (Row& r : rows_) {
-    RectOf(*r.name).Place({0, 1}, {0, 0.5f}, {kInset, y}, {narrow ? width - 2 * kInset - kValueWidth : 280, 56});
-    RectOf(*r.value).Place({1, 1}, {1, 0.5f}, {-kInset, y}, {kValueWidth, 56});
+    RectOf(*r.name).Place({0, 1}, {0, 0.5f}, {kInset, y}, {narrow ? width - 2 * kInset - kValueWidth : 280, 46});
+    RectOf(*r.value).Place({1, 1}, {1, 0.5f}, {-kInset, y}, {kValueWidth, 46});
     if (narrow) RectOf(*r.slider).Place({0, 1}, {0, 0.5f}, {kInset, y - 54}, {width - 2 * kInset, 48});
     else RectOf(*r.slider).Place({0, 1}, {0, 0.5f}, {340, y}, {width - 340 - kInset - kValueWidth - 16, 48});
     y -= step;
   }
-  RectOf(*invertText_).Place({0, 1}, {0, 0.5f}, {kInset, y}, {280, 56});
+  if (!narrow) y -= 6;  // the toggle is a thumb high, a little more than a row
+  RectOf(*invertText_).Place({0, 1}, {0, 0.5f}, {kInset, y}, {280, 50});
   RectOf(*invert_).Place({0, 1}, {0, 0.5f}, {340, y}, {160, 56});
   if (narrow) RectOf(*note_).Place({0, 0}, {0, 0}, {kInset, 24 + 72 + 12}, {width - 2 * kInset, 56});
   else RectOf(*note_).Place({0, 0}, {0, 0}, {kInset, 24}, {width - kInset - 32 - kBackWidth - 16, 72});

@@ -30,11 +30,11 @@ class SettingsScreen : public engine::Behaviour<SettingsScreen> {
   SettingsScreen() = default;
   SettingsScreen(const SettingsScreen& o);
 
-  // Fits the screen to a canvas of `size` reference pixels, `margin` from
-  // its edges (MenuLayout calls it when the size changes): label, slider and
-  // value on one line in landscape; on a narrow screen the slider goes under
-  // its label at the panel's full width.
-  void Layout(engine::Vec2 size, float margin);
+  // Fits the screen to a canvas of `size` reference pixels (MenuLayout
+  // calls it when the size changes; the panel goes where PlacePanel says):
+  // label, slider and value on one line in landscape; on a narrow screen the
+  // slider goes under its label at the panel's full width.
+  void Layout(engine::Vec2 size);
 
   const PlayerSettings& settings() const { return settings_; }
   // The slider of a row by its label ("Render distance", ...); null if none.

@@ -12,6 +12,7 @@
 #include "engine/gui/text_field.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
+#include "ui/menu_layout.h"
 #include "ui/menu_style.h"
 
 namespace {
@@ -183,9 +184,8 @@ void WorldListScreen::FitRow(engine::GameObject& row) const {
 void WorldListScreen::Layout(engine::Vec2 size, float margin) {
   engine::GameObject& p = *gameObject().FindInChildren("World List Panel");
   const bool portrait = size.y > size.x;
-  const engine::Vec2 panel{std::min(1120.0f, size.x - 2 * margin),
-                           portrait ? std::min(1400.0f, size.y - 2 * margin) : std::min(660.0f, size.y - 2 * margin)};
-  RectOf(p).sizeDelta = panel;
+  MenuLayout::PlacePanel(RectOf(p), {1120, portrait ? 1400.0f : 660.0f}, size);
+  const engine::Vec2 panel = RectOf(p).sizeDelta;
   const float inner = panel.x - 80;  // 40 on each side
 
   // Buttons: six in a row where they fit at a thumb's width, else two rows of three.
