@@ -93,22 +93,28 @@ void SettingsScreen::AddRow(engine::GameObject& panel, const std::string& label,
 void SettingsScreen::Layout(engine::Vec2 size) {
   const bool narrow = size.x < 900;
   constexpr float kInset = 48, kValueWidth = 150, kBackWidth = 200;
-  const float step = narrow ? 110 : kRowHeight;
+  // A narrow screen that is not tall either (a 3:4 tablet held upright):
+  // tighter two-line rows, and the note beside the Back button.
+  const bool compact = narrow && size.y < 1100;
+  const float step = compact ? 76 : narrow ? 110 : kRowHeight;
+  const float line = compact ? 36 : 46, bar = compact ? 36 : 48, below = compact ? 38 : 54;
   engine::RectTransform& panel = RectOf(*gameObject().FindInChildren("Settings Panel"));
   MenuLayout::PlacePanel(panel, {1000, narrow ? 1120.0f : 680.0f}, size);
   const float width = panel.sizeDelta.x;
   float y = kTop;
   for (Row& r : rows_) {
-    RectOf(*r.name).Place({0, 1}, {0, 0.5f}, {kInset, y}, {narrow ? width - 2 * kInset - kValueWidth : 280, 46});
-    RectOf(*r.value).Place({1, 1}, {1, 0.5f}, {-kInset, y}, {kValueWidth, 46});
-    if (narrow) RectOf(*r.slider).Place({0, 1}, {0, 0.5f}, {kInset, y - 54}, {width - 2 * kInset, 48});
+    RectOf(*r.name).Place({0, 1}, {0, 0.5f}, {kInset, y}, {narrow ? width - 2 * kInset - kValueWidth : 280, line});
+    RectOf(*r.value).Place({1, 1}, {1, 0.5f}, {-kInset, y}, {kValueWidth, line});
+    if (narrow) RectOf(*r.slider).Place({0, 1}, {0, 0.5f}, {kInset, y - below}, {width - 2 * kInset, bar});
     else RectOf(*r.slider).Place({0, 1}, {0, 0.5f}, {340, y}, {width - 340 - kInset - kValueWidth - 16, 48});
     y -= step;
   }
-  if (!narrow) y -= 6;  // the toggle is a thumb high, a little more than a row
+  // The toggle is a thumb high, a little more than a row.
+  if (!narrow) y -= 6;
+  if (compact) y -= 10;
   RectOf(*invertText_).Place({0, 1}, {0, 0.5f}, {kInset, y}, {280, 50});
   RectOf(*invert_).Place({0, 1}, {0, 0.5f}, {340, y}, {160, 56});
-  if (narrow) RectOf(*note_).Place({0, 0}, {0, 0}, {kInset, 24 + 72 + 12}, {width - 2 * kInset, 56});
+  if (narrow && !compact) RectOf(*note_).Place({0, 0}, {0, 0}, {kInset, 24 + 72 + 12}, {width - 2 * kInset, 56});
   else RectOf(*note_).Place({0, 0}, {0, 0}, {kInset, 24}, {width - kInset - 32 - kBackWidth - 16, 72});
 }
 

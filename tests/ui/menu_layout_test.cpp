@@ -28,7 +28,7 @@ struct ScreenShape {
 
 constexpr ScreenShape kShapes[] = {
     {"16:9", 1280, 720},  {"19.5:9", 2340, 1080},          {"4:3", 1024, 768},
-    {"9:16", 720, 1280},  {"9:19.5", 1080, 2340},
+    {"9:16", 720, 1280},  {"9:19.5", 1080, 2340},          {"3:4", 768, 1024},
 };
 
 class MenuLayoutTest : public testing::TestWithParam<ScreenShape> {
