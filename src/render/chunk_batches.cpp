@@ -27,7 +27,7 @@ constexpr int kTileMipLevels = 5;
 // Faces per sub-mesh band: planes along the band's axis (y spans 0-256).
 constexpr int kBandPlanes = 2;
 constexpr int kBands = 256 / kBandPlanes + 1;
-constexpr int kSeeThroughBucket = 6 * kBands;
+constexpr int kSeeThroughBucket = 6 * ChunkBatches::kRegionChunks * ChunkBatches::kRegionChunks * kBands;
 // The light word holds four 4-bit levels and the glow bit (ChunkQuadMerger);
 // the quad's slot in its region goes above them.
 constexpr int kSlotShift = 24;
@@ -178,24 +178,36 @@ void ChunkBatches::Assemble(Region& region, int changed, const std::vector<Chunk
   c = Slot{};
   c.present = opaque != nullptr;
 
-  // Bucket of a quad: opaque ones by group (+y, +x -x, +z -z, -y) and band of
-  // planes from high to low, see-through ones all in the last bucket. Tops
-  // come first: drawn before the walls of the caves below them, they hide
-  // those from the depth test before any is shaded.
+  // Bucket of a quad: opaque ones by group (+y, +x -x, +z -z, -y), then by
+  // chunk, then by band of planes from high to low; see-through ones by chunk
+  // in the last buckets. Tops come first: drawn before the walls of the caves
+  // below them, they hide those from the depth test before any is shaded.
+  // Each group's chunks go in the order of its axis from high to low, so that
+  // the chunks whose faces turn to the camera (those on the camera's side of
+  // the faces) follow each other and the visible ones of a region stay one
+  // run of the buffer: one draw, however many chunks the view holds.
   static constexpr int kGroupDir[6] = {2, 0, 1, 4, 5, 3};
   static constexpr int kGroupOfDir[6] = {1, 2, 0, 5, 3, 4};
-  auto bucketOf = [&](const ChunkDrawVertex& v) {
+  auto rankOf = [](int group, int slot) {
+    const int x = slot % kRegionChunks, z = slot / kRegionChunks;
+    if (group == 1 || group == 2) return (kRegionChunks - 1 - x) * kRegionChunks + z;
+    if (group == 3 || group == 4) return (kRegionChunks - 1 - z) * kRegionChunks + x;
+    return slot;
+  };
+  auto bucketOf = [&](const ChunkDrawVertex& v, int slot) {
     const uint32_t w = v.packed;
     const int tile = int(w >> 26);
-    if (tiles_.seeThrough[size_t(tile)]) return kSeeThroughBucket;
+    if (tiles_.seeThrough[size_t(tile)]) return kSeeThroughBucket + slot;
     const int dir = int((w >> 23) & 7);
     const int plane = dir < 2 ? int(w & 127) : dir < 4 ? int((w >> 14) & 511) : int((w >> 7) & 127);
-    return kGroupOfDir[dir] * kBands + (kBands - 1 - plane / kBandPlanes);
+    const int group = kGroupOfDir[dir];
+    return (group * kSlots + rankOf(group, slot)) * kBands + (kBands - 1 - plane / kBandPlanes);
   };
-  bucketCount_.assign(size_t(kSeeThroughBucket + 2), 0);
+  bucketCount_.assign(size_t(kSeeThroughBucket + kSlots + 1), 0);
   auto countOld = [&]() {
     for (size_t q = 0; q < oldQuads; ++q)
-      if ((old[4 * q].light >> kSlotShift) != uint32_t(changed)) ++bucketCount_[size_t(bucketOf(old[4 * q]) + 1)];
+      if (const int slot = int(old[4 * q].light >> kSlotShift); slot != changed)
+        ++bucketCount_[size_t(bucketOf(old[4 * q], slot) + 1)];
   };
   countOld();
   std::vector<ChunkDrawVertex> const* lists[2] = {opaque, seeThrough};
@@ -205,7 +217,7 @@ void ChunkBatches::Assemble(Region& region, int changed, const std::vector<Chunk
       for (size_t q = 0; q < list->size() / 4; ++q) {
         ChunkDrawVertex v = (*list)[4 * q];
         v.packed += offset;
-        ++bucketCount_[size_t(bucketOf(v) + 1)];
+        ++bucketCount_[size_t(bucketOf(v, changed) + 1)];
         for (int k = 0; k < 4; ++k) {
           const int y = int(((*list)[4 * q + k].packed >> 14) & 511);
           c.yMin = std::min(c.yMin, y);
@@ -221,8 +233,9 @@ void ChunkBatches::Assemble(Region& region, int changed, const std::vector<Chunk
   auto* out = reinterpret_cast<ChunkDrawVertex*>(d.vertices.data());
   // Fill: bucketCount_[b] is now where bucket b starts; it advances as quads go in.
   for (size_t q = 0; q < oldQuads; ++q) {
-    if ((old[4 * q].light >> kSlotShift) == uint32_t(changed)) continue;
-    int32_t& at = bucketCount_[size_t(bucketOf(old[4 * q]))];
+    const int slot = int(old[4 * q].light >> kSlotShift);
+    if (slot == changed) continue;
+    int32_t& at = bucketCount_[size_t(bucketOf(old[4 * q], slot))];
     std::memcpy(out + 4 * size_t(at), old + 4 * q, kQuadBytes);
     ++at;
   }
@@ -231,34 +244,60 @@ void ChunkBatches::Assemble(Region& region, int changed, const std::vector<Chunk
       for (size_t q = 0; q < list->size() / 4; ++q) {
         ChunkDrawVertex first = (*list)[4 * q];
         first.packed += offset;
-        int32_t& at = bucketCount_[size_t(bucketOf(first))];
+        int32_t& at = bucketCount_[size_t(bucketOf(first, changed))];
         for (int k = 0; k < 4; ++k) {
           const ChunkDrawVertex& v = (*list)[4 * q + k];
           out[4 * size_t(at) + size_t(k)] = {v.packed + offset, (v.light & ~kSlotBits) | slotTag, v.tint};
         }
         ++at;
       }
-  // After the fill bucketCount_[b] is where bucket b ends.
+  // After the fill bucketCount_[b] is where bucket b ends. One sub-mesh per
+  // group and chunk (and one per chunk for the see-through quads), boxed by
+  // its chunk so the view culls chunk by chunk, with the planes its faces use.
   d.subMeshes.clear();
-  int32_t start = 0;
-  for (int b = 0; b <= kSeeThroughBucket; ++b) {
-    const int32_t end = bucketCount_[size_t(b)];
-    if (end > start) {
+  auto chunkBox = [&](engine::Mesh::SubMesh& m, int slot) {
+    const Slot& s = slot == changed ? c : region.slots[slot];
+    const float x0 = float(slot % kRegionChunks * 16), z0 = float(slot / kRegionChunks * 16);
+    m.bounded = true;
+    m.boundsMin = {x0, float(s.yMin), z0};
+    m.boundsMax = {x0 + 16.0f, float(s.yMax), z0 + 16.0f};
+  };
+  for (int group = 0; group < 6; ++group)
+    for (int rank = 0; rank < kSlots; ++rank) {
+      const int first = (group * kSlots + rank) * kBands;
+      const int32_t start = first == 0 ? 0 : bucketCount_[size_t(first - 1)];
+      const int32_t end = bucketCount_[size_t(first + kBands - 1)];
+      if (end <= start) continue;
+      int highBand = -1, lowBand = -1;
+      for (int b = 0; b < kBands; ++b) {
+        const int32_t from = first + b == 0 ? 0 : bucketCount_[size_t(first + b - 1)];
+        if (bucketCount_[size_t(first + b)] <= from) continue;
+        const int band = kBands - 1 - b;
+        if (highBand < 0) highBand = band;
+        lowBand = band;
+      }
       engine::Mesh::SubMesh m;
       m.firstIndex = int64_t(start) * 6;
       m.indexCount = int64_t(end - start) * 6;
-      if (b == kSeeThroughBucket) {
-        m.material = kSeeThroughMaterial;
-      } else {
-        m.material = kOpaqueMaterial;
-        m.facing = kGroupDir[b / kBands];
-        const int band = kBands - 1 - b % kBands;
-        m.minPlane = float(band * kBandPlanes);
-        m.maxPlane = float(band * kBandPlanes + kBandPlanes - 1);
-      }
+      m.material = kOpaqueMaterial;
+      m.facing = kGroupDir[group];
+      m.minPlane = float(lowBand * kBandPlanes);
+      m.maxPlane = float(highBand * kBandPlanes + kBandPlanes - 1);
+      int slot = 0;
+      while (rankOf(group, slot) != rank) ++slot;
+      chunkBox(m, slot);
       d.subMeshes.push_back(m);
     }
-    start = end;
+  for (int slot = 0; slot < kSlots; ++slot) {
+    const int bucket = kSeeThroughBucket + slot;
+    const int32_t start = bucketCount_[size_t(bucket - 1)], end = bucketCount_[size_t(bucket)];
+    if (end <= start) continue;
+    engine::Mesh::SubMesh m;
+    m.firstIndex = int64_t(start) * 6;
+    m.indexCount = int64_t(end - start) * 6;
+    m.material = kSeeThroughMaterial;
+    chunkBox(m, slot);
+    d.subMeshes.push_back(m);
   }
 
   // Every quad is drawn as a-b-c c-d-a: the GPU side keeps that pattern.

@@ -5,14 +5,15 @@
 // several per chunk. Regions are drawn near to far and culled against the view
 // like any mesh.
 //
-// Opaque quads are laid out as tops, then x sides, z sides, bottoms; a side
-// pair as the faces pointing +axis, then those pointing -axis, each by plane
-// from high to low, in sub-meshes of two planes: the faces the camera can see
-// along one axis (+ faces on planes below it, - faces on planes above it) are
-// then one run of the buffer, so a region costs at most four draws for its
-// opaque quads and submits no face turned away by more than a band. Tops
-// first, nearest first: they hide the caves below before those are shaded. See-through quads (leaves)
-// are few and go in one sub-mesh; the GPU drops their back faces.
+// Opaque quads are laid out as tops, then x sides, z sides, bottoms; within
+// each group chunk by chunk, a side pair as the faces pointing +axis, then
+// those pointing -axis, each over the chunks from high to low along the axis.
+// Every group's quads of one chunk are a sub-mesh boxed by the chunk and
+// skipped when the camera is behind all of their planes: the view culls
+// chunk by chunk, and the chunks a view keeps of a region (those on the
+// camera's side of the faces) are one run of the buffer, so a region still
+// costs a few draws. See-through quads (leaves) are few and go in one
+// sub-mesh per chunk; the GPU drops their back faces.
 //
 // A region's mesh keeps its vertices on the CPU because they are read again:
 // when one chunk of the region changes, the others' vertices are copied over

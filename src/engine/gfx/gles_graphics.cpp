@@ -189,6 +189,12 @@ void GlesGraphics::DrawSky(const View& view, const glm::mat4& proj) {
   glEnable(GL_DEPTH_TEST);
 }
 
+namespace {
+// Indices (here 512 quads) of culled sub-meshes a draw may span to join two
+// drawn ones.
+constexpr int64_t kBridgedIndices = 6 * 512;
+}  // namespace
+
 void GlesGraphics::DrawView(Scene& scene, const View& view) {
   glm::mat4 proj = Projection(view.fieldOfView, view.aspect, view.nearClip, view.farClip);
   glm::mat4 viewProj = proj * ViewMatrix(view.position, view.rotation);
@@ -271,6 +277,16 @@ void GlesGraphics::DrawView(Scene& scene, const View& view) {
     for (const Mesh::SubMesh& m : it.gpu->subMeshes()) {
       if (m.indexCount == 0) continue;
       if (cullingEnabled && !GpuMesh::FacesCamera(m, it.cameraLocal)) continue;
+      if (cullingEnabled && m.bounded) {
+        // The world box of the sub-mesh's box: centre moved, half sizes
+        // through the absolute of the model's rotation and scale.
+        const Vec3 centre = Vec3(it.model * glm::vec4((m.boundsMin + m.boundsMax) * 0.5f, 1));
+        const Vec3 half = (m.boundsMax - m.boundsMin) * 0.5f;
+        const glm::mat3 a(glm::abs(glm::vec3(it.model[0])), glm::abs(glm::vec3(it.model[1])),
+                          glm::abs(glm::vec3(it.model[2])));
+        const Vec3 extent = a * half;
+        if (!frustum.Intersects(centre - extent, centre + extent)) continue;
+      }
       BuiltMaterial* material = lookUp(m.material.empty() ? *rendererMaterials[i] : m.material);
       if (material) draws.push_back({&it, &m, material});
     }
@@ -314,10 +330,23 @@ void GlesGraphics::DrawView(Scene& scene, const View& view) {
     }
     // Sub-meshes of one mesh and material that follow each other in its index
     // buffer go out as one draw.
+    // A short gap of culled boxed sub-meshes (parts of one mesh, see
+    // Mesh::SubMesh) of the same material between two drawn ones is drawn
+    // along: a draw call costs the driver more than the few triangles, which
+    // the GPU then clips or drops as turned away.
     int64_t end = d.subMesh->firstIndex + d.subMesh->indexCount;
-    while (di + 1 < draws.size() && draws[di + 1].item == d.item && draws[di + 1].material == d.material &&
-           draws[di + 1].subMesh->firstIndex == end)
-      end += draws[++di].subMesh->indexCount;
+    while (di + 1 < draws.size() && draws[di + 1].item == d.item && draws[di + 1].material == d.material) {
+      const Mesh::SubMesh* next = draws[di + 1].subMesh;
+      if (next->firstIndex != end) {
+        if (next->firstIndex < end || next->firstIndex - end > kBridgedIndices || next < d.subMesh) break;
+        int64_t at = end;
+        for (const Mesh::SubMesh* k = draws[di].subMesh + 1; k < next && at == k->firstIndex; ++k)
+          if (k->bounded && k->material == next->material) at += k->indexCount;
+        if (at != next->firstIndex) break;
+      }
+      end = next->firstIndex + next->indexCount;
+      ++di;
+    }
     d.item->gpu->DrawRange(d.subMesh->firstIndex, end - d.subMesh->firstIndex);
     ++stats_.drawCalls;
     stats_.trianglesSubmitted += (end - d.subMesh->firstIndex) / 3;

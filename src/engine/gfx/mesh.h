@@ -31,6 +31,13 @@ class Mesh {
     std::string material;  // empty: the renderer's
     int facing = kNoFacing;
     float minPlane = 0, maxPlane = 0;  // face planes along the facing's axis, mesh space
+    // A box (mesh space) around the sub-mesh's triangles: when set, the
+    // sub-mesh is skipped if the box lies outside the view, so a large mesh
+    // made of parts (chunks of a region) is culled part by part. A few culled
+    // boxed sub-meshes between two drawn ones of the same material may be
+    // drawn along with them to save a draw call (the GPU clips them).
+    bool bounded = false;
+    Vec3 boundsMin{0, 0, 0}, boundsMax{0, 0, 0};
   };
   struct PackedDraw {
     VertexLayout layout;
