@@ -244,7 +244,8 @@ void Player::SpectatorMovement(Vec2 d, bool isRunning) {
 void Player::CameraUpdate() {
   const float t = runtime().time().deltaTime();
   Vec2 l = CameraJoystick ? CameraJoystick->direction : Vec2(0);
-  // Degrees per frame at full deflection, as the look stick has always turned.
+  // The look input is already this frame's share (TouchControls scales the held
+  // stick by the frame time; mouse and drag are distances): degrees = input * speed.
   euler.x -= (invertLook ? -l.y : l.y) * CameraRotationSpeed;
   euler.y += l.x * CameraRotationSpeed;
   euler.x = std::clamp(euler.x, -kLookClamp, kLookClamp);

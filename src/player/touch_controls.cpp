@@ -5,6 +5,7 @@
 #include "engine/gui/joystick.h"
 #include "engine/scene/game_object.h"
 #include "player/joystick_input.h"
+#include "player/player.h"
 
 namespace {
 
@@ -51,7 +52,11 @@ void TouchControls::Update() {
   FeedMove();
   if (lookInput) {
     engine::Vec2 look = Direction(desktopLook);
-    if (shown_ && lookStick) look += lookStick->value();
+    // A held stick is a rate: scaled to this frame's share of a 60 Hz frame, so
+    // it turns as far per second at any frame rate. Mouse and drag are
+    // distances already moved and go in as they are.
+    const float frames = runtime().time().deltaTime() / Player::kTuningFrame;
+    if (shown_ && lookStick) look += lookStick->value() * frames;
     if (shown_ && lookArea) look += lookArea->delta() * kDragLookScale;
     lookInput->direction = look;
   }

@@ -11,9 +11,12 @@
 // button and the crosshair are not part of them and always show.
 //
 // Looking: the look stick turns the view by its deflection times the look
-// speed per frame, like a held mouse; a drag turns it by kDragLookScale look-
-// stick units per reference pixel moved (at look speed 5, a drag across the
-// 720-pixel height turns 144 degrees), so the look speed applies to both.
+// speed times 60 per second (look speed 5: 300 degrees a second at full
+// deflection, at any frame rate; a frame of no duration turns nothing); a drag
+// turns it by kDragLookScale look-stick units per reference pixel moved (at
+// look speed 5, a drag across the 720-pixel height turns 144 degrees), so the
+// look speed applies to both. The drag and the mouse are distances and are not
+// scaled by the frame time.
 // Must update after DesktopControls and before the player (create its object
 // between them). Frame thread only.
 #include "engine/math/vec.h"
