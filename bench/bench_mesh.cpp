@@ -98,29 +98,30 @@ ChunkDataManager* WorldData() {
   return cdm.get();
 }
 
-void BuildWorldChunks(benchmark::State& state, Mode mode) {
+// The 8 x 8 chunks around the origin of the benchmark world, each with its
+// neighbours; false (the run marked skipped) when the world did not load.
+bool WorldNeighborhoods(benchmark::State& state, std::vector<ChunkNeighborhood>& around) {
   ChunkDataManager* cdm = WorldData();
   if (!cdm) {
     state.SkipWithError("the chunk data manager did not load the chunks");
-    return;
+    return false;
   }
-  std::vector<ChunkNeighborhood> around;
   for (int x = -4; x <= 3; ++x)
     for (int z = -4; z <= 3; ++z) around.push_back(ChunkNeighborhood::Around(*cdm, {x, z}));
+  return true;
+}
+
+void BuildWorldChunks(benchmark::State& state, Mode mode) {
+  std::vector<ChunkNeighborhood> around;
+  if (!WorldNeighborhoods(state, around)) return;
   RunBuilds(state, around, mode);
 }
 
 // Builds and merges the same 64 chunks: the cost of the drawing form per
 // build, and how many quads it keeps of the mesh's.
 void MergeWorldChunks(benchmark::State& state) {
-  ChunkDataManager* cdm = WorldData();
-  if (!cdm) {
-    state.SkipWithError("the chunk data manager did not load the chunks");
-    return;
-  }
   std::vector<ChunkNeighborhood> around;
-  for (int x = -4; x <= 3; ++x)
-    for (int z = -4; z <= 3; ++z) around.push_back(ChunkNeighborhood::Around(*cdm, {x, z}));
+  if (!WorldNeighborhoods(state, around)) return;
   static TextureMapper textures;
   ChunkMeshBuilder builder;
   ChunkQuadMerger merger;

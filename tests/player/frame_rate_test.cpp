@@ -41,11 +41,7 @@ float WalkedPerSecond(const Walk& w) {
     look = &s.CreateObject("Look Stick").AddComponent<JoystickInput>();
     player = &AddPlayerBody(s, {0.5f, 21.2f, 0.5f - kLength / 2});
     player->setup.mainCamera = &camera;
-    player->setup.walkSpeed = 200;  // the game scene's values
-    player->setup.runSpeed = 280;
-    player->setup.fallSpeed = 40;
-    player->setup.fallForce = 1500;
-    player->setup.jumpVelocity = 9;
+    player_test::UseGameSceneSpeeds(*player);
     player->Movmentsjoystick = move;
     player->CameraJoystick = look;
   }}});

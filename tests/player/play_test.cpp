@@ -61,11 +61,7 @@ class PlayTest : public ::testing::Test {
     player = &player_test::AddPlayerBody(s, start);
     body = player->setup.myBody;
     player->setup.mainCamera = &camera;
-    player->setup.walkSpeed = 200;
-    player->setup.runSpeed = 280;
-    player->setup.fallSpeed = 40;
-    player->setup.fallForce = 1500;
-    player->setup.jumpVelocity = 9;
+    player_test::UseGameSceneSpeeds(*player);
     player->Movmentsjoystick = &move;
     player->CameraJoystick = &look;
     // Double taps are judged on the game's clock, so a script's 200 ms are 200 ms.

@@ -37,6 +37,15 @@ inline Player& AddPlayerBody(engine::Scene& s, engine::Vec3 start) {
   return player;
 }
 
+// The game scene's walking, running, falling and jumping values.
+inline void UseGameSceneSpeeds(Player& player) {
+  player.setup.walkSpeed = 200;
+  player.setup.runSpeed = 280;
+  player.setup.fallSpeed = 40;
+  player.setup.fallForce = 1500;
+  player.setup.jumpVelocity = 9;
+}
+
 class PlayerFixture : public ::testing::Test {
  protected:
   engine::Camera* camera = nullptr;

@@ -81,11 +81,7 @@ class StoredSpeedsTest : public ::testing::Test {
     look = &s.CreateObject("Look Stick").AddComponent<JoystickInput>();
     player = &AddPlayerBody(s, {0.5f, 21.2f, -20.5f});
     player->setup.mainCamera = &camera;
-    player->setup.walkSpeed = 200;
-    player->setup.runSpeed = 280;
-    player->setup.fallSpeed = 40;
-    player->setup.fallForce = 1500;
-    player->setup.jumpVelocity = 9;
+    player_test::UseGameSceneSpeeds(*player);
     player->Movmentsjoystick = move;
     player->CameraJoystick = look;
   }

@@ -21,6 +21,7 @@
 #include "engine/scene/scene.h"
 #include "render/block_materials.h"
 #include "render/chunk_vertex_layout.h"
+#include "drawing_support.h"
 #include "test_support.h"
 
 namespace {
@@ -98,10 +99,7 @@ struct Pose {
 // One window-less app per test, drawing a scene the test assembles.
 class BlockDrawingTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    ::setenv("ALSOFT_DRIVERS", "null", 0);
-  }
+  void SetUp() override { testing_support::UseOffscreenDevices(); }
 
   // Starts the app with a camera at `pose` and the objects `build` adds.
   void Start(Pose pose, const std::function<void(engine::Scene&)>& build) {
@@ -109,10 +107,8 @@ class BlockDrawingTest : public ::testing::Test {
     o.dataDir = dir.path();
     o.width = kWidth;
     o.height = kHeight;
-    auto c = std::make_unique<engine::ManualClock>();
-    clock = c.get();
-    app = std::make_unique<engine::App>(
-        o,
+    ASSERT_NO_FATAL_FAILURE(testing_support::StartDrawingApp(
+        app, clock, o,
         std::vector<engine::SceneEntry>{{"draw", [pose, build](engine::Scene& s) {
                                            auto& cam = s.CreateObject("Main Camera");
                                            auto& camera = cam.AddComponent<engine::Camera>();
@@ -122,10 +118,7 @@ class BlockDrawingTest : public ::testing::Test {
                                            cam.transform().localRotation = engine::Euler(pose.pitch, pose.yaw, 0);
                                            build(s);
                                          }}},
-        std::move(c));
-    BlockMaterials::Define(app->runtime().materials());
-    ASSERT_TRUE(app->Start());
-    ASSERT_FALSE(app->runtime().graphics().isNull());
+        [](engine::App& made) { BlockMaterials::Define(made.runtime().materials()); }));
     auto& g = app->runtime().shaderGlobals();
     g.SetFloat("_MinLightLevel", kMinLight);
     g.SetFloat("_FogStart", kFogStart);
@@ -149,17 +142,14 @@ class BlockDrawingTest : public ::testing::Test {
   }
 
   std::shared_ptr<engine::Texture> Draw() {
-    clock->Advance(1.0 / 60);
-    app->runtime().graphics().RequestCapture();
-    app->Frame();
-    auto frame = app->runtime().graphics().ReadBackFrame();
+    auto frame = testing_support::CaptureFrame(*app, *clock);
     EXPECT_TRUE(frame);
     EXPECT_EQ(app->runtime().graphics().stats().glErrors, 0);
     return frame;
   }
 
   // Pixel at (x, y) counted from the top left, as a picture is read.
-  static Rgba32 At(const engine::Texture& t, int x, int yFromTop) { return t.GetPixel(x, t.height() - 1 - yFromTop); }
+  static Rgba32 At(const engine::Texture& t, int x, int yFromTop) { return testing_support::PixelFromTop(t, x, yFromTop); }
 
   // The colours of one atlas tile (column, row from the top).
   std::vector<Rgba32> TileColours(const int tile[2]) const {

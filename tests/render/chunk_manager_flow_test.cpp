@@ -116,6 +116,12 @@ TEST(ChunkManagerFlowTest, ChangeQueuesNineRebuildsThatTakeNineSteps) {
   ASSERT_TRUE(f.RunStartup());
   f.manager->isInStartup = false;
   const Int2 c{0, 0};
+  // Startup shows whichever chunks are ready first; the camera's own chunk may
+  // still be on its way when a loaded machine ends startup.
+  for (int frame = 0; frame < 5000 && !f.manager->ChunkAt(c); ++frame) {
+    f.app.Frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
   ASSERT_NE(f.manager->ChunkAt(c), nullptr);
   // The highest block of column (0, 0), so the change is visible in the mesh.
   int y = 255;

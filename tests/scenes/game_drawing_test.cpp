@@ -20,6 +20,7 @@
 #include "render/chunk_manager.h"
 #include "storage/chunk_data_manager.h"
 #include "scenes/scene_list.h"
+#include "drawing_support.h"
 #include "test_support.h"
 #include "world/block_types.h"
 
@@ -43,8 +44,6 @@ class GameDrawingTest : public ::testing::Test {
   void SetUp() override { StartGame(3); }
 
   void StartGame(int renderDistance, bool unmerged = false, const char* worldName = "drawing") {
-    ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    ::setenv("ALSOFT_DRIVERS", "null", 0);
     engine::AppOptions o;
     o.dataDir = dir.path();
     o.width = kWidth;
@@ -53,11 +52,7 @@ class GameDrawingTest : public ::testing::Test {
     o.world = worldName;
     o.renderDistance = renderDistance;
     o.unmerged = unmerged;
-    auto c = std::make_unique<engine::ManualClock>();
-    clock = c.get();
-    app = std::make_unique<engine::App>(o, scenes::SceneList(), std::move(c));
-    ASSERT_TRUE(app->Start());
-    ASSERT_FALSE(app->runtime().graphics().isNull());
+    ASSERT_NO_FATAL_FAILURE(testing_support::StartDrawingApp(app, clock, o, scenes::SceneList()));
     app->runtime().scenes().LoadScene(scenes::kGameIndex);
     Frame();
     // Until the loading screen lifts, the world is covered.
@@ -89,10 +84,9 @@ class GameDrawingTest : public ::testing::Test {
   std::shared_ptr<engine::Texture> Look(engine::Vec3 at, float pitch, float yaw) {
     camera->setPosition(at);
     camera->setRotation(engine::Euler(pitch, yaw, 0));
-    graphics().RequestCapture();
-    Frame();
+    auto frame = testing_support::CaptureFrame(*app, *clock);
     EXPECT_EQ(graphics().stats().glErrors, 0);
-    return graphics().ReadBackFrame();
+    return frame;
   }
 
   int TopOf(int x, int z) {
@@ -124,7 +118,7 @@ class GameDrawingTest : public ::testing::Test {
     for (int i = 0; i < 15; ++i) Frame();
     ASSERT_EQ(world->GetBlock(x, y, z), type);
   }
-  Rgba32 At(const engine::Texture& t, int x, int yFromTop) { return t.GetPixel(x, t.height() - 1 - yFromTop); }
+  Rgba32 At(const engine::Texture& t, int x, int yFromTop) { return testing_support::PixelFromTop(t, x, yFromTop); }
 
   testing_support::TempDir dir;
   engine::ManualClock* clock = nullptr;

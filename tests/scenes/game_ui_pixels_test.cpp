@@ -18,6 +18,7 @@
 #include "player/hotbar.h"
 #include "render/texture_mapper.h"
 #include "scenes/scene_list.h"
+#include "drawing_support.h"
 #include "test_support.h"
 #include "world/block_types.h"
 
@@ -35,8 +36,6 @@ class GameUiPixelsTest : public ::testing::Test {
   // Small, so startup is quick; the loading map test wants more chunks to watch.
   virtual int RenderDistance() const { return 2; }
   void SetUp() override {
-    ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    ::setenv("ALSOFT_DRIVERS", "null", 0);
     engine::AppOptions o;
     o.dataDir = dir.path();
     o.width = kWidth;
@@ -44,11 +43,7 @@ class GameUiPixelsTest : public ::testing::Test {
     o.seed = 777;
     o.world = "pixels";
     o.renderDistance = RenderDistance();
-    auto c = std::make_unique<engine::ManualClock>();
-    clock = c.get();
-    app = std::make_unique<engine::App>(o, scenes::SceneList(), std::move(c));
-    ASSERT_TRUE(app->Start());
-    ASSERT_FALSE(app->runtime().graphics().isNull());
+    ASSERT_NO_FATAL_FAILURE(testing_support::StartDrawingApp(app, clock, o, scenes::SceneList()));
     app->runtime().scenes().LoadScene(scenes::kGameIndex);
     Frame();
   }
@@ -64,18 +59,14 @@ class GameUiPixelsTest : public ::testing::Test {
     ASSERT_FALSE(InStartup());
     Frame();
   }
-  std::shared_ptr<engine::Texture> Capture() {
-    app->runtime().graphics().RequestCapture();
-    Frame();
-    return app->runtime().graphics().ReadBackFrame();
-  }
+  std::shared_ptr<engine::Texture> Capture() { return testing_support::CaptureFrame(*app, *clock, 1.0f / 60); }
   engine::Rect RectOf(const char* name) {
     engine::GameObject* o = app->runtime().scenes().activeScene()->Find(name);
     EXPECT_NE(o, nullptr) << name;
     return o->GetComponent<engine::RectTransform>()->screenRect();
   }
   Rgba32 At(const engine::Texture& t, float x, float yFromTop) {
-    return t.GetPixel(int(x), t.height() - 1 - int(yFromTop));
+    return testing_support::PixelFromTop(t, int(x), int(yFromTop));
   }
 
   testing_support::TempDir dir;

@@ -9,6 +9,7 @@
 #include "core/game_manager.h"
 #include "engine/scene/scene.h"
 #include "engine/sound/audio_source.h"
+#include "game_scene_support.h"
 #include "scenes/scene_list.h"
 #include "test_support.h"
 
@@ -34,8 +35,7 @@ TEST(MusicFlow, TheMenuPlaysMenuMusicAndTheGameFadesToGameMusic) {
   AudioManager* gameAudio = AudioManager::instance;
   ASSERT_NE(gameAudio, nullptr);
   EXPECT_EQ(gameAudio->scene().buildIndex(), scenes::kGameIndex) << "the game scene's audio manager took over";
-  for (int i = 0; i < 20000 && (!GameManager::instance || GameManager::instance->isInStartup); ++i) app.Frame();
-  ASSERT_FALSE(GameManager::instance->isInStartup);
+  ASSERT_NO_FATAL_FAILURE(game_scene_test::WaitForEndOfStartup(app));
   app.Frames(70);  // the one-second fade
   EXPECT_TRUE(PlaysFrom(*gameAudio, gameAudio->music.game.clips));
   EXPECT_EQ(gameAudio->musicPlaylist, &gameAudio->music.game.clips);

@@ -12,6 +12,7 @@
 #include "engine/scene/scene.h"
 #include "player/player.h"
 #include "render/chunk_manager.h"
+#include "game_scene_support.h"
 #include "scenes/scene_list.h"
 #include "storage/player_save_data.h"
 #include "test_support.h"
@@ -19,27 +20,16 @@
 namespace {
 
 using testing_support::TempDir;
+using game_scene_test::WaitForEndOfStartup;
 using testing_support::TestApp;
 
-engine::AppOptions Options(const std::string& dataDir) {
-  engine::AppOptions o;
-  o.dataDir = dataDir;
-  o.seed = 777;
-  o.world = "remember";
-  o.renderDistance = 2;
-  return o;
-}
+engine::AppOptions Options(const std::string& dataDir) { return game_scene_test::SmallWorldOptions(dataDir, 777, "remember"); }
 
 // Opens the game scene and runs its first frame (the world and player are then placed).
 void Open(TestApp& app) {
   app.runtime().scenes().LoadScene(scenes::kGameIndex);
   app.Frames(2);
   ASSERT_NE(Player::init, nullptr);
-}
-
-void WaitForEndOfStartup(TestApp& app) {
-  for (int i = 0; i < 20000 && GameManager::instance->isInStartup; ++i) app.Frame();
-  ASSERT_FALSE(GameManager::instance->isInStartup);
 }
 
 const engine::Vec3 kStart{0.5f, 90.0f, 0.5f};  // the game scene's start position

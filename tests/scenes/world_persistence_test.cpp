@@ -7,6 +7,7 @@
 #include "core/game_manager.h"
 #include "core/world.h"
 #include "render/chunk_manager.h"
+#include "game_scene_support.h"
 #include "scenes/scene_list.h"
 #include "test_support.h"
 #include "world/block_types.h"
@@ -14,6 +15,7 @@
 namespace {
 
 using testing_support::TempDir;
+using game_scene_test::WaitForEndOfStartup;
 using testing_support::TestApp;
 
 // A cell high in the air of a chunk that is shown after startup.
@@ -40,21 +42,7 @@ void WaitUntilShown(TestApp& app, const Spot& spot) {
   ASSERT_TRUE(shown()) << "chunk " << c.ToString() << " was never shown";
 }
 
-engine::AppOptions Options(const std::string& dataDir) {
-  engine::AppOptions o;
-  o.dataDir = dataDir;
-  o.seed = 4242;
-  o.world = "keep";
-  o.renderDistance = 2;
-  return o;
-}
-
-// Runs frames until the game scene's startup has ended.
-void WaitForEndOfStartup(TestApp& app) {
-  for (int i = 0; i < 20000 && (!GameManager::instance || GameManager::instance->isInStartup); ++i) app.Frame();
-  ASSERT_NE(GameManager::instance, nullptr);
-  ASSERT_FALSE(GameManager::instance->isInStartup) << "startup did not end";
-}
+engine::AppOptions Options(const std::string& dataDir) { return game_scene_test::SmallWorldOptions(dataDir, 4242, "keep"); }
 
 void RunToEndOfStartup(TestApp& app) {
   app.runtime().scenes().LoadScene(scenes::kGameIndex);

@@ -13,6 +13,7 @@
 #include "engine/gui/ui_atlas.h"
 #include "engine/log/log.h"
 #include "engine/scene/scene.h"
+#include "drawing_support.h"
 #include "test_support.h"
 
 namespace {
@@ -24,24 +25,15 @@ constexpr int kWidth = 640, kHeight = 360;  // half the reference: scale 0.5
 class GuiDrawTest : public testing::Test {
  protected:
   void Start(const std::function<void(engine::Scene&)>& build) {
-    ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    ::setenv("ALSOFT_DRIVERS", "null", 0);
     engine::AppOptions o;
     o.dataDir = dir.path();
     o.width = kWidth;
     o.height = kHeight;
-    auto c = std::make_unique<engine::ManualClock>();
-    clock = c.get();
-    app = std::make_unique<engine::App>(o, std::vector<engine::SceneEntry>{{"ui", build}}, std::move(c));
-    ASSERT_TRUE(app->Start());
-    ASSERT_FALSE(app->runtime().graphics().isNull());
+    testing_support::StartDrawingApp(app, clock, o, {{"ui", build}});
   }
 
   std::shared_ptr<engine::Texture> Draw() {
-    clock->Advance(1.0 / 60);
-    app->runtime().graphics().RequestCapture();
-    app->Frame();
-    auto frame = app->runtime().graphics().ReadBackFrame();
+    auto frame = testing_support::CaptureFrame(*app, *clock);
     EXPECT_TRUE(frame);
     EXPECT_EQ(app->runtime().graphics().stats().glErrors, 0);
     if (const char* dirName = std::getenv("GUI_SHOT_DIR"); frame && dirName)
@@ -49,7 +41,7 @@ class GuiDrawTest : public testing::Test {
     return frame;
   }
 
-  static Rgba32 At(const engine::Texture& t, int x, int yFromTop) { return t.GetPixel(x, t.height() - 1 - yFromTop); }
+  static Rgba32 At(const engine::Texture& t, int x, int yFromTop) { return testing_support::PixelFromTop(t, x, yFromTop); }
 
   testing_support::TempDir dir;
   engine::ManualClock* clock = nullptr;
@@ -142,8 +134,7 @@ TEST_F(GuiDrawTest, ScrolledListIsClippedToItsView) {
 // The --screenshot path of a run (frames counted, picture written at the end)
 // holds the UI: the picture is read back after the UI pass.
 TEST_F(GuiDrawTest, AScreenshotRunShowsTheUi) {
-  ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  ::setenv("ALSOFT_DRIVERS", "null", 0);
+  testing_support::UseOffscreenDevices();
   engine::AppOptions o;
   o.dataDir = dir.path();
   o.width = kWidth;
