@@ -4,9 +4,11 @@
 // same world, where the block and the player are found where they were left.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "core/game_manager.h"
 #include "core/world.h"
@@ -91,6 +93,14 @@ class MenuFlowTest : public testing::Test {
     app->Frame();
     for (int i = 0; i < 20000 && GameManager::instance->isInStartup; ++i) app->Frame(kFrame);
     ASSERT_FALSE(GameManager::instance->isInStartup);
+    // Startup ends with whichever chunks were ready first; on a loaded machine
+    // the ground under the player may still be on its way, so wait for the
+    // whole view before walking on it.
+    for (int i = 0; i < 20000 && !World::activeWorld->chunkManager->Settled(); ++i) {
+      app->Frame(kFrame);
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    ASSERT_TRUE(World::activeWorld->chunkManager->Settled());
   }
 
   TempDir data;
