@@ -93,9 +93,11 @@ class MenuFlowTest : public testing::Test {
     app->Frame();
     for (int i = 0; i < 20000 && GameManager::instance->isInStartup; ++i) app->Frame(kFrame);
     ASSERT_FALSE(GameManager::instance->isInStartup);
-    // Startup ends with whichever chunks were ready first; on a loaded machine
-    // the ground under the player may still be on its way, so wait for the
-    // whole view before walking on it.
+  }
+  // Startup ends with whichever chunks were ready first; on a loaded machine
+  // the ground under the player may still be on its way, so a test that walks
+  // waits for the whole (small) view first.
+  void WaitForTheWholeView() {
     for (int i = 0; i < 20000 && !World::activeWorld->chunkManager->Settled(); ++i) {
       app->Frame(kFrame);
       std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -291,6 +293,7 @@ TEST_F(MenuFlowTest, BackToTheMenuAndIntoTheSameWorldFindsTheBlockAndThePlayer) 
   Tap("WorldsPlay");
   WaitForTheWorld();
   ASSERT_EQ(World::activeWorld->info, (WorldInfo{"Trip", 12345}));
+  WaitForTheWholeView();
 
   Player* player = Player::init;
   // Double taps are judged on the game's clock, which these frames advance by hand.
