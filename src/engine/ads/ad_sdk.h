@@ -78,14 +78,8 @@ class AdSdk {
     UnitEvent OnAdHiddenEvent;
   } Interstitial;
 
-  struct RewardedEvents {
-    UnitEvent OnAdLoadedEvent;
-    UnitErrorEvent OnAdLoadFailedEvent;
-    UnitEvent OnAdDisplayedEvent;
-    DisplayErrorEvent OnAdDisplayFailedEvent;
-    UnitEvent OnAdClickedEvent;
-    UnitEvent OnAdRevenuePaidEvent;
-    UnitEvent OnAdHiddenEvent;
+  // A rewarded ad raises everything a full-screen ad does, and the reward.
+  struct RewardedEvents : InterstitialEvents {
     RewardEvent OnAdReceivedRewardEvent;
   } Rewarded;
 
