@@ -150,6 +150,25 @@ GlesGraphics::BuiltMaterial* GlesGraphics::FindMaterial(const std::string& name)
   return it->second.program ? &it->second : nullptr;
 }
 
+namespace {
+// Texture units from here on hold a renderer's own textures (GL ES 3.0 gives a
+// fragment shader at least 16); the globals and a material's use the first.
+constexpr int kRendererTextureUnit = 8;
+}  // namespace
+
+void GlesGraphics::BindRendererTextures(ShaderProgram& p, const MeshRenderer& renderer) {
+  int unit = kRendererTextureUnit;
+  for (const auto& [name, texture] : renderer.textures) {
+    const int location = p.Uniform(name);
+    if (location < 0) continue;
+    glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+    glBindTexture(texture && texture->layers() > 1 ? GL_TEXTURE_2D_ARRAY : GL_TEXTURE_2D, TextureHandle(texture));
+    glUniform1i(location, unit);
+    ++unit;
+  }
+  glActiveTexture(GL_TEXTURE0);
+}
+
 void GlesGraphics::SetParameters(ShaderProgram& p, const Material& m, const View& view) {
   const ShaderGlobals& g = runtime_.shaderGlobals();
   int unit = 0;
@@ -203,6 +222,7 @@ void GlesGraphics::DrawView(Scene& scene, const View& view) {
 
   struct Item {
     GpuMesh* gpu;
+    const MeshRenderer* renderer;
     glm::mat4 model;
     Vec3 cameraLocal;
     float distance2;
@@ -224,6 +244,8 @@ void GlesGraphics::DrawView(Scene& scene, const View& view) {
     if (gpu->source != &mesh || gpu->sourceVersion != mesh.version()) {
       gpu->Upload(mesh, scratch_);
       if (mesh.releaseDrawDataAfterUpload) filter->mesh->ReleaseDrawOnlyData();
+    } else if (gpu->sourceSubMeshVersion != mesh.subMeshVersion()) {
+      gpu->UpdateSubMeshes(mesh);
     }
     if (gpu->empty()) continue;
     stats_.trianglesShown += gpu->triangleCount();
@@ -247,7 +269,7 @@ void GlesGraphics::DrawView(Scene& scene, const View& view) {
     Vec3 centre = Vec3(model * glm::vec4((gpu->boundsMin() + gpu->boundsMax()) * 0.5f, 1));
     Vec3 d = centre - view.position;
     Vec3 camLocal = Vec3(glm::inverse(model) * glm::vec4(view.position, 1));
-    items.push_back({gpu.get(), model, camLocal, glm::dot(d, d)});
+    items.push_back({gpu.get(), r, model, camLocal, glm::dot(d, d)});
     rendererMaterials.push_back(&r->material);
   }
   // Near to far, so hidden fragments fail the depth test instead of being shaded.
@@ -321,6 +343,7 @@ void GlesGraphics::DrawView(Scene& scene, const View& view) {
     if (bound != d.item) {
       bound = d.item;
       glUniformMatrix4fv(p.Uniform("uModel"), 1, GL_FALSE, glm::value_ptr(d.item->model));
+      BindRendererTextures(p, *d.item->renderer);
       d.item->gpu->Bind();
       size_t index = size_t(d.item - items.data());
       if (!meshDrawn[index]) {

@@ -71,6 +71,8 @@ class GlesGraphics final : public Graphics {
   BuiltMaterial* FindMaterial(const std::string& name);
   // Shader globals, then the material's parameters, then the view's uniforms.
   void SetParameters(ShaderProgram& p, const Material& m, const View& view);
+  // A renderer's own textures, on units above those SetParameters uses.
+  void BindRendererTextures(ShaderProgram& p, const MeshRenderer& renderer);
   unsigned TextureHandle(const std::shared_ptr<Texture>& texture);
   void ForgetGone(Scene& scene);
   std::shared_ptr<Texture> ReadPixels(int w, int h);
