@@ -13,6 +13,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "render/chunk_batches.h"
+#include "render/section_visibility.h"
 #include "render/chunk_vertex_layout.h"
 #include "render/texture_mapper.h"
 #include "storage/chunk_data_manager.h"
@@ -110,7 +111,9 @@ bool Chunk::Build(ChunkDataManager& chunkDataManager) {
     s.drawForm.Clear();
     s.merger.Merge(builder, batches->tiles(), true, s.drawForm);
     drawnQuadCount_ = int64_t(s.drawForm.opaque.size() + s.drawForm.seeThrough.size()) / 4;
-    batches->SetChunk(position, s.drawForm);
+    uint16_t joins[SectionVisibility::kSections];
+    SectionVisibility::Connectivity(around.views[1][1].blocks, joins);
+    batches->SetChunk(position, s.drawForm, joins);
   } else if (drawing) {
     // One quad per face, in the packed layout.
     mesh->SetPackedDraw(ChunkVertexLayout::Pack(*mesh, textures->seeThroughTiles ? &*textures->seeThroughTiles : nullptr));

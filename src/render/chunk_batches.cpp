@@ -15,6 +15,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/transform.h"
+#include "render/section_visibility.h"
 #include "render/texture_mapper.h"
 #include "world/block_types.h"
 
@@ -24,10 +25,12 @@ constexpr int kRegionBlocks = ChunkBatches::kRegionChunks * 16;
 constexpr int kQuadBytes = 4 * int(sizeof(ChunkDrawVertex));
 // Mip levels of a 16-texel tile: 16, 8, 4, 2, 1, as the atlas has them.
 constexpr int kTileMipLevels = 5;
-// Faces per sub-mesh band: planes along the band's axis (y spans 0-256).
+// Faces per sub-mesh band: planes along the band's axis, within one chunk
+// (x, z) or one section (y): 0-16.
 constexpr int kBandPlanes = 2;
-constexpr int kBands = 256 / kBandPlanes + 1;
-constexpr int kSeeThroughBucket = 6 * ChunkBatches::kRegionChunks * ChunkBatches::kRegionChunks * kBands;
+constexpr int kBands = 16 / kBandPlanes + 1;
+constexpr int kSections = SectionVisibility::kSections;
+constexpr int kSeeThroughBucket = 6 * kSections * ChunkBatches::kRegionChunks * ChunkBatches::kRegionChunks * kBands;
 // The light word's free bits (ChunkQuadMerger) hold the quad's slot in its region.
 constexpr int kSlotShift = 24;
 constexpr uint32_t kSlotBits = 0xFu << kSlotShift;
@@ -52,6 +55,7 @@ engine::Int2 ChunkBatches::RegionOf(engine::Int2 chunk) {
 void ChunkBatches::Initialize(engine::Scene& scene, engine::GameObject* parent, int renderDistance,
                               const ChunkQuadMerger::TileFlags& tiles) {
   tiles_ = tiles;
+  renderDistance_ = renderDistance;
   // The (2 rd)^2 pool square can straddle one more region along each axis.
   const int side = (2 * renderDistance + kRegionChunks - 1) / kRegionChunks + 1;
   const int count = renderDistance > 0 ? side * side : 0;
@@ -144,11 +148,13 @@ ChunkBatches::Region* ChunkBatches::RegionFor(engine::Int2 chunk, bool create) {
   return region;
 }
 
-void ChunkBatches::SetChunk(engine::Int2 chunk, const ChunkDrawForm& form) {
+void ChunkBatches::SetChunk(engine::Int2 chunk, const ChunkDrawForm& form, const uint16_t* sectionJoins) {
   if (form.empty()) {
     RemoveChunk(chunk);
     return;
   }
+  if (sectionJoins) visibility_.SetChunk(chunk, sectionJoins);
+  else visibility_.RemoveChunk(chunk);
   Region* region = RegionFor(chunk, true);
   if (!region) return;
   const engine::Int2 r = RegionOf(chunk);
@@ -157,6 +163,7 @@ void ChunkBatches::SetChunk(engine::Int2 chunk, const ChunkDrawForm& form) {
 }
 
 void ChunkBatches::RemoveChunk(engine::Int2 chunk) {
+  visibility_.RemoveChunk(chunk);
   Region* region = RegionFor(chunk, false);
   if (!region) return;
   const engine::Int2 r = RegionOf(chunk);
@@ -177,9 +184,11 @@ void ChunkBatches::RemoveChunk(engine::Int2 chunk) {
   for (size_t i = 0; i < current->subMeshes.size(); ++i)
     if (region->subMeshSlot[i] != slot) {
       kept.push_back(current->subMeshes[i]);
-      region->subMeshSlot[at++] = region->subMeshSlot[i];
+      region->subMeshSlot[at] = region->subMeshSlot[i];
+      region->subMeshSection[at++] = region->subMeshSection[i];
     }
   region->subMeshSlot.resize(at);
+  region->subMeshSection.resize(at);
   region->mesh->SetSubMeshes(std::move(kept));
 }
 
@@ -257,8 +266,10 @@ void ChunkBatches::Assemble(Region& region, int changed, const ChunkDrawForm* fo
   c.texelCount = formTexels();
 
   // Bucket of a quad: opaque ones by group (+y, +x -x, +z -z, -y), then by
-  // chunk, then by band of planes from high to low; see-through ones by chunk
-  // in the last buckets. Tops come first: drawn before the walls of the caves
+  // section from the top down, then by chunk, then by band of planes from
+  // high to low; see-through ones by chunk in the last buckets. Sections go
+  // first because a view draws the upper ones of most chunks and few of the
+  // closed ones below: what it draws of a region stays a few runs. Tops come first: drawn before the walls of the caves
   // below them, they hide those from the depth test before any is shaded.
   // Each group's chunks go in the order of its axis from high to low, so that
   // the chunks whose faces turn to the camera (those on the camera's side of
@@ -272,14 +283,20 @@ void ChunkBatches::Assemble(Region& region, int changed, const ChunkDrawForm* fo
     if (group == 3 || group == 4) return (kRegionChunks - 1 - z) * kRegionChunks + x;
     return slot;
   };
+  // The first vertex of a quad is its bottom-left corner in the tile's
+  // orientation: the lowest one of a wall, whose quads stay in one section.
   auto bucketOf = [&](const ChunkDrawVertex& v, int slot) {
     const uint32_t w = v.packed;
     const int tile = int(w >> 26);
     if (tiles_.seeThrough[size_t(tile)]) return kSeeThroughBucket + slot;
     const int dir = int((w >> 23) & 7);
-    const int plane = dir < 2 ? int(w & 127) : dir < 4 ? int((w >> 14) & 511) : int((w >> 7) & 127);
+    const int y = int((w >> 14) & 511);
+    const int section = std::clamp(dir == 2 ? (y - 1) / 16 : y / 16, 0, kSections - 1);
+    const int plane = dir < 2 ? int(w & 127) - slot % kRegionChunks * 16
+                      : dir < 4 ? y - section * 16 : int((w >> 7) & 127) - slot / kRegionChunks * 16;
     const int group = kGroupOfDir[dir];
-    return (group * kSlots + rankOf(group, slot)) * kBands + (kBands - 1 - plane / kBandPlanes);
+    return ((group * kSections + (kSections - 1 - section)) * kSlots + rankOf(group, slot)) * kBands +
+           (kBands - 1 - plane / kBandPlanes);
   };
   bucketCount_.assign(size_t(kSeeThroughBucket + kSlots + 1), 0);
   for (size_t q = 0; q < oldQuads; ++q)
@@ -338,6 +355,7 @@ void ChunkBatches::Assemble(Region& region, int changed, const ChunkDrawForm* fo
   // its chunk so the view culls chunk by chunk, with the planes its faces use.
   d.subMeshes.clear();
   region.subMeshSlot.clear();
+  region.subMeshSection.clear();
   auto chunkBox = [&](engine::Mesh::SubMesh& m, int slot) {
     const Slot& s = slot == changed ? c : region.slots[slot];
     const float x0 = float(slot % kRegionChunks * 16), z0 = float(slot / kRegionChunks * 16);
@@ -346,32 +364,39 @@ void ChunkBatches::Assemble(Region& region, int changed, const ChunkDrawForm* fo
     m.boundsMax = {x0 + 16.0f, float(s.yMax), z0 + 16.0f};
   };
   for (int group = 0; group < 6; ++group)
-    for (int rank = 0; rank < kSlots; ++rank) {
-      const int first = (group * kSlots + rank) * kBands;
-      const int32_t start = first == 0 ? 0 : bucketCount_[size_t(first - 1)];
-      const int32_t end = bucketCount_[size_t(first + kBands - 1)];
-      if (end <= start) continue;
-      int highBand = -1, lowBand = -1;
-      for (int b = 0; b < kBands; ++b) {
-        const int32_t from = first + b == 0 ? 0 : bucketCount_[size_t(first + b - 1)];
-        if (bucketCount_[size_t(first + b)] <= from) continue;
-        const int band = kBands - 1 - b;
-        if (highBand < 0) highBand = band;
-        lowBand = band;
+    for (int down = 0; down < kSections; ++down)
+      for (int rank = 0; rank < kSlots; ++rank) {
+        const int first = ((group * kSections + down) * kSlots + rank) * kBands;
+        const int32_t start = first == 0 ? 0 : bucketCount_[size_t(first - 1)];
+        const int32_t end = bucketCount_[size_t(first + kBands - 1)];
+        if (end <= start) continue;
+        int highBand = -1, lowBand = -1;
+        for (int b = 0; b < kBands; ++b) {
+          const int32_t from = first + b == 0 ? 0 : bucketCount_[size_t(first + b - 1)];
+          if (bucketCount_[size_t(first + b)] <= from) continue;
+          const int band = kBands - 1 - b;
+          if (highBand < 0) highBand = band;
+          lowBand = band;
+        }
+        int slot = 0;
+        while (rankOf(group, slot) != rank) ++slot;
+        const int section = kSections - 1 - down;
+        const int dir = kGroupDir[group];
+        const int base = dir < 2 ? slot % kRegionChunks * 16 : dir < 4 ? section * 16 : slot / kRegionChunks * 16;
+        engine::Mesh::SubMesh m;
+        m.firstIndex = int64_t(start) * 6;
+        m.indexCount = int64_t(end - start) * 6;
+        m.material = kOpaqueMaterial;
+        m.facing = dir;
+        m.minPlane = float(base + lowBand * kBandPlanes);
+        m.maxPlane = float(base + highBand * kBandPlanes + kBandPlanes - 1);
+        chunkBox(m, slot);
+        m.boundsMin.y = std::max(m.boundsMin.y, float(section * 16));
+        m.boundsMax.y = std::min(m.boundsMax.y, float(section * 16 + 16));
+        d.subMeshes.push_back(m);
+        region.subMeshSlot.push_back(int8_t(slot));
+        region.subMeshSection.push_back(int8_t(section));
       }
-      engine::Mesh::SubMesh m;
-      m.firstIndex = int64_t(start) * 6;
-      m.indexCount = int64_t(end - start) * 6;
-      m.material = kOpaqueMaterial;
-      m.facing = kGroupDir[group];
-      m.minPlane = float(lowBand * kBandPlanes);
-      m.maxPlane = float(highBand * kBandPlanes + kBandPlanes - 1);
-      int slot = 0;
-      while (rankOf(group, slot) != rank) ++slot;
-      chunkBox(m, slot);
-      d.subMeshes.push_back(m);
-      region.subMeshSlot.push_back(int8_t(slot));
-    }
   for (int slot = 0; slot < kSlots; ++slot) {
     const int bucket = kSeeThroughBucket + slot;
     const int32_t start = bucketCount_[size_t(bucket - 1)], end = bucketCount_[size_t(bucket)];
@@ -383,6 +408,7 @@ void ChunkBatches::Assemble(Region& region, int changed, const ChunkDrawForm* fo
     chunkBox(m, slot);
     d.subMeshes.push_back(m);
     region.subMeshSlot.push_back(int8_t(slot));
+    region.subMeshSection.push_back(-1);
   }
 
   // Every quad is drawn as a-b-c c-d-a: the GPU side keeps that pattern.
@@ -408,6 +434,23 @@ void ChunkBatches::Assemble(Region& region, int changed, const ChunkDrawForm* fo
   region.light->Resize(kLightWidth, rows);
   region.light->Apply();
   region.object->SetActive(quads > 0);
+}
+
+void ChunkBatches::UpdateVisibility(engine::Vec3 cameraPosition, const glm::mat4& viewProj) {
+  visibility_.Update(cameraPosition, viewProj, renderDistance_);
+  for (auto& [position, region] : active_) {
+    std::vector<uint8_t>& hidden = region->mesh->hiddenSubMeshes();
+    hidden.resize(region->subMeshSlot.size());
+    uint16_t seen[kSlots];
+    for (int slot = 0; slot < kSlots; ++slot)
+      seen[slot] = visibility_.VisibleSections(
+          {position.x * kRegionChunks + slot % kRegionChunks, position.y * kRegionChunks + slot / kRegionChunks});
+    for (size_t i = 0; i < hidden.size(); ++i) {
+      const uint16_t s = seen[region->subMeshSlot[i]];
+      const int section = region->subMeshSection[i];
+      hidden[i] = section < 0 ? s == 0 : !((s >> section) & 1);
+    }
+  }
 }
 
 size_t ChunkBatches::memoryBytes() const {

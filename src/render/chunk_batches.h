@@ -3,17 +3,19 @@
 // ChunkQuadMerger) goes into the mesh of its region, a square of 4 x 4 chunks,
 // so the GPU gets one vertex buffer and a few draws per region instead of
 // several per chunk. Regions are drawn near to far and culled against the view
-// like any mesh.
+// like any mesh, and within them the parts of the 16-block sections that no
+// line of sight from the camera reaches (SectionVisibility) are skipped.
 //
 // Opaque quads are laid out as tops, then x sides, z sides, bottoms; within
-// each group chunk by chunk, a side pair as the faces pointing +axis, then
-// those pointing -axis, each over the chunks from high to low along the axis.
-// Every group's quads of one chunk are a sub-mesh boxed by the chunk and
-// skipped when the camera is behind all of their planes: the view culls
-// chunk by chunk, and the chunks a view keeps of a region (those on the
-// camera's side of the faces) are one run of the buffer, so a region still
-// costs a few draws. See-through quads (leaves) are few and go in one
-// sub-mesh per chunk; the GPU drops their back faces.
+// each group section by section from the top down, then chunk by chunk (a
+// side pair as the faces pointing +axis, then those pointing -axis, each over
+// the chunks from high to low along the axis). The quads of one group,
+// section and chunk are a sub-mesh boxed by that section of the chunk and
+// skipped when the camera is behind all of their planes or the section is
+// out of sight: the chunks a view keeps of a region (the upper sections of
+// most, on the camera's side of the faces) are a few runs of the buffer, so a
+// region still costs a few draws. See-through quads (leaves) are few and go
+// in one sub-mesh per chunk; the GPU drops their back faces.
 //
 // The faces' light levels are a texture per region, "_FaceLight" (one texel a
 // face, ChunkBatches::kLightWidth texels a row, bound by the region's
@@ -38,6 +40,7 @@
 #include "engine/math/int2.h"
 #include "engine/gfx/mesh.h"
 #include "render/chunk_quad_merger.h"
+#include "render/section_visibility.h"
 
 namespace engine {
 class GameObject;
@@ -72,8 +75,14 @@ class ChunkBatches {
                   const ChunkQuadMerger::TileFlags& tiles);
 
   // The drawing form of `chunk` (positions chunk-local) replaces what it had.
-  void SetChunk(engine::Int2 chunk, const ChunkDrawForm& form);
+  // `sectionJoins` (16 masks, see SectionVisibility::Connectivity; null:
+  // every section open) tells which of its sections a view can see through.
+  void SetChunk(engine::Int2 chunk, const ChunkDrawForm& form, const uint16_t* sectionJoins = nullptr);
   void RemoveChunk(engine::Int2 chunk);
+  // Once a frame before drawing: finds the sections the view can reach and
+  // hides the sub-meshes of all others (caves sealed under the ground).
+  void UpdateVisibility(engine::Vec3 cameraPosition, const glm::mat4& viewProj);
+  const SectionVisibility& visibility() const { return visibility_; }
 
   const ChunkQuadMerger::TileFlags& tiles() const { return tiles_; }
   static engine::Int2 RegionOf(engine::Int2 chunk);
@@ -95,7 +104,8 @@ class ChunkBatches {
     std::shared_ptr<engine::Texture> light;
     engine::Int2 position;
     Slot slots[kSlots];
-    std::vector<int8_t> subMeshSlot;  // per sub-mesh of the mesh: the slot it draws
+    std::vector<int8_t> subMeshSlot;     // per sub-mesh of the mesh: the slot it draws
+    std::vector<int8_t> subMeshSection;  // and the section (-1: the whole chunk)
   };
 
   Region* RegionFor(engine::Int2 chunk, bool create);
@@ -112,4 +122,6 @@ class ChunkBatches {
   std::vector<int32_t> bucketCount_;
   ChunkQuadMerger::TileFlags tiles_;
   bool warnedFull_ = false;
+  int renderDistance_ = 0;
+  SectionVisibility visibility_;
 };

@@ -8,6 +8,7 @@
 
 #include "engine/app/runtime.h"
 #include "engine/gfx/camera.h"
+#include "engine/gfx/graphics.h"
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
@@ -168,6 +169,11 @@ void ChunkManager::UpdateChunks(const engine::Camera& camera) {
   for (int step = 0; step < (isInStartup.load() ? kStartupSteps : kRunningSteps); ++step) Step();
   shouldRenderWaitForUpdate.store(false);
   if (!Settled()) runtime().contentLoading = true;
+  if (batches_) {
+    const engine::Graphics& g = runtime().graphics();
+    const float aspect = g.height() > 0 ? float(g.width()) / float(g.height()) : 1.0f;
+    batches_->UpdateVisibility(p, camera.ViewProjection(aspect));
+  }
 
 }
 

@@ -109,6 +109,7 @@ void ChunkQuadMerger::EmitBucket(int dir, int first, int count, const ChunkMeshB
   // The tile's s axis runs along p and its t axis along q, forwards or
   // backwards by direction (as the shader lays the tile on the face).
   const bool sBackwards = dir == 1 || dir == 4, tBackwards = dir == 3;
+  const bool qIsY = kAxisQ[dir] == 1;
   auto emit = [&](int p0, int q0, int w, int h, uint64_t key, const uint32_t* texels, int texelRow) {
     const int tile = int(key & 63);
     const bool clear = tiles.seeThrough[size_t(tile)];
@@ -158,6 +159,9 @@ void ChunkQuadMerger::EmitBucket(int dir, int first, int count, const ChunkMeshB
       const uint16_t run = uint16_t(((1u << w) - 1) << p0);
       int h = 1;
       for (; q + h <= qHigh; ++h) {
+        // Walls stop at the 16-block sections, which are drawn or skipped
+        // one by one (SectionVisibility).
+        if (qIsY && (q + h) % 16 == 0) break;
         if ((rows_[size_t(q + h)] & run) != run) break;
         bool same = true;
         for (int p = p0; p < p0 + w && same; ++p) same = cell_[size_t((q + h) * 16 + p)] == key;

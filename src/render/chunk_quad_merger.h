@@ -2,7 +2,8 @@
 // The drawing form of a chunk mesh: the mesh builder's quads (one per block
 // face, as the rest of the game sees them) merged into larger quads where
 // neighbouring faces of one plane and direction share their atlas tile and
-// tint. Light does not split quads: every face keeps its four corner light
+// tint; walls stop at every 16th block up (the sections a view draws or
+// skips). Light does not split quads: every face keeps its four corner light
 // levels in a face-light texel of its own, and the shader, which repeats the
 // tile once per block, reads its block's texel and interpolates the four
 // levels exactly as the face's own two triangles would. Smooth light varies

@@ -11,6 +11,8 @@
 #include "engine/app/app.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/graphics.h"
+#include "engine/gfx/mesh_filter.h"
+#include "engine/gfx/mesh_renderer.h"
 #include "engine/gfx/shader_globals.h"
 #include "engine/gfx/texture.h"
 #include "engine/scene/scene.h"
@@ -381,6 +383,41 @@ TEST_F(GameDrawingTest, MemoryCountersFallBackWhenChunksLeave) {
   for (size_t m : {farMeshes, backMeshes}) EXPECT_LT(m, meshes * 3 / 2);
   for (size_t d : {farData, backData}) EXPECT_LT(d, data * 3 / 2);
   for (int r : {farRegions, backRegions}) EXPECT_LE(r, regions + 2);
+}
+
+// A pocket sealed in the rock under open grass: seen from above, its section
+// is out of every line of sight and its parts are not drawn; from inside, it
+// is. (MergedFacesDrawTheUnmergedPicture shows that what is skipped never
+// shows: the unmerged form draws every section.)
+TEST_F(GameDrawingTest, RockSealedBelowIsSkippedFromAboveAndDrawnFromInside) {
+  int gx = 0, gz = 0, top = 0;
+  ASSERT_TRUE(FindOpenGrass(gx, gz, top));
+  const int caveY = 8;
+  for (int d = 0; d < 4; ++d) Change(gx, caveY, gz + d, BlockTypes::AIR);
+  const ChunkBatches* batches = world->chunkManager->batches();
+  ASSERT_NE(batches, nullptr);
+  auto hiddenParts = [&] {
+    int hidden = 0;
+    for (engine::MeshRenderer* r : scene().FindComponents<engine::MeshRenderer>())
+      if (auto* f = r->gameObject().GetComponent<engine::MeshFilter>(); f && f->mesh && r->isActiveAndEnabled())
+        for (uint8_t h : f->mesh->hiddenSubMeshes()) hidden += h != 0;
+    return hidden;
+  };
+
+  const engine::Vec3 above{gx + 0.5f, top + 6.0f, gz + 0.5f};
+  Look(above, 60, 0);
+  Look(above, 60, 0);
+  const uint16_t fromAbove = batches->visibility().VisibleSections({0, 0});
+  EXPECT_TRUE((fromAbove >> (top / 16)) & 1) << "the grass's own section";
+  EXPECT_FALSE(fromAbove & 1) << "the sealed bottom section";
+  EXPECT_GT(hiddenParts(), 0);
+
+  const engine::Vec3 inside{gx + 0.5f, caveY + 0.5f, gz + 0.5f};
+  Look(inside, 0, 0);
+  auto shot = Look(inside, 0, 0);
+  ASSERT_TRUE(shot);
+  EXPECT_TRUE(batches->visibility().VisibleSections({0, 0}) & 1) << "the pocket's section, from inside";
+  EXPECT_GT(graphics().stats().trianglesSubmitted, 0);
 }
 
 }  // namespace

@@ -19,6 +19,12 @@ class Camera : public Behaviour<Camera> {
   // gets uInvViewProj, from clip space back to view directions.
   Vec4 backgroundColor{0, 0, 0, 1};
   std::string skyMaterial;
+
+  // The camera's view and projection for a picture of `aspect` (width /
+  // height), as the renderer draws with them (clip volume -w..w).
+  static glm::mat4 ViewMatrix(Vec3 position, Quat rotation);
+  static glm::mat4 Projection(float fovDegrees, float aspect, float nearClip, float farClip);
+  glm::mat4 ViewProjection(float aspect) const;
 };
 
 }  // namespace engine

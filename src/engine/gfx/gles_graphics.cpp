@@ -27,15 +27,6 @@ namespace {
 // Crosshair arms in pixels: long enough to find, thin enough not to hide the target.
 constexpr float kCrosshairArm = 10, kCrosshairHalfWidth = 1;
 
-glm::mat4 ViewMatrix(Vec3 position, Quat rotation) {
-  return glm::inverse(glm::translate(glm::mat4(1), position) * glm::mat4_cast(rotation));
-}
-
-glm::mat4 Projection(float fovDegrees, float aspect, float nearClip, float farClip) {
-  // Left-handed: +z is forward in camera space, as the world's frame has it.
-  return glm::perspectiveLH_NO(glm::radians(fovDegrees), aspect, nearClip, farClip);
-}
-
 }  // namespace
 
 GlesGraphics::GlesGraphics(Runtime& runtime, SDL_Window* window, std::string shaderDir)
@@ -214,14 +205,14 @@ void GlesGraphics::DrawSky(const View& view, const glm::mat4& proj) {
 }
 
 namespace {
-// Indices (here 512 quads) of culled sub-meshes a draw may span to join two
-// drawn ones.
-constexpr int64_t kBridgedIndices = 6 * 512;
+// Indices (here 256 quads) of culled sub-meshes a draw may span to join two
+// drawn ones: fewer draw calls against a few more triangles for the GPU to drop.
+constexpr int64_t kBridgedIndices = 6 * 256;
 }  // namespace
 
 void GlesGraphics::DrawView(Scene& scene, const View& view, bool warmUp) {
-  glm::mat4 proj = Projection(view.fieldOfView, view.aspect, view.nearClip, view.farClip);
-  glm::mat4 viewProj = proj * ViewMatrix(view.position, view.rotation);
+  glm::mat4 proj = Camera::Projection(view.fieldOfView, view.aspect, view.nearClip, view.farClip);
+  glm::mat4 viewProj = proj * Camera::ViewMatrix(view.position, view.rotation);
   if (!warmUp || !skyWarmed_) DrawSky(view, proj);
   skyWarmed_ = skyWarmed_ || warmUp;
   Frustum frustum(viewProj);
@@ -229,6 +220,7 @@ void GlesGraphics::DrawView(Scene& scene, const View& view, bool warmUp) {
   struct Item {
     GpuMesh* gpu;
     const MeshRenderer* renderer;
+    const std::vector<uint8_t>* hidden;
     glm::mat4 model;
     Vec3 cameraLocal;
     float distance2;
@@ -277,7 +269,7 @@ void GlesGraphics::DrawView(Scene& scene, const View& view, bool warmUp) {
     Vec3 centre = Vec3(model * glm::vec4((gpu->boundsMin() + gpu->boundsMax()) * 0.5f, 1));
     Vec3 d = centre - view.position;
     Vec3 camLocal = Vec3(glm::inverse(model) * glm::vec4(view.position, 1));
-    items.push_back({gpu.get(), r, model, camLocal, glm::dot(d, d)});
+    items.push_back({gpu.get(), r, &mesh.hiddenSubMeshes(), model, camLocal, glm::dot(d, d)});
     rendererMaterials.push_back(&r->material);
   }
   // Near to far, so hidden fragments fail the depth test instead of being shaded.
@@ -304,8 +296,11 @@ void GlesGraphics::DrawView(Scene& scene, const View& view, bool warmUp) {
   };
   for (size_t i : order) {
     const Item& it = items[i];
-    for (const Mesh::SubMesh& m : it.gpu->subMeshes()) {
+    const std::vector<Mesh::SubMesh>& subMeshes = it.gpu->subMeshes();
+    for (size_t j = 0; j < subMeshes.size(); ++j) {
+      const Mesh::SubMesh& m = subMeshes[j];
       if (m.indexCount == 0) continue;
+      if (cullingEnabled && !warmUp && j < it.hidden->size() && (*it.hidden)[j]) continue;
       if (warmUp) {
         BuiltMaterial* material = lookUp(m.material.empty() ? *rendererMaterials[i] : m.material);
         if (material && warmedMaterials_.insert(material).second) draws.push_back({&it, &m, material});

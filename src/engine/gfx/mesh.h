@@ -95,6 +95,12 @@ class Mesh {
 
   // Grows on every change; the renderer and the colliders compare it.
   uint64_t version() const { return version_; }
+  // One flag per sub-mesh of the packed draw, set by an owner that knows more
+  // of what can be seen than a box tells (parts behind solid ground): a
+  // nonzero flag skips the sub-mesh like one outside the view. Missing flags
+  // count as zero. Not a change: nothing is sent again.
+  std::vector<uint8_t>& hiddenSubMeshes() { return hidden_; }
+  const std::vector<uint8_t>& hiddenSubMeshes() const { return hidden_; }
   // Grows on every SetSubMeshes (and with every change).
   uint64_t subMeshVersion() const { return subMeshVersion_; }
 
@@ -108,6 +114,7 @@ class Mesh {
   bool hasPackedDraw_ = false;
   uint64_t version_ = 0;
   uint64_t subMeshVersion_ = 0;
+  std::vector<uint8_t> hidden_;
 };
 
 }  // namespace engine
