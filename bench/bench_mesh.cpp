@@ -137,7 +137,7 @@ void MergeWorldChunks(benchmark::State& state) {
     merger.Merge(builder, tiles, true, form);
     state.PauseTiming();
     quads += double(builder.vertices.size() / 4);
-    merged += double(form.opaque.size() + form.seeThrough.size()) / 4;
+    merged += double(form.opaque.size() + form.seeThrough.size());
     for (size_t i = 0; i + 3 < builder.colors.size(); i += 4)
       uniform += builder.colors[i].a == builder.colors[i + 1].a && builder.colors[i].a == builder.colors[i + 2].a &&
                  builder.colors[i].a == builder.colors[i + 3].a;

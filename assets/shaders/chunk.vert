@@ -1,11 +1,11 @@
 #version 300 es
-// Merged chunk faces (the "chunk" material): 12-byte vertices of a region of
-// 4 x 4 chunks. aPacked: x 0-6, z 7-13, y 14-22, face direction 23-25, atlas
-// tile 26-31 (row * 8 + column). aLight: the index of the quad's first face
-// light texel (bits 0-22), bit 23 on blocks that give light, the quad's width
-// in blocks - 1 in bits 28-31. aTint: the block tint, and the quad's height in
-// blocks - 1 in alpha. The four vertices of a quad are its bottom-left,
-// top-left, top-right and bottom-right corners in the tile's orientation.
+// Merged chunk faces (the "chunk" material) of a region of 4 x 4 chunks, one
+// 12-byte record a quad, drawn as an instance of six vertices.
+// aPacked: x 0-6, z 7-13, y 14-22 of the quad's bottom-left corner, face
+// direction 23-25, atlas tile 26-31 (row * 8 + column). aLight: the index of
+// the quad's first face light texel (bits 0-22), bit 23 on blocks that give
+// light, the quad's width in blocks - 1 in bits 28-31. aTint: the block
+// tint, and the quad's height in blocks - 1 in alpha.
 precision highp float;
 precision highp int;
 
@@ -26,29 +26,28 @@ out vec4 vColor;
 out vec3 vWorld;
 flat out int vDir;
 
+// The tile's s and t axes on the faces of each direction.
+const vec3 kS[6] = vec3[6](vec3(0, 0, 1), vec3(0, 0, -1), vec3(1, 0, 0), vec3(1, 0, 0), vec3(-1, 0, 0), vec3(1, 0, 0));
+const vec3 kT[6] = vec3[6](vec3(0, 1, 0), vec3(0, 1, 0), vec3(0, 0, 1), vec3(0, 0, -1), vec3(0, 1, 0), vec3(0, 1, 0));
+// The corners of triangles 0-1-2 and 2-3-0: bottom-left, top-left, top-right,
+// bottom-right, as (s, t) in units of the quad's width and height.
+const vec2 kCorner[6] = vec2[6](vec2(0, 0), vec2(0, 1), vec2(1, 1), vec2(1, 1), vec2(1, 0), vec2(0, 0));
+
 void main() {
-  vec3 local = vec3(float(aPacked & 127u), float((aPacked >> 14) & 511u), float((aPacked >> 7) & 127u));
+  vec3 origin = vec3(float(aPacked & 127u), float((aPacked >> 14) & 511u), float((aPacked >> 7) & 127u));
   int dir = int((aPacked >> 23) & 7u);
   vTile = float(aPacked >> 26);
   vGlow = float((aLight >> 23) & 1u);
   vTexel = int(aLight & 0x7FFFFFu);
   vSize = ivec2(int(aLight >> 28) + 1, int(aTint.a * 255.0 + 0.5) + 1);
+  vec2 corner = kCorner[gl_VertexID] * vec2(vSize);
+  vec3 local = origin + kS[dir] * corner.x + kT[dir] * corner.y;
   // Coordinates on the face, one unit per block, running the way the tile
-  // lies on it (s from its bottom-left corner to the bottom-right, t up to the
-  // top-left), so the fragment finds its block's tile texel with fract().
-  vec2 st;
-  if (dir == 0) st = vec2(local.z, local.y);
-  else if (dir == 1) st = vec2(-local.z, local.y);
-  else if (dir == 2) st = vec2(local.x, local.z);
-  else if (dir == 3) st = vec2(local.x, -local.z);
-  else if (dir == 4) st = vec2(-local.x, local.y);
-  else st = vec2(local.x, local.y);
-  vFace = st;
-  // Which corner this vertex is (quads are four vertices in a row) gives the
-  // bottom-left block, whichever vertex the flat values come from.
-  int corner = gl_VertexID & 3;
-  ivec2 high = ivec2(corner >= 2 ? 1 : 0, corner == 1 || corner == 2 ? 1 : 0);
-  vOrigin = ivec2(round(st)) - high * vSize;
+  // lies on it, so the fragment finds its block with floor() and the tile
+  // texel with the rest.
+  vec2 o = vec2(dot(kS[dir], origin), dot(kT[dir], origin));
+  vOrigin = ivec2(round(o));
+  vFace = o + corner;
   vDir = dir;
   vColor = vec4(aTint.rgb, 1.0);
   vec4 world = uModel * vec4(local, 1.0);

@@ -110,7 +110,7 @@ bool Chunk::Build(ChunkDataManager& chunkDataManager) {
   if (drawing && batches) {
     s.drawForm.Clear();
     s.merger.Merge(builder, batches->tiles(), true, s.drawForm);
-    drawnQuadCount_ = int64_t(s.drawForm.opaque.size() + s.drawForm.seeThrough.size()) / 4;
+    drawnQuadCount_ = int64_t(s.drawForm.opaque.size() + s.drawForm.seeThrough.size());
     uint16_t joins[SectionVisibility::kSections];
     SectionVisibility::Connectivity(around.views[1][1].blocks, joins);
     batches->SetChunk(position, s.drawForm, joins);

@@ -22,7 +22,7 @@
 namespace {
 
 constexpr int kRegionBlocks = ChunkBatches::kRegionChunks * 16;
-constexpr int kQuadBytes = 4 * int(sizeof(ChunkDrawVertex));
+constexpr int kQuadBytes = int(sizeof(ChunkDrawQuad));
 // Mip levels of a 16-texel tile: 16, 8, 4, 2, 1, as the atlas has them.
 constexpr int kTileMipLevels = 5;
 // Faces per sub-mesh band: planes along the band's axis, within one chunk
@@ -254,7 +254,7 @@ void ChunkBatches::Assemble(Region& region, int changed, const ChunkDrawForm* fo
   static const std::vector<uint8_t> kNone;
   const engine::Mesh::PackedDraw* current = region.mesh->packedDraw();
   const std::vector<uint8_t>& oldBytes = current ? current->vertices : kNone;
-  const auto* old = reinterpret_cast<const ChunkDrawVertex*>(oldBytes.data());
+  const auto* old = reinterpret_cast<const ChunkDrawQuad*>(oldBytes.data());
   const size_t oldQuads = oldBytes.size() / kQuadBytes;
   // Quads of the other slots stay when their chunk is still drawn.
   auto keeps = [&](int slot) { return slot != changed && region.slots[slot].present; };
@@ -285,7 +285,7 @@ void ChunkBatches::Assemble(Region& region, int changed, const ChunkDrawForm* fo
   };
   // The first vertex of a quad is its bottom-left corner in the tile's
   // orientation: the lowest one of a wall, whose quads stay in one section.
-  auto bucketOf = [&](const ChunkDrawVertex& v, int slot) {
+  auto bucketOf = [&](const ChunkDrawQuad& v, int slot) {
     const uint32_t w = v.packed;
     const int tile = int(w >> 26);
     if (tiles_.seeThrough[size_t(tile)]) return kSeeThroughBucket + slot;
@@ -300,23 +300,23 @@ void ChunkBatches::Assemble(Region& region, int changed, const ChunkDrawForm* fo
   };
   bucketCount_.assign(size_t(kSeeThroughBucket + kSlots + 1), 0);
   for (size_t q = 0; q < oldQuads; ++q)
-    if (const int slot = int((old[4 * q].light & kSlotBits) >> kSlotShift); keeps(slot))
-      ++bucketCount_[size_t(bucketOf(old[4 * q], slot) + 1)];
-  const std::vector<ChunkDrawVertex>* lists[2] = {form ? &form->opaque : nullptr, form ? &form->seeThrough : nullptr};
+    if (const int slot = int((old[q].light & kSlotBits) >> kSlotShift); keeps(slot))
+      ++bucketCount_[size_t(bucketOf(old[q], slot) + 1)];
+  const std::vector<ChunkDrawQuad>* lists[2] = {form ? &form->opaque : nullptr, form ? &form->seeThrough : nullptr};
   // Texel indices of the see-through list follow the opaque list's.
   const int64_t listTexel[2] = {changedStart, changedStart + (form ? int64_t(form->opaqueLight.size()) : 0)};
   if (c.present) {
     c.yMin = 256;
     for (const auto* list : lists)
-      for (size_t q = 0; q < list->size() / 4; ++q) {
-        ChunkDrawVertex v = (*list)[4 * q];
+      for (const ChunkDrawQuad& quad : *list) {
+        ChunkDrawQuad v = quad;
         v.packed += offset;
         ++bucketCount_[size_t(bucketOf(v, changed) + 1)];
-        for (int k = 0; k < 4; ++k) {
-          const int y = int(((*list)[4 * q + k].packed >> 14) & 511);
-          c.yMin = std::min(c.yMin, y);
-          c.yMax = std::max(c.yMax, y);
-        }
+        // Walls rise from their bottom-left corner; other faces are level.
+        const int dir = int((v.packed >> 23) & 7);
+        const int y = int((v.packed >> 14) & 511);
+        c.yMin = std::min(c.yMin, y);
+        c.yMax = std::max(c.yMax, dir == 2 || dir == 3 ? y : y + ChunkQuadMerger::QuadHeight(v));
       }
   }
   for (size_t b = 1; b < bucketCount_.size(); ++b) bucketCount_[b] += bucketCount_[b - 1];
@@ -324,30 +324,23 @@ void ChunkBatches::Assemble(Region& region, int changed, const ChunkDrawForm* fo
 
   engine::Mesh::PackedDraw& d = scratch_;
   d.vertices.resize(size_t(quads) * kQuadBytes);
-  auto* out = reinterpret_cast<ChunkDrawVertex*>(d.vertices.data());
+  auto* out = reinterpret_cast<ChunkDrawQuad*>(d.vertices.data());
   // Fill: bucketCount_[b] is now where bucket b starts; it advances as quads go in.
   for (size_t q = 0; q < oldQuads; ++q) {
-    const int slot = int((old[4 * q].light & kSlotBits) >> kSlotShift);
+    const int slot = int((old[q].light & kSlotBits) >> kSlotShift);
     if (!keeps(slot)) continue;
-    int32_t& at = bucketCount_[size_t(bucketOf(old[4 * q], slot))];
-    ChunkDrawVertex* to = out + 4 * size_t(at);
-    std::memcpy(to, old + 4 * q, kQuadBytes);
-    if (moved[slot] != 0)
-      for (int k = 0; k < 4; ++k) to[k].light = MoveTexel(to[k].light, moved[slot]);
+    int32_t& at = bucketCount_[size_t(bucketOf(old[q], slot))];
+    ChunkDrawQuad& to = out[at];
+    to = old[q];
+    to.light = MoveTexel(to.light, moved[slot]);
     ++at;
   }
   if (c.present)
     for (int l = 0; l < 2; ++l) {
-      const std::vector<ChunkDrawVertex>& list = *lists[l];
-      for (size_t q = 0; q < list.size() / 4; ++q) {
-        ChunkDrawVertex first = list[4 * q];
-        first.packed += offset;
-        int32_t& at = bucketCount_[size_t(bucketOf(first, changed))];
-        for (int k = 0; k < 4; ++k) {
-          const ChunkDrawVertex& v = list[4 * q + k];
-          out[4 * size_t(at) + size_t(k)] = {v.packed + offset, MoveTexel((v.light & ~kSlotBits) | slotTag, listTexel[l]), v.tint};
-        }
-        ++at;
+      const std::vector<ChunkDrawQuad>& list = *lists[l];
+      for (const ChunkDrawQuad& v : list) {
+        ChunkDrawQuad placed{v.packed + offset, MoveTexel((v.light & ~kSlotBits) | slotTag, listTexel[l]), v.tint};
+        out[bucketCount_[size_t(bucketOf(placed, changed))]++] = placed;
       }
     }
   // After the fill bucketCount_[b] is where bucket b ends. One sub-mesh per
@@ -411,9 +404,9 @@ void ChunkBatches::Assemble(Region& region, int changed, const ChunkDrawForm* fo
     region.subMeshSection.push_back(-1);
   }
 
-  // Every quad is drawn as a-b-c c-d-a: the GPU side keeps that pattern.
+  // One record a quad, drawn as an instance: no indices.
   d.indices.clear();
-  d.quadPattern = true;
+  d.quadInstances = true;
 
   int yMin = 256, yMax = 0;
   for (const Slot& s : region.slots) {
@@ -423,7 +416,7 @@ void ChunkBatches::Assemble(Region& region, int changed, const ChunkDrawForm* fo
   }
   if (yMin > yMax) yMin = yMax = 0;
   d.layout = ChunkQuadMerger::Layout();
-  d.vertexCount = size_t(quads) * 4;
+  d.vertexCount = size_t(quads);
   d.boundsMin = {0.0f, float(yMin), 0.0f};
   d.boundsMax = {float(kRegionBlocks), float(yMax), float(kRegionBlocks)};
   // The mesh takes the scratch; its old buffers come back as the next scratch.

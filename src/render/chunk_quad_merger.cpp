@@ -31,9 +31,18 @@ uint32_t PackPosition(int x, int y, int z, int dir, int tile) {
 
 const engine::VertexLayout& ChunkQuadMerger::Layout() {
   using T = engine::AttributeType;
-  static const engine::VertexLayout layout{uint32_t(sizeof(ChunkDrawVertex)),
+  static const engine::VertexLayout layout{uint32_t(sizeof(ChunkDrawQuad)),
                                            {{0, 1, T::UnsignedInt, 0}, {1, 1, T::UnsignedInt, 4}, {2, 4, T::UnsignedByteNormalized, 8}}};
   return layout;
+}
+
+void ChunkQuadMerger::CornerOffset(int dir, int k, int w, int h, int out[3]) {
+  // The tile's s and t axes on each direction's faces (as the mesh builder
+  // lays tiles: s along +z on +x faces, along -z on -x faces, ...).
+  static constexpr int kS[6][3] = {{0, 0, 1}, {0, 0, -1}, {1, 0, 0}, {1, 0, 0}, {-1, 0, 0}, {1, 0, 0}};
+  static constexpr int kT[6][3] = {{0, 1, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, -1}, {0, 1, 0}, {0, 1, 0}};
+  const int s = k >= 2 ? w : 0, t = k == 1 || k == 2 ? h : 0;
+  for (int a = 0; a < 3; ++a) out[a] = kS[dir][a] * s + kT[dir][a] * t;
 }
 
 size_t ChunkQuadMerger::memoryBytes() const {
@@ -113,7 +122,7 @@ void ChunkQuadMerger::EmitBucket(int dir, int first, int count, const ChunkMeshB
   auto emit = [&](int p0, int q0, int w, int h, uint64_t key, const uint32_t* texels, int texelRow) {
     const int tile = int(key & 63);
     const bool clear = tiles.seeThrough[size_t(tile)];
-    std::vector<ChunkDrawVertex>& quads = clear ? out.seeThrough : out.opaque;
+    std::vector<ChunkDrawQuad>& quads = clear ? out.seeThrough : out.opaque;
     std::vector<uint32_t>& light = clear ? out.seeThroughLight : out.opaqueLight;
     const uint32_t word = uint32_t(light.size()) | (tiles.emissive[size_t(tile)] ? kGlowBit : 0) |
                           uint32_t(w - 1) << kWidthShift;
@@ -122,13 +131,12 @@ void ChunkQuadMerger::EmitBucket(int dir, int first, int count, const ChunkMeshB
       const uint32_t* row = texels + (tBackwards ? h - 1 - t : t) * texelRow;
       for (int u = 0; u < w; ++u) light.push_back(row[sBackwards ? w - 1 - u : u]);
     }
-    for (int k = 0; k < 4; ++k) {
-      int c[3];
-      c[kAxis[dir]] = sf.layer;
-      c[kAxisP[dir]] = p0 + (highP[k] ? w : 0);
-      c[kAxisQ[dir]] = q0 + (highQ[k] ? h : 0);
-      quads.push_back({PackPosition(c[0], c[1], c[2], dir, tile), word, tint});
-    }
+    // The record holds the quad's bottom-left corner (the builder's first).
+    int c[3];
+    c[kAxis[dir]] = sf.layer;
+    c[kAxisP[dir]] = p0 + (highP[0] ? w : 0);
+    c[kAxisQ[dir]] = q0 + (highQ[0] ? h : 0);
+    quads.push_back({PackPosition(c[0], c[1], c[2], dir, tile), word, tint});
   };
   if (!merge) {
     for (int n = 0; n < count; ++n) {

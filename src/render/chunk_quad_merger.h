@@ -10,18 +10,19 @@
 // from block to block almost everywhere, so merging by light would leave most
 // faces alone.
 //
-// Vertices are 12 bytes: the packed word (x 0-6, z 7-13, y 14-22 in region
-// units, face direction 23-25 as +x -x +y -y +z -z, atlas tile 26-31 as row * 8
-// + column), the light word (bits 0-22 the index of the quad's first
-// face-light texel, bit 23 on the tiles of blocks that give light, bits 24-27
-// free for the caller, bits 28-31 the quad's width in blocks - 1) and the tint
-// (r, g, b, and the quad's height in blocks - 1). Width runs along the face's
-// tile s axis, height along t; a quad's texels are its faces row by row from
-// the tile's bottom-left corner (t rows of s). A texel holds the levels of the
-// face's bottom-left, top-left, top-right and bottom-right corners in r, g, b,
-// a. Each quad's four vertices are its corners bottom-left, top-left,
-// top-right, bottom-right in the tile's orientation (the shader finds which by
-// the vertex number), drawn as triangles 0-1-2 and 2-3-0.
+// A quad is one 12-byte record, drawn as an instance (its six vertices place
+// the corners): the packed word (x 0-6, z 7-13, y 14-22 of its bottom-left
+// corner in region units, face direction 23-25 as +x -x +y -y +z -z, atlas
+// tile 26-31 as row * 8 + column), the light word (bits 0-22 the index of the
+// quad's first face-light texel, bit 23 on the tiles of blocks that give light,
+// bits 24-27 free for the caller, bits 28-31 the quad's width in blocks - 1)
+// and the tint (r, g, b, and the quad's height in blocks - 1). Width runs
+// along the face's tile s axis, height along t (bottom-left, top-left,
+// top-right and bottom-right are the corners in the tile's orientation, where
+// each direction's s and t axes run as CornerOffset says); a quad's texels are
+// its faces row by row from the bottom-left (t rows of s). A texel holds the
+// levels of the face's bottom-left, top-left, top-right and bottom-right
+// corners in r, g, b, a.
 // Positions come out chunk-local (x, z 0-16), texel indices list-local;
 // ChunkBatches adds the chunk's place in its region and in the region's texels.
 //
@@ -36,17 +37,17 @@
 
 class ChunkMeshBuilder;
 
-struct ChunkDrawVertex {
+struct ChunkDrawQuad {
   uint32_t packed;
   uint32_t light;
   engine::Rgba32 tint;
 };
-static_assert(sizeof(ChunkDrawVertex) == 12);
+static_assert(sizeof(ChunkDrawQuad) == 12);
 
 // What one chunk draws: opaque and see-through quads, each list with its face
 // light texels (r, g, b, a from the low byte up).
 struct ChunkDrawForm {
-  std::vector<ChunkDrawVertex> opaque, seeThrough;
+  std::vector<ChunkDrawQuad> opaque, seeThrough;
   std::vector<uint32_t> opaqueLight, seeThroughLight;
   void Clear() {
     opaque.clear();
@@ -56,7 +57,7 @@ struct ChunkDrawForm {
   }
   bool empty() const { return opaque.empty() && seeThrough.empty(); }
   size_t memoryBytes() const {
-    return (opaque.capacity() + seeThrough.capacity()) * sizeof(ChunkDrawVertex) +
+    return (opaque.capacity() + seeThrough.capacity()) * sizeof(ChunkDrawQuad) +
            (opaqueLight.capacity() + seeThroughLight.capacity()) * sizeof(uint32_t);
   }
 };
@@ -74,7 +75,7 @@ class ChunkQuadMerger {
     std::array<bool, kAtlasTiles> emissive{};
   };
 
-  // The vertex layout of ChunkDrawVertex for the "chunk" material.
+  // The vertex layout of ChunkDrawQuad for the "chunk" material.
   static const engine::VertexLayout& Layout();
 
   // Reads the quads in `built` (four vertices each, as the mesh builder makes
@@ -83,9 +84,13 @@ class ChunkQuadMerger {
   // `merge` false keeps one quad per face. Quads off the grid or off the atlas
   // are skipped (the mesh builder makes none).
   void Merge(const ChunkMeshBuilder& built, const TileFlags& tiles, bool merge, ChunkDrawForm& out);
-  // The quad's width and height in blocks, from its vertex words.
-  static int QuadWidth(const ChunkDrawVertex& v) { return int(v.light >> kWidthShift) + 1; }
-  static int QuadHeight(const ChunkDrawVertex& v) { return int(v.tint.a) + 1; }
+  // Where corner k (0-3: bottom-left, top-left, top-right, bottom-right) of a
+  // w x h quad of direction `dir` lies from its bottom-left corner, in blocks
+  // along x, y, z (chunk.vert places the corners the same way).
+  static void CornerOffset(int dir, int k, int w, int h, int out[3]);
+  // The quad's width and height in blocks, from its record.
+  static int QuadWidth(const ChunkDrawQuad& v) { return int(v.light >> kWidthShift) + 1; }
+  static int QuadHeight(const ChunkDrawQuad& v) { return int(v.tint.a) + 1; }
   size_t memoryBytes() const;
 
  private:

@@ -72,29 +72,31 @@ Vec2 TileCoordinates(int d, Vec3 p) {
 // face's light as the shader does (its block's texel in the quad's run) and
 // checking that each covered face has the quad's tile and tint and its own
 // lights and is covered once; returns the quad count.
-size_t CheckCover(const std::vector<ChunkDrawVertex>& quads, const std::vector<uint32_t>& texels,
+size_t CheckCover(const std::vector<ChunkDrawQuad>& quads, const std::vector<uint32_t>& texels,
                   std::map<Cell, Key> faces) {
-  for (size_t q = 0; q < quads.size() / 4; ++q) {
-    const ChunkDrawVertex* v = &quads[4 * q];
-    const int d = int((v[0].packed >> 23) & 7), tile = int(v[0].packed >> 26);
-    const int w = ChunkQuadMerger::QuadWidth(v[0]), h = ChunkQuadMerger::QuadHeight(v[0]);
-    const uint32_t first = v[0].light & ChunkQuadMerger::kTexelMask;
+  for (size_t q = 0; q < quads.size(); ++q) {
+    const ChunkDrawQuad& v = quads[q];
+    const int d = int((v.packed >> 23) & 7), tile = int(v.packed >> 26);
+    const int w = ChunkQuadMerger::QuadWidth(v), h = ChunkQuadMerger::QuadHeight(v);
+    const uint32_t first = v.light & ChunkQuadMerger::kTexelMask;
+    // The corners as the shader places them from the bottom-left one.
+    const int bl[3] = {int(v.packed & 127), int((v.packed >> 14) & 511), int((v.packed >> 7) & 127)};
     int lo[3] = {999, 999, 999}, hi[3] = {-1, -1, -1};
     Vec3 corner[4];
     for (int k = 0; k < 4; ++k) {
-      EXPECT_EQ(v[k].light, v[0].light);
-      EXPECT_EQ(v[k].tint.a, v[0].tint.a);
-      int c[3] = {int(v[k].packed & 127), int((v[k].packed >> 14) & 511), int((v[k].packed >> 7) & 127)};
+      int offset[3];
+      ChunkQuadMerger::CornerOffset(d, k, w, h, offset);
+      int c[3] = {bl[0] + offset[0], bl[1] + offset[1], bl[2] + offset[2]};
       corner[k] = Vec3(float(c[0]), float(c[1]), float(c[2]));
       for (int a = 0; a < 3; ++a) lo[a] = std::min(lo[a], c[a]), hi[a] = std::max(hi[a], c[a]);
     }
     EXPECT_EQ(lo[kAxis[d]], hi[kAxis[d]]) << "a quad lies in one plane";
-    // The vertices are the corners bottom-left, top-left, top-right,
-    // bottom-right on the tile's axes, w by h blocks apart.
+    // The corners bottom-left, top-left, top-right, bottom-right on the
+    // tile's axes (as the mesh builder lays tiles), w by h blocks apart.
     const Vec2 origin = TileCoordinates(d, corner[0]);
     const Vec2 expected[4] = {origin, origin + Vec2(0, h), origin + Vec2(w, h), origin + Vec2(w, 0)};
     for (int k = 0; k < 4; ++k) EXPECT_EQ(TileCoordinates(d, corner[k]), expected[k]) << "corner " << k << " of quad " << q;
-    const uint32_t tint = uint32_t(v[0].tint.r) | uint32_t(v[0].tint.g) << 8 | uint32_t(v[0].tint.b) << 16;
+    const uint32_t tint = uint32_t(v.tint.r) | uint32_t(v.tint.g) << 8 | uint32_t(v.tint.b) << 16;
     for (int p = lo[kAxisP[d]]; p < hi[kAxisP[d]]; ++p)
       for (int qq = lo[kAxisQ[d]]; qq < hi[kAxisQ[d]]; ++qq) {
         auto it = faces.find(Cell{d, lo[kAxis[d]], p, qq});
@@ -118,7 +120,7 @@ size_t CheckCover(const std::vector<ChunkDrawVertex>& quads, const std::vector<u
       }
   }
   EXPECT_TRUE(faces.empty()) << faces.size() << " faces not drawn";
-  return quads.size() / 4;
+  return quads.size();
 }
 
 // A 16 x 16 floor of top faces whose tile, corner lights and tint come from `pick`.

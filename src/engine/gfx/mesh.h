@@ -44,11 +44,13 @@ class Mesh {
     std::vector<uint8_t> vertices;  // vertexCount * layout.stride bytes
     size_t vertexCount = 0;
     std::vector<uint32_t> indices;
-    // Set instead of filling `indices` when the vertices are quads, each drawn
-    // as triangles 0-1-2 and 2-3-0 of its four: the GPU side then keeps the
-    // pattern in its index buffer and sends it again only when it grows.
-    bool quadPattern = false;
-    std::vector<SubMesh> subMeshes;  // ranges of `indices` (or of the pattern)
+    // Set instead of filling `indices` when each vertex record is a whole quad:
+    // it is drawn as one instance of six vertices (two triangles), the
+    // attributes advancing per instance and gl_VertexID 0-5 telling the
+    // shader which corner it places. Sub-mesh ranges still count six indices
+    // a quad.
+    bool quadInstances = false;
+    std::vector<SubMesh> subMeshes;  // ranges of `indices` (or six per quad)
     Vec3 boundsMin{0, 0, 0}, boundsMax{0, 0, 0};  // of the positions, mesh space
   };
 
