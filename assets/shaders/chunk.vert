@@ -1,6 +1,7 @@
 #version 300 es
-// Merged chunk faces (the "chunk" material) of a region of 4 x 4 chunks, one
-// 12-byte record a quad, drawn as an instance of six vertices.
+// Merged chunk faces (the "chunk" material) of a region of 4 x 4 chunks: a
+// quad is four copies of its 12-byte record in a row, one a corner
+// (gl_VertexID & 3: bottom-left, top-left, top-right, bottom-right).
 // aPacked: x 0-6, z 7-13, y 14-22 of the quad's bottom-left corner, face
 // direction 23-25, atlas tile 26-31 (row * 8 + column). aLight: the index of
 // the quad's first face light texel (bits 0-22), bit 23 on blocks that give
@@ -29,9 +30,9 @@ flat out int vDir;
 // The tile's s and t axes on the faces of each direction.
 const vec3 kS[6] = vec3[6](vec3(0, 0, 1), vec3(0, 0, -1), vec3(1, 0, 0), vec3(1, 0, 0), vec3(-1, 0, 0), vec3(1, 0, 0));
 const vec3 kT[6] = vec3[6](vec3(0, 1, 0), vec3(0, 1, 0), vec3(0, 0, 1), vec3(0, 0, -1), vec3(0, 1, 0), vec3(0, 1, 0));
-// The corners of triangles 0-1-2 and 2-3-0: bottom-left, top-left, top-right,
-// bottom-right, as (s, t) in units of the quad's width and height.
-const vec2 kCorner[6] = vec2[6](vec2(0, 0), vec2(0, 1), vec2(1, 1), vec2(1, 1), vec2(1, 0), vec2(0, 0));
+// The corners bottom-left, top-left, top-right, bottom-right as (s, t) in
+// units of the quad's width and height.
+const vec2 kCorner[4] = vec2[4](vec2(0, 0), vec2(0, 1), vec2(1, 1), vec2(1, 0));
 
 void main() {
   vec3 origin = vec3(float(aPacked & 127u), float((aPacked >> 14) & 511u), float((aPacked >> 7) & 127u));
@@ -40,7 +41,7 @@ void main() {
   vGlow = float((aLight >> 23) & 1u);
   vTexel = int(aLight & 0x7FFFFFu);
   vSize = ivec2(int(aLight >> 28) + 1, int(aTint.a * 255.0 + 0.5) + 1);
-  vec2 corner = kCorner[gl_VertexID] * vec2(vSize);
+  vec2 corner = kCorner[gl_VertexID & 3] * vec2(vSize);
   vec3 local = origin + kS[dir] * corner.x + kT[dir] * corner.y;
   // Coordinates on the face, one unit per block, running the way the tile
   // lies on it, so the fragment finds its block with floor() and the tile

@@ -404,9 +404,9 @@ void ChunkBatches::Assemble(Region& region, int changed, const ChunkDrawForm* fo
     region.subMeshSection.push_back(-1);
   }
 
-  // One record a quad, drawn as an instance: no indices.
+  // One record a quad; the GPU side makes the four corners.
   d.indices.clear();
-  d.quadInstances = true;
+  d.quadRecords = true;
 
   int yMin = 256, yMax = 0;
   for (const Slot& s : region.slots) {

@@ -10,8 +10,7 @@
 // from block to block almost everywhere, so merging by light would leave most
 // faces alone.
 //
-// A quad is one 12-byte record, drawn as an instance (its six vertices place
-// the corners): the packed word (x 0-6, z 7-13, y 14-22 of its bottom-left
+// A quad is one 12-byte record (the GPU gets it once a corner): the packed word (x 0-6, z 7-13, y 14-22 of its bottom-left
 // corner in region units, face direction 23-25 as +x -x +y -y +z -z, atlas
 // tile 26-31 as row * 8 + column), the light word (bits 0-22 the index of the
 // quad's first face-light texel, bit 23 on the tiles of blocks that give light,

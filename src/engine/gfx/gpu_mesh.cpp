@@ -75,7 +75,9 @@ void GpuMesh::UploadPacked(const Mesh& mesh, const Mesh::PackedDraw& draw, Scrat
   const size_t n = draw.vertexCount;
   bool valid = draw.layout.stride > 0 && draw.vertices.size() >= n * draw.layout.stride;
   for (uint32_t i : draw.indices) valid = valid && i < n;
-  const size_t indexCount = draw.quadInstances ? n * 6 : draw.indices.size();
+  // Quads given as one record each go up as four copies, one a corner.
+  const size_t vertices = draw.quadRecords ? n * 4 : n;
+  const size_t indexCount = draw.quadRecords ? n * 6 : draw.indices.size();
   for (const Mesh::SubMesh& m : draw.subMeshes)
     valid = valid && m.firstIndex >= 0 && m.indexCount >= 0 && size_t(m.firstIndex + m.indexCount) <= indexCount;
   if (!valid) {
@@ -86,13 +88,40 @@ void GpuMesh::UploadPacked(const Mesh& mesh, const Mesh::PackedDraw& draw, Scrat
   }
   subMeshes_ = draw.subMeshes;
   indexCount_ = int64_t(indexCount);
-  layout_ = draw.layout;
-  instanced_ = draw.quadInstances;
-  if (instanced_) {
-    // Straight from the mesh's bytes: nothing to rearrange, no index buffer.
-    Send(draw.vertices.data(), n * draw.layout.stride, nullptr, 0, draw.layout);
+  if (draw.quadRecords) {
+    const size_t stride = draw.layout.stride;
+    s.vertices.resize(vertices * stride);
+    for (size_t q = 0; q < n; ++q)
+      for (int k = 0; k < 4; ++k) std::memcpy(s.vertices.data() + (4 * q + size_t(k)) * stride, draw.vertices.data() + q * stride, stride);
+  } else {
+    s.vertices.assign(draw.vertices.begin(), draw.vertices.begin() + std::ptrdiff_t(n * draw.layout.stride));
+  }
+  if (draw.quadRecords) {
+    // Sent only when the mesh has more quads than the buffer covers (or needs
+    // wider indices than it holds); 16-bit while the vertices allow.
+    const size_t quads = n;
+    const bool fitsShort = vertices <= size_t(std::numeric_limits<uint16_t>::max()) + 1;
+    s.indices.clear();
+    if (quads > patternQuads_ || shortIndices_ != fitsShort) {
+      shortIndices_ = fitsShort;
+      const size_t most = (size_t(std::numeric_limits<uint16_t>::max()) + 1) / 4;
+      patternQuads_ = dynamic_ ? quads + quads / 8 : quads;
+      if (shortIndices_) patternQuads_ = std::min(patternQuads_, most);
+      const size_t width = shortIndices_ ? 2 : 4;
+      s.indices.resize(patternQuads_ * 6 * width);
+      for (size_t q = 0; q < patternQuads_; ++q) {
+        const uint32_t b = uint32_t(4 * q);
+        const uint32_t six[6] = {b, b + 1, b + 2, b + 2, b + 3, b};
+        for (int k = 0; k < 6; ++k) {
+          if (shortIndices_) Put(s.indices, (q * 6 + size_t(k)) * 2, uint16_t(six[k]));
+          else Put(s.indices, (q * 6 + size_t(k)) * 4, six[k]);
+        }
+      }
+    }
+    Send(s, draw.layout);
     return;
   }
+  patternQuads_ = 0;
   shortIndices_ = n <= std::numeric_limits<uint16_t>::max();
   if (shortIndices_) {
     s.indices.resize(draw.indices.size() * 2);
@@ -101,11 +130,10 @@ void GpuMesh::UploadPacked(const Mesh& mesh, const Mesh::PackedDraw& draw, Scrat
     s.indices.resize(draw.indices.size() * 4);
     if (!draw.indices.empty()) std::memcpy(s.indices.data(), draw.indices.data(), s.indices.size());
   }
-  Send(draw.vertices.data(), n * draw.layout.stride, s.indices.data(), s.indices.size(), draw.layout);
+  Send(s, draw.layout);
 }
 
 void GpuMesh::UploadFloats(const Mesh& mesh, Scratch& s) {
-  instanced_ = false;
   packed_ = false;
   const auto& pos = mesh.vertices();
   const auto& uv = mesh.uv();
@@ -127,6 +155,7 @@ void GpuMesh::UploadFloats(const Mesh& mesh, Scratch& s) {
   }
   if (n == 0) boundsMin_ = boundsMax_ = Vec3(0);
 
+  patternQuads_ = 0;
   shortIndices_ = n <= std::numeric_limits<uint16_t>::max();
   const size_t width = shortIndices_ ? 2 : 4;
   s.indices.resize(tri.size() / 3 * 3 * width);
@@ -149,33 +178,24 @@ void GpuMesh::UploadFloats(const Mesh& mesh, Scratch& s) {
   s.indices.resize(kept * width);
   indexCount_ = int64_t(kept);
   subMeshes_.assign(1, Mesh::SubMesh{0, indexCount_, "", Mesh::kNoFacing, 0, 0});
-  Send(s.vertices.data(), s.vertices.size(), s.indices.data(), s.indices.size(), FloatLayout());
+  Send(s, FloatLayout());
 }
 
-void GpuMesh::Send(const uint8_t* vertices, size_t vertexBytes, const uint8_t* indices, size_t indexBytes,
-                   const VertexLayout& layout) {
+void GpuMesh::Send(Scratch& s, const VertexLayout& layout) {
   if (!vao_) {
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glGenBuffers(1, &ibo_);
   }
   glBindVertexArray(vao_);
-  SendBuffer(GL_ARRAY_BUFFER, vbo_, vboCapacity_, vertices, vertexBytes, dynamic_);
-  if (indexBytes > 0 || !instanced_) SendBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_, iboCapacity_, indices, indexBytes, dynamic_);
+  SendBuffer(GL_ARRAY_BUFFER, vbo_, vboCapacity_, s.vertices.data(), s.vertices.size(), dynamic_);
+  SendBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_, iboCapacity_, s.indices.data(), s.indices.size(), dynamic_);
   GLint maxAttributes = 0;
   glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &maxAttributes);
   for (GLint i = 0; i < maxAttributes; ++i) glDisableVertexAttribArray(GLuint(i));
   for (const VertexAttribute& a : layout.attributes) {
+    const void* offset = reinterpret_cast<const void*>(uintptr_t(a.offset));
     glEnableVertexAttribArray(a.location);
-    glVertexAttribDivisor(a.location, instanced_ ? 1 : 0);
-  }
-  PointAttributes(layout, 0);
-  glBindVertexArray(0);
-}
-
-void GpuMesh::PointAttributes(const VertexLayout& layout, size_t firstRecord) const {
-  for (const VertexAttribute& a : layout.attributes) {
-    const void* offset = reinterpret_cast<const void*>(uintptr_t(a.offset + firstRecord * layout.stride));
     switch (a.type) {
       case AttributeType::Float:
         glVertexAttribPointer(a.location, a.components, GL_FLOAT, GL_FALSE, GLsizei(layout.stride), offset);
@@ -188,6 +208,7 @@ void GpuMesh::PointAttributes(const VertexLayout& layout, size_t firstRecord) co
         break;
     }
   }
+  glBindVertexArray(0);
 }
 
 bool GpuMesh::FacesCamera(const Mesh::SubMesh& m, Vec3 cameraLocal) {
@@ -203,13 +224,6 @@ void GpuMesh::Bind() const { glBindVertexArray(vao_); }
 
 void GpuMesh::DrawRange(int64_t firstIndex, int64_t indexCount) const {
   if (indexCount <= 0) return;
-  if (instanced_) {
-    // No base instance in GL ES 3.0: the attributes start at the range's first quad.
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    PointAttributes(layout_, size_t(firstIndex / 6));
-    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, GLsizei(indexCount / 6));
-    return;
-  }
   size_t width = shortIndices_ ? 2 : 4;
   glDrawElements(GL_TRIANGLES, GLsizei(indexCount), shortIndices_ ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
                  reinterpret_cast<void*>(size_t(firstIndex) * width));

@@ -6,8 +6,9 @@
 // A mesh with a PackedDraw goes up as the caller packed it, in the caller's
 // layout; any other mesh goes up in the float layout (36 bytes a vertex) as a
 // single sub-mesh with the renderer's material. Indices are 16-bit whenever
-// the vertices allow; quads given one record each are drawn instanced and
-// need none. Needs a current GL context; frame thread only.
+// the vertices allow. (One record a quad, drawn instanced, was tried: on a
+// software rasteriser every instance costs a pass of its own, 2.5 times the
+// frame time of four vertices a quad.) Needs a current GL context; frame thread only.
 #include <cstdint>
 #include <vector>
 
@@ -65,18 +66,14 @@ class GpuMesh {
  private:
   void UploadPacked(const Mesh& mesh, const Mesh::PackedDraw& draw, Scratch& s);
   void UploadFloats(const Mesh& mesh, Scratch& s);
-  void Send(const uint8_t* vertices, size_t vertexBytes, const uint8_t* indices, size_t indexBytes,
-            const VertexLayout& layout);
-  // Points the bound vertex array's attributes at the buffer from record `firstRecord` on.
-  void PointAttributes(const VertexLayout& layout, size_t firstRecord) const;
+  void Send(Scratch& s, const VertexLayout& layout);
 
   unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
   size_t vboCapacity_ = 0, iboCapacity_ = 0;
+  size_t patternQuads_ = 0;  // quads the index buffer's quad pattern covers (0: not a pattern)
   bool packed_ = false;
   bool shortIndices_ = true;
-  bool dynamic_ = false;
-  bool instanced_ = false;  // one record a quad (Mesh::PackedDraw::quadInstances)
-  VertexLayout layout_;  // the mesh's hint: buffers keep headroom to grow into
+  bool dynamic_ = false;  // the mesh's hint: buffers keep headroom to grow into
   int64_t indexCount_ = 0;
   std::vector<Mesh::SubMesh> subMeshes_;
   Vec3 boundsMin_{0, 0, 0}, boundsMax_{0, 0, 0};

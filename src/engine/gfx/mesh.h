@@ -44,13 +44,14 @@ class Mesh {
     std::vector<uint8_t> vertices;  // vertexCount * layout.stride bytes
     size_t vertexCount = 0;
     std::vector<uint32_t> indices;
-    // Set instead of filling `indices` when each vertex record is a whole quad:
-    // it is drawn as one instance of six vertices (two triangles), the
-    // attributes advancing per instance and gl_VertexID 0-5 telling the
-    // shader which corner it places. Sub-mesh ranges still count six indices
-    // a quad.
-    bool quadInstances = false;
-    std::vector<SubMesh> subMeshes;  // ranges of `indices` (or six per quad)
+    // Set instead of filling `indices` when each vertex record is a whole
+    // quad: the GPU side sends it as four vertices, its corners 0-3 (the
+    // shader tells which by gl_VertexID & 3), drawn as triangles 0-1-2 and
+    // 2-3-0, and keeps that pattern in its index buffer, sent again only when
+    // it grows. The CPU copy stays a quarter of the size; sub-mesh ranges
+    // count six indices a quad.
+    bool quadRecords = false;
+    std::vector<SubMesh> subMeshes;  // ranges of `indices` (or of the pattern)
     Vec3 boundsMin{0, 0, 0}, boundsMax{0, 0, 0};  // of the positions, mesh space
   };
 
