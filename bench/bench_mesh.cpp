@@ -126,19 +126,18 @@ void MergeWorldChunks(benchmark::State& state) {
   ChunkMeshBuilder builder;
   ChunkQuadMerger merger;
   ChunkQuadMerger::TileFlags tiles;
-  std::vector<ChunkDrawVertex> opaque, seeThrough;
+  ChunkDrawForm form;
   size_t next = 0;
   double quads = 0, merged = 0, uniform = 0;
   for (auto _ : state) {
     state.PauseTiming();
     builder.Build(around[next], textures);
     state.ResumeTiming();
-    opaque.clear();
-    seeThrough.clear();
-    merger.Merge(builder, tiles, true, opaque, seeThrough);
+    form.Clear();
+    merger.Merge(builder, tiles, true, form);
     state.PauseTiming();
     quads += double(builder.vertices.size() / 4);
-    merged += double(opaque.size() + seeThrough.size()) / 4;
+    merged += double(form.opaque.size() + form.seeThrough.size()) / 4;
     for (size_t i = 0; i + 3 < builder.colors.size(); i += 4)
       uniform += builder.colors[i].a == builder.colors[i + 1].a && builder.colors[i].a == builder.colors[i + 2].a &&
                  builder.colors[i].a == builder.colors[i + 3].a;

@@ -6,17 +6,23 @@
 // atlas, the light interpolated across the face's two triangles), or with
 // TILE_ARRAY merged quads over many faces, where the texel comes from the
 // tile's own layer at the fragment's place within its block and the light is
-// rebuilt from the block face's four corner levels exactly as the two
-// triangles a-b-c and c-d-a of an unmerged face would interpolate it.
+// rebuilt from the block face's four corner levels (its texel of _FaceLight)
+// exactly as the two triangles a-b-c and c-d-a of an unmerged face would
+// interpolate it.
 precision highp float;
 precision highp int;
 
 #ifdef TILE_ARRAY
 in vec2 vFace;
-flat in vec4 vCorners;
+flat in ivec2 vOrigin;
+flat in ivec2 vSize;
+flat in int vTexel;
 flat in float vTile;
 flat in float vGlow;  // the block gives light
 uniform highp sampler2DArray _BlockTiles;
+// A face's corner levels bl, tl, tr, br in r, g, b, a; 2048 faces a row.
+uniform highp sampler2D _FaceLight;
+const int kFaceLightWidth = 2048;
 #else
 in vec2 vUv;
 // One texel per atlas tile (row 0 at the top, as tiles count): red where the
@@ -47,11 +53,17 @@ float TexelLod(vec2 texels) {
 
 void main() {
 #ifdef TILE_ARRAY
-  vec2 st = fract(vFace);
+  // The fragment's block, kept inside the quad: a fragment on its very edge
+  // must not read the light of a face beyond it.
+  ivec2 cell = clamp(ivec2(floor(vFace)), vOrigin, vOrigin + vSize - 1);
+  vec2 st = clamp(vFace - vec2(cell), 0.0, 1.0);
+  ivec2 inQuad = cell - vOrigin;
+  int face = vTexel + inQuad.y * vSize.x + inQuad.x;
+  vec4 corners = floor(texelFetch(_FaceLight, ivec2(face % kFaceLightWidth, face / kFaceLightWidth), 0) * 255.0 + 0.5);
   // The level from the unbroken coordinate: it does not jump at the block
   // edges inside a merged quad.
   vec4 texel = textureLod(_BlockTiles, vec3(st, vTile), TexelLod(vFace * float(textureSize(_BlockTiles, 0).x)));
-  float la = vCorners.x, lb = vCorners.y, lc = vCorners.z, ld = vCorners.w;
+  float la = corners.r, lb = corners.g, lc = corners.b, ld = corners.a;
   float light = st.y >= st.x ? la + st.x * (lc - lb) + st.y * (lb - la) : la + st.x * (ld - la) + st.y * (lc - ld);
   bool emissive = vGlow > 0.5;
 #else

@@ -1,9 +1,11 @@
 #version 300 es
 // Merged chunk faces (the "chunk" material): 12-byte vertices of a region of
 // 4 x 4 chunks. aPacked: x 0-6, z 7-13, y 14-22, face direction 23-25, atlas
-// tile 26-31 (row * 8 + column). aLight: the corner light levels bl, tl, tr,
-// br of each block face (4 bits each), bit 16 on blocks that give light.
-// aTint: the block tint.
+// tile 26-31 (row * 8 + column). aLight: the index of the quad's first face
+// light texel (bits 0-22), bit 23 on blocks that give light, the quad's width
+// in blocks - 1 in bits 28-31. aTint: the block tint, and the quad's height in
+// blocks - 1 in alpha. The four vertices of a quad are its bottom-left,
+// top-left, top-right and bottom-right corners in the tile's orientation.
 precision highp float;
 precision highp int;
 
@@ -15,7 +17,9 @@ uniform mat4 uModel;
 uniform mat4 uViewProj;
 
 out vec2 vFace;
-flat out vec4 vCorners;
+flat out ivec2 vOrigin;  // the quad's bottom-left block on the face
+flat out ivec2 vSize;    // its width and height in blocks
+flat out int vTexel;     // the face light texel of its bottom-left block
 flat out float vTile;
 flat out float vGlow;
 out vec4 vColor;
@@ -26,9 +30,9 @@ void main() {
   vec3 local = vec3(float(aPacked & 127u), float((aPacked >> 14) & 511u), float((aPacked >> 7) & 127u));
   int dir = int((aPacked >> 23) & 7u);
   vTile = float(aPacked >> 26);
-  vGlow = float((aLight >> 16) & 1u);
-  vCorners = vec4(float(aLight & 15u), float((aLight >> 4) & 15u), float((aLight >> 8) & 15u),
-                  float((aLight >> 12) & 15u));
+  vGlow = float((aLight >> 23) & 1u);
+  vTexel = int(aLight & 0x7FFFFFu);
+  vSize = ivec2(int(aLight >> 28) + 1, int(aTint.a * 255.0 + 0.5) + 1);
   // Coordinates on the face, one unit per block, running the way the tile
   // lies on it (s from its bottom-left corner to the bottom-right, t up to the
   // top-left), so the fragment finds its block's tile texel with fract().
@@ -40,6 +44,11 @@ void main() {
   else if (dir == 4) st = vec2(-local.x, local.y);
   else st = vec2(local.x, local.y);
   vFace = st;
+  // Which corner this vertex is (quads are four vertices in a row) gives the
+  // bottom-left block, whichever vertex the flat values come from.
+  int corner = gl_VertexID & 3;
+  ivec2 high = ivec2(corner >= 2 ? 1 : 0, corner == 1 || corner == 2 ? 1 : 0);
+  vOrigin = ivec2(round(st)) - high * vSize;
   vDir = dir;
   vColor = vec4(aTint.rgb, 1.0);
   vec4 world = uModel * vec4(local, 1.0);

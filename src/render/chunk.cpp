@@ -34,8 +34,7 @@ std::shared_ptr<engine::Mesh> NewChunkMesh() {
 }  // namespace
 
 size_t Chunk::Scratch::memoryBytes() const {
-  return builder.memoryBytes() + merger.memoryBytes() +
-         (opaque.capacity() + seeThrough.capacity()) * sizeof(ChunkDrawVertex);
+  return builder.memoryBytes() + merger.memoryBytes() + drawForm.memoryBytes();
 }
 
 Chunk::Chunk() : mesh(NewChunkMesh()) {}
@@ -108,11 +107,10 @@ bool Chunk::Build(ChunkDataManager& chunkDataManager) {
   }
   if (meshRenderer) meshRenderer->setEnabled(!batches);
   if (drawing && batches) {
-    s.opaque.clear();
-    s.seeThrough.clear();
-    s.merger.Merge(builder, batches->tiles(), true, s.opaque, s.seeThrough);
-    drawnQuadCount_ = int64_t(s.opaque.size() + s.seeThrough.size()) / 4;
-    batches->SetChunk(position, s.opaque, s.seeThrough);
+    s.drawForm.Clear();
+    s.merger.Merge(builder, batches->tiles(), true, s.drawForm);
+    drawnQuadCount_ = int64_t(s.drawForm.opaque.size() + s.drawForm.seeThrough.size()) / 4;
+    batches->SetChunk(position, s.drawForm);
   } else if (drawing) {
     // One quad per face, in the packed layout.
     mesh->SetPackedDraw(ChunkVertexLayout::Pack(*mesh, textures->seeThroughTiles ? &*textures->seeThroughTiles : nullptr));

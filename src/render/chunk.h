@@ -32,7 +32,7 @@ class Chunk : public engine::Behaviour<Chunk> {
   struct Scratch {
     ChunkMeshBuilder builder;
     ChunkQuadMerger merger;
-    std::vector<ChunkDrawVertex> opaque, seeThrough;
+    ChunkDrawForm drawForm;
     size_t memoryBytes() const;
   };
 

@@ -28,10 +28,18 @@ constexpr int kTileMipLevels = 5;
 constexpr int kBandPlanes = 2;
 constexpr int kBands = 256 / kBandPlanes + 1;
 constexpr int kSeeThroughBucket = 6 * ChunkBatches::kRegionChunks * ChunkBatches::kRegionChunks * kBands;
-// The light word holds four 4-bit levels and the glow bit (ChunkQuadMerger);
-// the quad's slot in its region goes above them.
+// The light word's free bits (ChunkQuadMerger) hold the quad's slot in its region.
 constexpr int kSlotShift = 24;
-constexpr uint32_t kSlotBits = 0xFFu << kSlotShift;
+constexpr uint32_t kSlotBits = 0xFu << kSlotShift;
+static_assert(ChunkBatches::kRegionChunks * ChunkBatches::kRegionChunks <= 16);
+constexpr int64_t kMaxTexels = int64_t(ChunkBatches::kLightWidth) * ChunkBatches::kMaxLightRows;
+static_assert(kMaxTexels <= int64_t(ChunkQuadMerger::kTexelMask) + 1);
+
+// The light word with its texel index moved by `delta`.
+uint32_t MoveTexel(uint32_t light, int64_t delta) {
+  const uint32_t index = uint32_t(int64_t(light & ChunkQuadMerger::kTexelMask) + delta);
+  return (light & ~ChunkQuadMerger::kTexelMask) | (index & ChunkQuadMerger::kTexelMask);
+}
 
 int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
@@ -57,10 +65,15 @@ void ChunkBatches::Initialize(engine::Scene& scene, engine::GameObject* parent, 
     mesh->name = "ChunkRegionMesh";
     mesh->dynamic = true;
     o.AddComponent<engine::MeshFilter>().mesh = mesh;
-    o.AddComponent<engine::MeshRenderer>().material = kOpaqueMaterial;
+    auto light = std::make_shared<engine::Texture>(kLightWidth, 1);
+    light->filterMode = engine::FilterMode::Point;
+    auto& renderer = o.AddComponent<engine::MeshRenderer>();
+    renderer.material = kOpaqueMaterial;
+    renderer.textures["_FaceLight"] = light;
     o.SetActive(false);
     regions_[size_t(i)].object = &o;
     regions_[size_t(i)].mesh = mesh.get();
+    regions_[size_t(i)].light = light;
     free_.push_back(&regions_[size_t(i)]);
   }
   std::reverse(free_.begin(), free_.end());
@@ -124,15 +137,15 @@ ChunkBatches::Region* ChunkBatches::RegionFor(engine::Int2 chunk, bool create) {
   free_.pop_back();
   region->position = r;
   for (Slot& s : region->slots) s = Slot{};
+  region->subMeshSlot.clear();
   region->mesh->Clear();
   region->object->transform().setPosition({float(r.x * kRegionBlocks), 0.0f, float(r.y * kRegionBlocks)});
   active_[r] = region;
   return region;
 }
 
-void ChunkBatches::SetChunk(engine::Int2 chunk, const std::vector<ChunkDrawVertex>& opaque,
-                            const std::vector<ChunkDrawVertex>& seeThrough) {
-  if (opaque.empty() && seeThrough.empty()) {
+void ChunkBatches::SetChunk(engine::Int2 chunk, const ChunkDrawForm& form) {
+  if (form.empty()) {
     RemoveChunk(chunk);
     return;
   }
@@ -140,7 +153,7 @@ void ChunkBatches::SetChunk(engine::Int2 chunk, const std::vector<ChunkDrawVerte
   if (!region) return;
   const engine::Int2 r = RegionOf(chunk);
   const int slot = (chunk.y - r.y * kRegionChunks) * kRegionChunks + (chunk.x - r.x * kRegionChunks);
-  Assemble(*region, slot, &opaque, &seeThrough, chunk);
+  Assemble(*region, slot, &form, chunk);
 }
 
 void ChunkBatches::RemoveChunk(engine::Int2 chunk) {
@@ -149,19 +162,80 @@ void ChunkBatches::RemoveChunk(engine::Int2 chunk) {
   const engine::Int2 r = RegionOf(chunk);
   const int slot = (chunk.y - r.y * kRegionChunks) * kRegionChunks + (chunk.x - r.x * kRegionChunks);
   if (!region->slots[slot].present) return;
-  Assemble(*region, slot, nullptr, nullptr, chunk);
+  region->slots[slot].present = false;
   bool any = false;
   for (const Slot& s : region->slots) any = any || s.present;
-  if (any) return;
-  region->mesh->Clear();
-  region->object->SetActive(false);
-  active_.erase(region->position);
-  free_.push_back(region);
+  if (!any) {
+    Release(*region);
+    return;
+  }
+  // Only its draws go; the buffers keep its quads until the region changes.
+  const engine::Mesh::PackedDraw* current = region->mesh->packedDraw();
+  if (!current) return;
+  std::vector<engine::Mesh::SubMesh> kept;
+  size_t at = 0;
+  for (size_t i = 0; i < current->subMeshes.size(); ++i)
+    if (region->subMeshSlot[i] != slot) {
+      kept.push_back(current->subMeshes[i]);
+      region->subMeshSlot[at++] = region->subMeshSlot[i];
+    }
+  region->subMeshSlot.resize(at);
+  region->mesh->SetSubMeshes(std::move(kept));
 }
 
-void ChunkBatches::Assemble(Region& region, int changed, const std::vector<ChunkDrawVertex>* opaque,
-                            const std::vector<ChunkDrawVertex>* seeThrough, engine::Int2 chunk) {
+void ChunkBatches::Release(Region& region) {
+  region.mesh->Clear();
+  region.light->Resize(kLightWidth, 1);
+  region.object->SetActive(false);
+  active_.erase(region.position);
+  free_.push_back(&region);
+}
+
+void ChunkBatches::Assemble(Region& region, int changed, const ChunkDrawForm* form, engine::Int2 chunk) {
   const engine::Int2 r = region.position;
+  // The texels: every drawn slot's run in slot order, the changed slot's from
+  // `form`; a slot's old quads move with its run.
+  auto formTexels = [&]() { return form ? int64_t(form->opaqueLight.size() + form->seeThroughLight.size()) : 0; };
+  auto totalTexels = [&]() {
+    int64_t total = formTexels();
+    for (int slot = 0; slot < kSlots; ++slot)
+      if (slot != changed && region.slots[slot].present) total += region.slots[slot].texelCount;
+    return total;
+  };
+  if (totalTexels() > kMaxTexels) {
+    engine::LogWarning("Chunk region {} has more faces than its light texture holds; chunk {} is not drawn", r, chunk);
+    form = nullptr;
+  }
+  const engine::Rgba32* oldTexels = region.light->pixels().data();
+  const int64_t texels = totalTexels();
+  const int rows = int(std::max<int64_t>(1, (texels + kLightWidth - 1) / kLightWidth));
+  texelScratch_.resize(size_t(rows) * kLightWidth);
+  int64_t moved[kSlots] = {};
+  int64_t changedStart = 0;
+  {
+    int64_t at = 0;
+    for (int slot = 0; slot < kSlots; ++slot) {
+      Slot& s = region.slots[slot];
+      if (slot == changed) {
+        changedStart = at;
+        at += formTexels();
+      } else if (s.present) {
+        std::copy_n(oldTexels + s.texelStart, s.texelCount, texelScratch_.data() + at);
+        moved[slot] = at - s.texelStart;
+        s.texelStart = at;
+        at += s.texelCount;
+      }
+    }
+  }
+  if (form) {
+    // A texel's word holds r, g, b, a from the low byte up, as Rgba32 lies in memory.
+    static_assert(sizeof(engine::Rgba32) == sizeof(uint32_t));
+    std::memcpy(static_cast<void*>(texelScratch_.data() + changedStart), form->opaqueLight.data(),
+                form->opaqueLight.size() * sizeof(uint32_t));
+    std::memcpy(static_cast<void*>(texelScratch_.data() + changedStart + int64_t(form->opaqueLight.size())),
+                form->seeThroughLight.data(), form->seeThroughLight.size() * sizeof(uint32_t));
+  }
+
   // The chunk's place in its region, added to the chunk-local x and z; the
   // slot goes into the spare bits of the light word so its quads can be told
   // apart later (a face on a chunk's border plane may sit at the next chunk's x).
@@ -173,10 +247,14 @@ void ChunkBatches::Assemble(Region& region, int changed, const std::vector<Chunk
   const std::vector<uint8_t>& oldBytes = current ? current->vertices : kNone;
   const auto* old = reinterpret_cast<const ChunkDrawVertex*>(oldBytes.data());
   const size_t oldQuads = oldBytes.size() / kQuadBytes;
+  // Quads of the other slots stay when their chunk is still drawn.
+  auto keeps = [&](int slot) { return slot != changed && region.slots[slot].present; };
 
   Slot& c = region.slots[changed];
   c = Slot{};
-  c.present = opaque != nullptr;
+  c.present = form != nullptr;
+  c.texelStart = changedStart;
+  c.texelCount = formTexels();
 
   // Bucket of a quad: opaque ones by group (+y, +x -x, +z -z, -y), then by
   // chunk, then by band of planes from high to low; see-through ones by chunk
@@ -204,13 +282,12 @@ void ChunkBatches::Assemble(Region& region, int changed, const std::vector<Chunk
     return (group * kSlots + rankOf(group, slot)) * kBands + (kBands - 1 - plane / kBandPlanes);
   };
   bucketCount_.assign(size_t(kSeeThroughBucket + kSlots + 1), 0);
-  auto countOld = [&]() {
-    for (size_t q = 0; q < oldQuads; ++q)
-      if (const int slot = int(old[4 * q].light >> kSlotShift); slot != changed)
-        ++bucketCount_[size_t(bucketOf(old[4 * q], slot) + 1)];
-  };
-  countOld();
-  std::vector<ChunkDrawVertex> const* lists[2] = {opaque, seeThrough};
+  for (size_t q = 0; q < oldQuads; ++q)
+    if (const int slot = int((old[4 * q].light & kSlotBits) >> kSlotShift); keeps(slot))
+      ++bucketCount_[size_t(bucketOf(old[4 * q], slot) + 1)];
+  const std::vector<ChunkDrawVertex>* lists[2] = {form ? &form->opaque : nullptr, form ? &form->seeThrough : nullptr};
+  // Texel indices of the see-through list follow the opaque list's.
+  const int64_t listTexel[2] = {changedStart, changedStart + (form ? int64_t(form->opaqueLight.size()) : 0)};
   if (c.present) {
     c.yMin = 256;
     for (const auto* list : lists)
@@ -233,28 +310,34 @@ void ChunkBatches::Assemble(Region& region, int changed, const std::vector<Chunk
   auto* out = reinterpret_cast<ChunkDrawVertex*>(d.vertices.data());
   // Fill: bucketCount_[b] is now where bucket b starts; it advances as quads go in.
   for (size_t q = 0; q < oldQuads; ++q) {
-    const int slot = int(old[4 * q].light >> kSlotShift);
-    if (slot == changed) continue;
+    const int slot = int((old[4 * q].light & kSlotBits) >> kSlotShift);
+    if (!keeps(slot)) continue;
     int32_t& at = bucketCount_[size_t(bucketOf(old[4 * q], slot))];
-    std::memcpy(out + 4 * size_t(at), old + 4 * q, kQuadBytes);
+    ChunkDrawVertex* to = out + 4 * size_t(at);
+    std::memcpy(to, old + 4 * q, kQuadBytes);
+    if (moved[slot] != 0)
+      for (int k = 0; k < 4; ++k) to[k].light = MoveTexel(to[k].light, moved[slot]);
     ++at;
   }
   if (c.present)
-    for (const auto* list : lists)
-      for (size_t q = 0; q < list->size() / 4; ++q) {
-        ChunkDrawVertex first = (*list)[4 * q];
+    for (int l = 0; l < 2; ++l) {
+      const std::vector<ChunkDrawVertex>& list = *lists[l];
+      for (size_t q = 0; q < list.size() / 4; ++q) {
+        ChunkDrawVertex first = list[4 * q];
         first.packed += offset;
         int32_t& at = bucketCount_[size_t(bucketOf(first, changed))];
         for (int k = 0; k < 4; ++k) {
-          const ChunkDrawVertex& v = (*list)[4 * q + k];
-          out[4 * size_t(at) + size_t(k)] = {v.packed + offset, (v.light & ~kSlotBits) | slotTag, v.tint};
+          const ChunkDrawVertex& v = list[4 * q + k];
+          out[4 * size_t(at) + size_t(k)] = {v.packed + offset, MoveTexel((v.light & ~kSlotBits) | slotTag, listTexel[l]), v.tint};
         }
         ++at;
       }
+    }
   // After the fill bucketCount_[b] is where bucket b ends. One sub-mesh per
   // group and chunk (and one per chunk for the see-through quads), boxed by
   // its chunk so the view culls chunk by chunk, with the planes its faces use.
   d.subMeshes.clear();
+  region.subMeshSlot.clear();
   auto chunkBox = [&](engine::Mesh::SubMesh& m, int slot) {
     const Slot& s = slot == changed ? c : region.slots[slot];
     const float x0 = float(slot % kRegionChunks * 16), z0 = float(slot / kRegionChunks * 16);
@@ -287,6 +370,7 @@ void ChunkBatches::Assemble(Region& region, int changed, const std::vector<Chunk
       while (rankOf(group, slot) != rank) ++slot;
       chunkBox(m, slot);
       d.subMeshes.push_back(m);
+      region.subMeshSlot.push_back(int8_t(slot));
     }
   for (int slot = 0; slot < kSlots; ++slot) {
     const int bucket = kSeeThroughBucket + slot;
@@ -298,6 +382,7 @@ void ChunkBatches::Assemble(Region& region, int changed, const std::vector<Chunk
     m.material = kSeeThroughMaterial;
     chunkBox(m, slot);
     d.subMeshes.push_back(m);
+    region.subMeshSlot.push_back(int8_t(slot));
   }
 
   // Every quad is drawn as a-b-c c-d-a: the GPU side keeps that pattern.
@@ -319,11 +404,15 @@ void ChunkBatches::Assemble(Region& region, int changed, const std::vector<Chunk
   engine::Mesh::PackedDraw previous = region.mesh->TakePackedDraw();
   region.mesh->SetPackedDraw(std::move(d));
   scratch_ = std::move(previous);
+  region.light->mutablePixels().swap(texelScratch_);
+  region.light->Resize(kLightWidth, rows);
+  region.light->Apply();
   region.object->SetActive(quads > 0);
 }
 
 size_t ChunkBatches::memoryBytes() const {
-  size_t bytes = scratch_.vertices.capacity();
-  for (const Region& r : regions_) bytes += r.mesh ? r.mesh->memoryBytes() : 0;
+  size_t bytes = scratch_.vertices.capacity() + texelScratch_.capacity() * sizeof(engine::Rgba32);
+  for (const Region& r : regions_)
+    bytes += (r.mesh ? r.mesh->memoryBytes() : 0) + (r.light ? r.light->pixels().capacity() * sizeof(engine::Rgba32) : 0);
   return bytes;
 }

@@ -15,14 +15,23 @@
 // costs a few draws. See-through quads (leaves) are few and go in one
 // sub-mesh per chunk; the GPU drops their back faces.
 //
-// A region's mesh keeps its vertices on the CPU because they are read again:
-// when one chunk of the region changes, the others' vertices are copied over
-// from there into a scratch buffer that then becomes the mesh's array (the old
-// array becomes the next scratch), so nothing is allocated in the steady state.
+// The faces' light levels are a texture per region, "_FaceLight" (one texel a
+// face, ChunkBatches::kLightWidth texels a row, bound by the region's
+// renderer); each chunk's texels are one run of it.
+//
+// A region's mesh and light keep their data on the CPU because they are read
+// again: when one chunk of the region changes, the others' vertices and texels
+// are copied over from there into scratch buffers that then become the mesh's
+// and the texture's (the old ones become the next scratch), so nothing is
+// allocated in the steady state. A chunk that leaves only stops being drawn
+// (its sub-meshes go, nothing is copied or sent): its quads and texels are
+// dropped at the region's next change, or all at once when the region empties.
+// So a step that unloads a whole row of chunks costs next to nothing.
 //
 // Region objects are pooled: made in Initialize, never during play. Frame
 // thread only.
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -35,12 +44,18 @@ class GameObject;
 class Mesh;
 class Runtime;
 class Scene;
+class Texture;
 }  // namespace engine
 class TextureMapper;
 
 class ChunkBatches {
  public:
   static constexpr int kRegionChunks = 4;
+  // Face-light texels per row of a region's light texture, and the most rows
+  // (GL ES 3.0 guarantees 2048 x 2048): room for 4 M faces, 16 chunks of the
+  // most a chunk can have.
+  static constexpr int kLightWidth = 2048;
+  static constexpr int kMaxLightRows = 2048;
   // The materials of the two passes (defined by BlockMaterials).
   static constexpr const char* kOpaqueMaterial = "chunk";
   static constexpr const char* kSeeThroughMaterial = "chunk_cutout";
@@ -57,8 +72,7 @@ class ChunkBatches {
                   const ChunkQuadMerger::TileFlags& tiles);
 
   // The drawing form of `chunk` (positions chunk-local) replaces what it had.
-  void SetChunk(engine::Int2 chunk, const std::vector<ChunkDrawVertex>& opaque,
-                const std::vector<ChunkDrawVertex>& seeThrough);
+  void SetChunk(engine::Int2 chunk, const ChunkDrawForm& form);
   void RemoveChunk(engine::Int2 chunk);
 
   const ChunkQuadMerger::TileFlags& tiles() const { return tiles_; }
@@ -70,26 +84,31 @@ class ChunkBatches {
  private:
   static constexpr int kSlots = kRegionChunks * kRegionChunks;
   struct Slot {
-    bool present = false;
+    bool present = false;  // drawn
+    bool held = false;     // its quads and texels are in the region's buffers
     int yMin = 0, yMax = 0;
+    int64_t texelStart = 0, texelCount = 0;
   };
   struct Region {
     engine::GameObject* object = nullptr;
     engine::Mesh* mesh = nullptr;
+    std::shared_ptr<engine::Texture> light;
     engine::Int2 position;
     Slot slots[kSlots];
+    std::vector<int8_t> subMeshSlot;  // per sub-mesh of the mesh: the slot it draws
   };
 
   Region* RegionFor(engine::Int2 chunk, bool create);
   // Rebuilds the region's mesh with slot `changed` holding the given quads
   // (null: the slot empties); the other slots keep theirs.
-  void Assemble(Region& region, int changed, const std::vector<ChunkDrawVertex>* opaque,
-                const std::vector<ChunkDrawVertex>* seeThrough, engine::Int2 chunk);
+  void Assemble(Region& region, int changed, const ChunkDrawForm* form, engine::Int2 chunk);
+  void Release(Region& region);
 
   std::vector<Region> regions_;
   std::vector<Region*> free_;
   std::unordered_map<engine::Int2, Region*> active_;
   engine::Mesh::PackedDraw scratch_;
+  std::vector<engine::Rgba32> texelScratch_;
   std::vector<int32_t> bucketCount_;
   ChunkQuadMerger::TileFlags tiles_;
   bool warnedFull_ = false;

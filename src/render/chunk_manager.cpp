@@ -27,8 +27,8 @@ constexpr int kHandOverSleepMs = 8;
 // Horizontal forward vectors shorter than this count as none (camera looking
 // straight up or down): every position is then in view.
 constexpr float kMinForwardLength = 0.00001f;
-// Positions within this many units of the camera are loaded even behind it, so
-// the ground under the player is always there.
+// Positions in range and within this many units of the camera are loaded even
+// behind it, so the ground under the player is always there.
 constexpr float kNearbyDistance = 48.0f;
 constexpr float kViewAngle = 70.0f;
 constexpr float kDegreesPerRadian = 57.29578f;
@@ -258,7 +258,7 @@ bool ChunkManager::Settled() {
                             cameraPosition_[2].load(std::memory_order_relaxed));
   std::lock_guard<std::mutex> lock(shouldRenderLock);
   // The last pass must have looked from where the camera is now.
-  return missingCandidates_ == 0 && passCamera_ == camera && loadQueue.empty() && unloadQueue.empty();
+  return missingCandidates_ == 0 && !passInStartup_ && passCamera_ == camera && loadQueue.empty() && unloadQueue.empty();
 }
 
 bool ChunkManager::StartupFinished() {
@@ -343,8 +343,12 @@ void ChunkManager::CollectPositions(engine::Vec3 cameraPosition, engine::Vec3 ca
         range = dist < 16.0f * float(rd);
         view = angle < kViewAngle;
       }
-      if (range) inRange.push_back(p);
-      if (dist < kNearbyDistance || (range && view)) candidates.push_back(p);
+      if (!range) continue;
+      inRange.push_back(p);
+      // Only positions in range: the pass unloads every shown chunk outside it,
+      // so a nearby one beyond it (render distance 2 and less, or beside the
+      // startup square) would be built and dropped again on every pass.
+      if (dist < kNearbyDistance || view) candidates.push_back(p);
     }
   auto key = [cameraChunk](engine::Int2 p) {
     float dx = float(cameraChunk.x - p.x), dz = float(cameraChunk.y - p.y);
@@ -368,6 +372,9 @@ void ChunkManager::ShouldRenderLoop() {
                           cameraPosition_[2].load(std::memory_order_relaxed));
     engine::Vec3 forward(cameraForward_[0].load(std::memory_order_relaxed), cameraForward_[1].load(std::memory_order_relaxed),
                          cameraForward_[2].load(std::memory_order_relaxed));
+    // A pass that began in startup judged by the startup square: it says
+    // nothing about the view once startup is over (Settled).
+    const bool startupPass = isInStartup.load();
     CollectPositions(position, forward, renderDistance_, isInStartup, candidates, inRange);
 
     while (shouldRenderWaitForUpdate.load())
@@ -403,6 +410,7 @@ void ChunkManager::ShouldRenderLoop() {
       }
       missingCandidates_ = missing;
       passCamera_ = position;
+      passInStartup_ = startupPass;
     }
   }
 }

@@ -67,7 +67,8 @@ class ChunkManager : public engine::Behaviour<ChunkManager> {
   // True once at least rd^2 chunks are shown.
   bool StartupFinished();
   // True when startup is over, no rebuild or unload waits and the last pass of
-  // the should-render thread found every position it wants shown: the view is
+  // the should-render thread (begun after startup, from where the camera is
+  // now) found every position it wants shown: the view is
   // complete for a camera that stays put. While false, UpdateChunks raises
   // Runtime::contentLoading (--bench-frame waits for it).
   bool Settled();
@@ -105,6 +106,8 @@ class ChunkManager : public engine::Behaviour<ChunkManager> {
   static engine::Int2 CameraChunk(engine::Vec3 cameraPosition);
   // Fills `inRange` and `candidates` (candidates sorted by distance to the
   // camera chunk, stably) for one pass; `startup` is read for every position.
+  // Every candidate is in range (in view or near the camera), so what a pass
+  // loads the next pass keeps.
   static void CollectPositions(engine::Vec3 cameraPosition, engine::Vec3 cameraForward, int renderDistance,
                                const std::atomic<bool>& startup, std::vector<engine::Int2>& candidates,
                                std::vector<engine::Int2>& inRange);
@@ -153,6 +156,7 @@ class ChunkManager : public engine::Behaviour<ChunkManager> {
   // Wanted positions the last pass found not shown (-1 before the first pass).
   int missingCandidates_ = -1;
   engine::Vec3 passCamera_{0, 0, 0};  // where that pass looked from
+  bool passInStartup_ = true;         // and whether it began during startup
 
   int noteLoadQueueSize_ = 0;
   bool warnedEmptyPool_ = false;

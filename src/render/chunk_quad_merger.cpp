@@ -38,17 +38,21 @@ const engine::VertexLayout& ChunkQuadMerger::Layout() {
 
 size_t ChunkQuadMerger::memoryBytes() const {
   return faces_.capacity() * sizeof(FaceKey) + keys_.capacity() * sizeof(uint64_t) +
-         order_.capacity() * sizeof(int32_t) + bucketStart_.capacity() * sizeof(int32_t) +
-         cursor_.capacity() * sizeof(int32_t) + cell_.capacity() * sizeof(uint64_t);
+         lights_.capacity() * sizeof(uint32_t) + order_.capacity() * sizeof(int32_t) +
+         bucketStart_.capacity() * sizeof(int32_t) + cursor_.capacity() * sizeof(int32_t) +
+         cell_.capacity() * sizeof(uint64_t) + cellLight_.capacity() * sizeof(uint32_t);
 }
 
-void ChunkQuadMerger::Merge(const ChunkMeshBuilder& built, const TileFlags& tiles, bool merge,
-                            std::vector<ChunkDrawVertex>& opaque, std::vector<ChunkDrawVertex>& seeThrough) {
+void ChunkQuadMerger::Merge(const ChunkMeshBuilder& built, const TileFlags& tiles, bool merge, ChunkDrawForm& out) {
   const size_t quads = built.vertices.size() / 4;
   faces_.resize(quads);
   keys_.resize(quads);
+  lights_.resize(quads);
   bucketStart_.assign(6 * kLayers + 1, 0);
-  if (cell_.empty()) cell_.resize(256 * 16);
+  if (cell_.empty()) {
+    cell_.resize(256 * 16);
+    cellLight_.resize(256 * 16);
+  }
   // Decode every quad: direction, plane, lowest in-plane corner and its key.
   for (size_t i = 0; i < quads; ++i) {
     const engine::Vec3* v = &built.vertices[4 * i];
@@ -68,10 +72,9 @@ void ChunkQuadMerger::Merge(const ChunkMeshBuilder& built, const TileFlags& tile
       continue;
     }
     const engine::Rgba32* c = &built.colors[4 * i];
-    uint64_t lights = uint64_t(c[0].a & 15) | uint64_t(c[1].a & 15) << 4 | uint64_t(c[2].a & 15) << 8 |
-                      uint64_t(c[3].a & 15) << 12;
-    uint64_t tint = uint64_t(c[0].r) | uint64_t(c[0].g) << 8 | uint64_t(c[0].b) << 16;
-    keys_[i] = uint64_t(row * 8 + column) | lights << 6 | tint << 22;
+    lights_[i] = uint32_t(c[0].a) | uint32_t(c[1].a) << 8 | uint32_t(c[2].a) << 16 | uint32_t(c[3].a) << 24;
+    const uint64_t tint = uint64_t(c[0].r) | uint64_t(c[0].g) << 8 | uint64_t(c[0].b) << 16;
+    keys_[i] = uint64_t(row * 8 + column) | tint << 6;
     ++bucketStart_[size_t(dir * kLayers + f.layer + 1)];
   }
   // Counting sort by direction and plane, keeping the builder's order within.
@@ -87,13 +90,12 @@ void ChunkQuadMerger::Merge(const ChunkMeshBuilder& built, const TileFlags& tile
     for (int layer = 0; layer < kLayers; ++layer) {
       const int b = dir * kLayers + layer;
       const int first = bucketStart_[size_t(b)], count = bucketStart_[size_t(b + 1)] - first;
-      if (count > 0) EmitBucket(dir, first, count, built, tiles, merge, opaque, seeThrough);
+      if (count > 0) EmitBucket(dir, first, count, built, tiles, merge, out);
     }
 }
 
 void ChunkQuadMerger::EmitBucket(int dir, int first, int count, const ChunkMeshBuilder& built, const TileFlags& tiles,
-                                 bool merge, std::vector<ChunkDrawVertex>& opaque,
-                                 std::vector<ChunkDrawVertex>& seeThrough) {
+                                 bool merge, ChunkDrawForm& out) {
   // Which corners of a face lie at the high end of p and of q: the same for
   // every face of a direction, so read from the bucket's first quad.
   const int sample = order_[size_t(first)];
@@ -104,23 +106,33 @@ void ChunkQuadMerger::EmitBucket(int dir, int first, int count, const ChunkMeshB
     highP[k] = int(sv[k][kAxisP[dir]]) > sf.p;
     highQ[k] = int(sv[k][kAxisQ[dir]]) > sf.q;
   }
-  auto emit = [&](int p0, int q0, int w, int h, uint64_t key) {
+  // The tile's s axis runs along p and its t axis along q, forwards or
+  // backwards by direction (as the shader lays the tile on the face).
+  const bool sBackwards = dir == 1 || dir == 4, tBackwards = dir == 3;
+  auto emit = [&](int p0, int q0, int w, int h, uint64_t key, const uint32_t* texels, int texelRow) {
     const int tile = int(key & 63);
-    const uint32_t light = uint32_t((key >> 6) & 0xFFFF) | (tiles.emissive[size_t(tile)] ? kGlowBit : 0);
-    const engine::Rgba32 tint{uint8_t(key >> 22), uint8_t(key >> 30), uint8_t(key >> 38), 255};
-    std::vector<ChunkDrawVertex>& out = tiles.seeThrough[size_t(tile)] ? seeThrough : opaque;
+    const bool clear = tiles.seeThrough[size_t(tile)];
+    std::vector<ChunkDrawVertex>& quads = clear ? out.seeThrough : out.opaque;
+    std::vector<uint32_t>& light = clear ? out.seeThroughLight : out.opaqueLight;
+    const uint32_t word = uint32_t(light.size()) | (tiles.emissive[size_t(tile)] ? kGlowBit : 0) |
+                          uint32_t(w - 1) << kWidthShift;
+    const engine::Rgba32 tint{uint8_t(key >> 6), uint8_t(key >> 14), uint8_t(key >> 22), uint8_t(h - 1)};
+    for (int t = 0; t < h; ++t) {
+      const uint32_t* row = texels + (tBackwards ? h - 1 - t : t) * texelRow;
+      for (int u = 0; u < w; ++u) light.push_back(row[sBackwards ? w - 1 - u : u]);
+    }
     for (int k = 0; k < 4; ++k) {
       int c[3];
       c[kAxis[dir]] = sf.layer;
       c[kAxisP[dir]] = p0 + (highP[k] ? w : 0);
       c[kAxisQ[dir]] = q0 + (highQ[k] ? h : 0);
-      out.push_back({PackPosition(c[0], c[1], c[2], dir, tile), light, tint});
+      quads.push_back({PackPosition(c[0], c[1], c[2], dir, tile), word, tint});
     }
   };
   if (!merge) {
     for (int n = 0; n < count; ++n) {
       const int i = order_[size_t(first + n)];
-      emit(faces_[size_t(i)].p, faces_[size_t(i)].q, 1, 1, keys_[size_t(i)]);
+      emit(faces_[size_t(i)].p, faces_[size_t(i)].q, 1, 1, keys_[size_t(i)], &lights_[size_t(i)], 1);
     }
     return;
   }
@@ -132,6 +144,7 @@ void ChunkQuadMerger::EmitBucket(int dir, int first, int count, const ChunkMeshB
     const int i = order_[size_t(first + n)];
     const FaceKey& f = faces_[size_t(i)];
     cell_[size_t(f.q * 16 + f.p)] = keys_[size_t(i)];
+    cellLight_[size_t(f.q * 16 + f.p)] = lights_[size_t(i)];
     rows_[size_t(f.q)] = uint16_t(rows_[size_t(f.q)] | (1u << f.p));
     qLow = std::min(qLow, f.q);
     qHigh = std::max(qHigh, f.q);
@@ -151,6 +164,6 @@ void ChunkQuadMerger::EmitBucket(int dir, int first, int count, const ChunkMeshB
         if (!same) break;
       }
       for (int r = q; r < q + h; ++r) rows_[size_t(r)] = uint16_t(rows_[size_t(r)] & ~run);
-      emit(p0, q, w, h, key);
+      emit(p0, q, w, h, key, &cellLight_[size_t(q * 16 + p0)], 16);
     }
 }

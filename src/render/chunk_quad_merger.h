@@ -1,18 +1,28 @@
 #pragma once
 // The drawing form of a chunk mesh: the mesh builder's quads (one per block
 // face, as the rest of the game sees them) merged into larger quads where
-// neighbouring faces of one plane and direction share their atlas tile, tint
-// and all four corner light values. The shader repeats the tile once per block
-// and rebuilds each block's own light interpolation from the four corner
-// values, so a merged quad draws the faces it replaces as they were.
+// neighbouring faces of one plane and direction share their atlas tile and
+// tint. Light does not split quads: every face keeps its four corner light
+// levels in a face-light texel of its own, and the shader, which repeats the
+// tile once per block, reads its block's texel and interpolates the four
+// levels exactly as the face's own two triangles would. Smooth light varies
+// from block to block almost everywhere, so merging by light would leave most
+// faces alone.
 //
 // Vertices are 12 bytes: the packed word (x 0-6, z 7-13, y 14-22 in region
 // units, face direction 23-25 as +x -x +y -y +z -z, atlas tile 26-31 as row * 8
-// + column), the light word (corner levels bl, tl, tr, br in 4 bits each from
-// bit 0; bit 16 on the tiles of blocks that give light) and the tint (r, g,
-// b, 255).
-// Positions come out chunk-local (x, z 0-16); ChunkBatches adds the chunk's
-// place in its region.
+// + column), the light word (bits 0-22 the index of the quad's first
+// face-light texel, bit 23 on the tiles of blocks that give light, bits 24-27
+// free for the caller, bits 28-31 the quad's width in blocks - 1) and the tint
+// (r, g, b, and the quad's height in blocks - 1). Width runs along the face's
+// tile s axis, height along t; a quad's texels are its faces row by row from
+// the tile's bottom-left corner (t rows of s). A texel holds the levels of the
+// face's bottom-left, top-left, top-right and bottom-right corners in r, g, b,
+// a. Each quad's four vertices are its corners bottom-left, top-left,
+// top-right, bottom-right in the tile's orientation (the shader finds which by
+// the vertex number), drawn as triangles 0-1-2 and 2-3-0.
+// Positions come out chunk-local (x, z 0-16), texel indices list-local;
+// ChunkBatches adds the chunk's place in its region and in the region's texels.
 //
 // Frame thread. One merger serves every build; its scratch is allocated once.
 #include <array>
@@ -32,10 +42,30 @@ struct ChunkDrawVertex {
 };
 static_assert(sizeof(ChunkDrawVertex) == 12);
 
+// What one chunk draws: opaque and see-through quads, each list with its face
+// light texels (r, g, b, a from the low byte up).
+struct ChunkDrawForm {
+  std::vector<ChunkDrawVertex> opaque, seeThrough;
+  std::vector<uint32_t> opaqueLight, seeThroughLight;
+  void Clear() {
+    opaque.clear();
+    seeThrough.clear();
+    opaqueLight.clear();
+    seeThroughLight.clear();
+  }
+  bool empty() const { return opaque.empty() && seeThrough.empty(); }
+  size_t memoryBytes() const {
+    return (opaque.capacity() + seeThrough.capacity()) * sizeof(ChunkDrawVertex) +
+           (opaqueLight.capacity() + seeThroughLight.capacity()) * sizeof(uint32_t);
+  }
+};
+
 class ChunkQuadMerger {
  public:
   static constexpr int kAtlasTiles = 64;
-  static constexpr uint32_t kGlowBit = 1u << 16;
+  static constexpr uint32_t kTexelMask = (1u << 23) - 1;
+  static constexpr uint32_t kGlowBit = 1u << 23;
+  static constexpr int kWidthShift = 28;
   // Per atlas tile: whether it has see-through texels (drawn in the
   // see-through pass) and whether the block showing it gives light.
   struct TileFlags {
@@ -47,12 +77,14 @@ class ChunkQuadMerger {
   static const engine::VertexLayout& Layout();
 
   // Reads the quads in `built` (four vertices each, as the mesh builder makes
-  // them) and appends their drawing form to `opaque` and `seeThrough` (by the
-  // tile's flag), each sorted by face direction (+x -x +y -y +z -z); `merge`
-  // false keeps one quad per face. Quads off the grid or off the atlas are
-  // skipped (the mesh builder makes none).
-  void Merge(const ChunkMeshBuilder& built, const TileFlags& tiles, bool merge, std::vector<ChunkDrawVertex>& opaque,
-             std::vector<ChunkDrawVertex>& seeThrough);
+  // them) and appends their drawing form to `out` (opaque or see-through by
+  // the tile's flag), each list sorted by face direction (+x -x +y -y +z -z);
+  // `merge` false keeps one quad per face. Quads off the grid or off the atlas
+  // are skipped (the mesh builder makes none).
+  void Merge(const ChunkMeshBuilder& built, const TileFlags& tiles, bool merge, ChunkDrawForm& out);
+  // The quad's width and height in blocks, from its vertex words.
+  static int QuadWidth(const ChunkDrawVertex& v) { return int(v.light >> kWidthShift) + 1; }
+  static int QuadHeight(const ChunkDrawVertex& v) { return int(v.tint.a) + 1; }
   size_t memoryBytes() const;
 
  private:
@@ -60,16 +92,18 @@ class ChunkQuadMerger {
     int dir, layer, p, q;
   };
   void EmitBucket(int dir, int first, int count, const ChunkMeshBuilder& built, const TileFlags& tiles, bool merge,
-                  std::vector<ChunkDrawVertex>& opaque, std::vector<ChunkDrawVertex>& seeThrough);
+                  ChunkDrawForm& out);
 
   static constexpr int kLayers = 257;  // face planes along an axis: 0-256
   std::vector<FaceKey> faces_;         // per quad of the input
-  std::vector<uint64_t> keys_;         // per quad: tile | lights << 6 | tint << 22
+  std::vector<uint64_t> keys_;         // per quad: tile | tint << 6
+  std::vector<uint32_t> lights_;       // per quad: its texel
   std::vector<int32_t> order_;         // quads grouped by direction and plane
   std::vector<int32_t> bucketStart_;   // 6 * kLayers + 1
   std::vector<int32_t> cursor_;        // fill position per bucket
-  // One plane's faces: the key of each cell (q * 16 + p) and a bit per p of
-  // each q row. Rows are cleared as they are used, so they start empty.
+  // One plane's faces: the key and texel of each cell (q * 16 + p) and a bit
+  // per p of each q row. Rows are cleared as they are used, so they start empty.
   std::vector<uint64_t> cell_;
+  std::vector<uint32_t> cellLight_;
   std::array<uint16_t, 256> rows_{};
 };

@@ -455,8 +455,12 @@ TEST_F(BlockDrawingTest, CoveredWorldIsNotDrawn) {
     AddMesh(s, m.Build());
   });
   app->runtime().graphics().worldCovered = true;
-  Draw();
+  auto covered = Draw();
   EXPECT_EQ(app->runtime().graphics().stats().trianglesSubmitted, 0);
+  // Shaders are warmed up into the bottom-left pixel only: the stone ahead
+  // does not show, the centre is the clear colour like the far corner.
+  ASSERT_TRUE(covered);
+  EXPECT_EQ(At(*covered, kWidth / 2, kHeight / 2), At(*covered, kWidth - 1, 0));
   app->runtime().graphics().worldCovered = false;
   Draw();
   EXPECT_GT(app->runtime().graphics().stats().trianglesSubmitted, 0);

@@ -89,15 +89,11 @@ struct FlowFixture {
 TEST(ChunkManagerFlowTest, StartupShowsTheSquareAroundTheCamera) {
   FlowFixture f(4);
   ASSERT_TRUE(f.RunStartup());
-  // rd 4, half 2: the square spans offsets -1 to 2 around camera chunk (0, 0);
-  // positions whose corner is within 48 units are wanted too, nearest first.
+  // rd 4, half 2: the square spans offsets -1 to 2 around camera chunk (0, 0),
+  // and nothing beside it is shown (it would be unloaded by the next pass).
   std::vector<Int2> shown = f.manager->GetActiveChunkPositions();
-  EXPECT_GE(shown.size(), 16u);
-  for (Int2 p : shown) {
-    bool inSquare = p.x >= -1 && p.x <= 2 && p.y >= -1 && p.y <= 2;
-    float dx = 16.0f * p.x - 8, dz = 16.0f * p.y - 8;
-    EXPECT_TRUE(inSquare || std::sqrt(dx * dx + dz * dz) < 48.0f) << p.ToString();
-  }
+  EXPECT_EQ(shown.size(), 16u);
+  for (Int2 p : shown) EXPECT_TRUE(p.x >= -1 && p.x <= 2 && p.y >= -1 && p.y <= 2) << p.ToString();
   for (auto p : {std::pair{0, 0}, {1, 0}, {0, 1}, {1, 1}, {-1, 0}, {0, -1}}) EXPECT_TRUE(AsSet(shown).count(p)) << p.first << ", " << p.second;
   for (Int2 p : shown) {
     Chunk* chunk = f.manager->ChunkAt(p);
@@ -161,6 +157,32 @@ TEST(ChunkManagerFlowTest, MovingAwayHidesChunksAndReturnsThemToThePool) {
   auto shown = f.manager->GetActiveChunkPositions();
   EXPECT_EQ(f.manager->poolSize() + shown.size(), 16u) << "chunk objects are never created or lost";
   EXPECT_THROW(f.manager->GetBlock({0, 0}, 0, 10, 0), std::runtime_error);
+}
+
+TEST(ChunkManagerFlowTest, AtRenderDistanceTwoTheViewSettlesAndBuildsStop) {
+  // The range is the circle of 32 units; the pass once also loaded positions
+  // within 48 units, which it then unloaded as out of range, again and again.
+  FlowFixture f(2);
+  ASSERT_TRUE(f.RunStartup());
+  f.manager->isInStartup = false;
+  bool settled = false;
+  for (int frame = 0; frame < 5000 && !settled; ++frame) {
+    f.app.Frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    settled = f.manager->Settled();
+  }
+  ASSERT_TRUE(settled) << f.manager->buildCount() << " builds and still loading";
+  const int64_t builds = f.manager->buildCount();
+  const auto shown = AsSet(f.manager->GetActiveChunkPositions());
+  for (int frame = 0; frame < 300; ++frame) {
+    f.app.Frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(f.manager->buildCount(), builds) << "nothing is built again for a camera that stays put";
+  EXPECT_EQ(AsSet(f.manager->GetActiveChunkPositions()), shown);
+  EXPECT_TRUE(f.manager->Settled());
+  EXPECT_EQ(f.manager->poolSize() + shown.size(), 16u);
+  for (auto [x, z] : shown) EXPECT_LT(std::hypot(16.0f * x - 8, 16.0f * z - 8), 32.0f) << x << ", " << z;
 }
 
 TEST(ChunkManagerFlowTest, BenchStartupRunsToTheEndOfStartupAndReports) {

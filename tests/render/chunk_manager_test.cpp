@@ -108,6 +108,63 @@ TEST(ChunkManagerPassTest, NearbyCornersAreCandidatesEvenBehindTheCamera) {
   }
 }
 
+// The pass's rule before nearby positions were limited to the range: every
+// position whose corner is within 48 units was a candidate, in range or not.
+std::vector<Int2> CandidatesOfTheOldRule(Vec3 camera, Vec3 forward, int rd, bool startup) {
+  const Int2 c = ChunkManager::CameraChunk(camera);
+  Vec3 f(forward.x, 0, forward.z);
+  const float fl = std::sqrt(f.x * f.x + f.z * f.z);
+  f = fl > 0.00001f ? f / fl : Vec3(0);
+  const int half = rd / 2;
+  std::vector<Int2> out;
+  for (int i = 0; i < 2 * rd; ++i)
+    for (int j = 0; j < 2 * rd; ++j) {
+      const Int2 p{c.x - rd + j, c.y - rd + i};
+      const float dx = 16.0f * float(p.x) - camera.x, dz = 16.0f * float(p.y) - camera.z;
+      const float dd = dx * dx + dz * dz, dist = std::sqrt(dd), den = std::sqrt((f.x * f.x + f.z * f.z) * dd);
+      const float angle = den < 1e-15f ? 0.0f : std::acos(std::clamp((f.x * dx + f.z * dz) / den, -1.0f, 1.0f)) * 57.29578f;
+      const bool range = startup ? half < i && i <= rd + half && half < j && j <= rd + half : dist < 16.0f * float(rd);
+      const bool view = startup || angle < 70.0f;
+      if (dist < 48.0f || (range && view)) out.push_back(p);
+    }
+  auto key = [c](Int2 p) { return std::sqrt(float((c.x - p.x) * (c.x - p.x) + (c.y - p.y) * (c.y - p.y))); };
+  std::stable_sort(out.begin(), out.end(), [&](Int2 a, Int2 b) { return key(a) < key(b); });
+  return out;
+}
+
+TEST(ChunkManagerPassTest, NearbyPositionsOutsideTheRangeAreNoLongerCandidates) {
+  // Cameras inside a chunk, on both sides of zero (chunk 0 spans -16 to 16),
+  // looking along each axis, diagonally and straight down.
+  const Vec3 cameras[] = {{8, 80, 8}, {-15, 80, 3}, {0.5f, 80, -15.5f}, {-40, 80, 100}, {255.9f, 80, -31}};
+  const Vec3 forwards[] = {{0, 0, 1}, {-1, 0, 0}, {0.6f, -0.5f, -0.6f}, {0, -1, 0}};
+  for (int rd = 1; rd <= 8; ++rd)
+    for (bool startupOn : {false, true}) {
+      // Beyond the range only at render distance 2 and less while running, and
+      // beside a startup square narrower than seven chunks.
+      const bool mustAgree = startupOn ? rd >= 7 : rd >= 3;
+      bool anyDropped = false;
+      std::atomic<bool> startup{startupOn};
+      for (Vec3 camera : cameras)
+        for (Vec3 forward : forwards) {
+          std::vector<Int2> candidates, inRange;
+          ChunkManager::CollectPositions(camera, forward, rd, startup, candidates, inRange);
+          const std::vector<Int2> old = CandidatesOfTheOldRule(camera, forward, rd, startupOn);
+          std::vector<Int2> oldInRange;
+          for (Int2 p : old)
+            if (std::find(inRange.begin(), inRange.end(), p) != inRange.end()) oldInRange.push_back(p);
+          const std::string where = "rd " + std::to_string(rd) + (startupOn ? " startup" : " running") + " camera " +
+                                    std::to_string(camera.x) + "," + std::to_string(camera.z);
+          // The old list without what the pass would unload again, in the same order.
+          EXPECT_EQ(candidates, oldInRange) << where;
+          if (mustAgree) {
+            EXPECT_EQ(candidates, old) << where;
+          }
+          anyDropped = anyDropped || old.size() > candidates.size();
+        }
+      EXPECT_EQ(anyDropped, !mustAgree) << "rd " << rd << (startupOn ? " startup" : " running");
+    }
+}
+
 TEST(ChunkManagerPassTest, RebuildOrderPutsOpenedNeighboursFirst) {
   const Int2 c{3, -2};
   const Int2 F = chunk::kFront, B = chunk::kBack, L = chunk::kLeft, R = chunk::kRight;

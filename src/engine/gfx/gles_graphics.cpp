@@ -87,13 +87,18 @@ void GlesGraphics::RenderFrame(Scene& scene) {
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-  if (ready_ && !worldCovered) {
+  if (ready_) {
     float aspect = height_ > 0 ? float(width_) / float(height_) : 1;
+    if (worldCovered) {
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(0, 0, 1, 1);
+    }
     for (Camera* c : cameras) {
       glClear(GL_DEPTH_BUFFER_BIT);
       DrawView(scene, View{c->transform().position(), c->transform().rotation(), c->fieldOfView, c->nearClip,
-                           c->farClip, aspect, &c->skyMaterial});
+                           c->farClip, aspect, &c->skyMaterial}, worldCovered);
     }
+    glDisable(GL_SCISSOR_TEST);
   }
   if (ready_) ForgetGone(scene);
   for (auto& [r, gpu] : meshes_) stats_.gpuBufferBytes += gpu->bufferBytes();
@@ -150,6 +155,25 @@ GlesGraphics::BuiltMaterial* GlesGraphics::FindMaterial(const std::string& name)
   return it->second.program ? &it->second : nullptr;
 }
 
+namespace {
+// Texture units from here on hold a renderer's own textures (GL ES 3.0 gives a
+// fragment shader at least 16); the globals and a material's use the first.
+constexpr int kRendererTextureUnit = 8;
+}  // namespace
+
+void GlesGraphics::BindRendererTextures(ShaderProgram& p, const MeshRenderer& renderer) {
+  int unit = kRendererTextureUnit;
+  for (const auto& [name, texture] : renderer.textures) {
+    const int location = p.Uniform(name);
+    if (location < 0) continue;
+    glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+    glBindTexture(texture && texture->layers() > 1 ? GL_TEXTURE_2D_ARRAY : GL_TEXTURE_2D, TextureHandle(texture));
+    glUniform1i(location, unit);
+    ++unit;
+  }
+  glActiveTexture(GL_TEXTURE0);
+}
+
 void GlesGraphics::SetParameters(ShaderProgram& p, const Material& m, const View& view) {
   const ShaderGlobals& g = runtime_.shaderGlobals();
   int unit = 0;
@@ -195,14 +219,16 @@ namespace {
 constexpr int64_t kBridgedIndices = 6 * 512;
 }  // namespace
 
-void GlesGraphics::DrawView(Scene& scene, const View& view) {
+void GlesGraphics::DrawView(Scene& scene, const View& view, bool warmUp) {
   glm::mat4 proj = Projection(view.fieldOfView, view.aspect, view.nearClip, view.farClip);
   glm::mat4 viewProj = proj * ViewMatrix(view.position, view.rotation);
-  DrawSky(view, proj);
+  if (!warmUp || !skyWarmed_) DrawSky(view, proj);
+  skyWarmed_ = skyWarmed_ || warmUp;
   Frustum frustum(viewProj);
 
   struct Item {
     GpuMesh* gpu;
+    const MeshRenderer* renderer;
     glm::mat4 model;
     Vec3 cameraLocal;
     float distance2;
@@ -221,14 +247,18 @@ void GlesGraphics::DrawView(Scene& scene, const View& view) {
     const Mesh& mesh = *filter->mesh;
     std::unique_ptr<GpuMesh>& gpu = meshes_[r];
     if (!gpu) gpu = std::make_unique<GpuMesh>();
-    if (gpu->source != &mesh || gpu->sourceVersion != mesh.version()) {
+    if (warmUp && gpu->source == &mesh) {
+      // Sent once already: good enough to compile with; it goes up again when shown.
+    } else if (gpu->source != &mesh || gpu->sourceVersion != mesh.version()) {
       gpu->Upload(mesh, scratch_);
       if (mesh.releaseDrawDataAfterUpload) filter->mesh->ReleaseDrawOnlyData();
+    } else if (gpu->sourceSubMeshVersion != mesh.subMeshVersion()) {
+      gpu->UpdateSubMeshes(mesh);
     }
     if (gpu->empty()) continue;
-    stats_.trianglesShown += gpu->triangleCount();
+    if (!warmUp) stats_.trianglesShown += gpu->triangleCount();
     glm::mat4 model = r->transform().localToWorld();
-    if (cullingEnabled) {
+    if (cullingEnabled && !warmUp) {
       // The box of the mesh's eight corners in world space.
       Vec3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
       for (int k = 0; k < 8; ++k) {
@@ -247,7 +277,7 @@ void GlesGraphics::DrawView(Scene& scene, const View& view) {
     Vec3 centre = Vec3(model * glm::vec4((gpu->boundsMin() + gpu->boundsMax()) * 0.5f, 1));
     Vec3 d = centre - view.position;
     Vec3 camLocal = Vec3(glm::inverse(model) * glm::vec4(view.position, 1));
-    items.push_back({gpu.get(), model, camLocal, glm::dot(d, d)});
+    items.push_back({gpu.get(), r, model, camLocal, glm::dot(d, d)});
     rendererMaterials.push_back(&r->material);
   }
   // Near to far, so hidden fragments fail the depth test instead of being shaded.
@@ -276,6 +306,11 @@ void GlesGraphics::DrawView(Scene& scene, const View& view) {
     const Item& it = items[i];
     for (const Mesh::SubMesh& m : it.gpu->subMeshes()) {
       if (m.indexCount == 0) continue;
+      if (warmUp) {
+        BuiltMaterial* material = lookUp(m.material.empty() ? *rendererMaterials[i] : m.material);
+        if (material && warmedMaterials_.insert(material).second) draws.push_back({&it, &m, material});
+        continue;
+      }
       if (cullingEnabled && !GpuMesh::FacesCamera(m, it.cameraLocal)) continue;
       if (cullingEnabled && m.bounded) {
         // The world box of the sub-mesh's box: centre moved, half sizes
@@ -321,9 +356,10 @@ void GlesGraphics::DrawView(Scene& scene, const View& view) {
     if (bound != d.item) {
       bound = d.item;
       glUniformMatrix4fv(p.Uniform("uModel"), 1, GL_FALSE, glm::value_ptr(d.item->model));
+      BindRendererTextures(p, *d.item->renderer);
       d.item->gpu->Bind();
       size_t index = size_t(d.item - items.data());
-      if (!meshDrawn[index]) {
+      if (!meshDrawn[index] && !warmUp) {
         meshDrawn[index] = true;
         ++stats_.meshesDrawn;
       }
@@ -348,8 +384,11 @@ void GlesGraphics::DrawView(Scene& scene, const View& view) {
       ++di;
     }
     d.item->gpu->DrawRange(d.subMesh->firstIndex, end - d.subMesh->firstIndex);
-    ++stats_.drawCalls;
-    stats_.trianglesSubmitted += (end - d.subMesh->firstIndex) / 3;
+    // Warm-up draws fill one hidden pixel: they are not part of the picture.
+    if (!warmUp) {
+      ++stats_.drawCalls;
+      stats_.trianglesSubmitted += (end - d.subMesh->firstIndex) / 3;
+    }
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   glDepthMask(GL_TRUE);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/gfx/gpu_mesh.h"
 #include "engine/gfx/gles_ui_pass.h"
@@ -64,13 +65,21 @@ class GlesGraphics final : public Graphics {
     uint64_t version = 0;
   };
 
-  void DrawView(Scene& scene, const View& view);
+  // `warmUp`: the world is covered; only the first draw of each material not
+  // drawn before goes out (into one scissored pixel) and meshes are sent only
+  // the first time, so the driver compiles its shaders for the first shown
+  // frame before that frame instead of during it.
+  void DrawView(Scene& scene, const View& view, bool warmUp = false);
   void DrawSky(const View& view, const glm::mat4& proj);
+  std::unordered_set<const BuiltMaterial*> warmedMaterials_;
+  bool skyWarmed_ = false;
   void DrawCrosshair();
   // The built program of a defined material; null (said once) otherwise.
   BuiltMaterial* FindMaterial(const std::string& name);
   // Shader globals, then the material's parameters, then the view's uniforms.
   void SetParameters(ShaderProgram& p, const Material& m, const View& view);
+  // A renderer's own textures, on units above those SetParameters uses.
+  void BindRendererTextures(ShaderProgram& p, const MeshRenderer& renderer);
   unsigned TextureHandle(const std::shared_ptr<Texture>& texture);
   void ForgetGone(Scene& scene);
   std::shared_ptr<Texture> ReadPixels(int w, int h);

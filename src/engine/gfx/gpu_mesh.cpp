@@ -49,9 +49,23 @@ GpuMesh::~GpuMesh() {
 void GpuMesh::Upload(const Mesh& mesh, Scratch& s) {
   source = &mesh;
   sourceVersion = mesh.version();
+  sourceSubMeshVersion = mesh.subMeshVersion();
   dynamic_ = mesh.dynamic;
   if (const Mesh::PackedDraw* draw = mesh.packedDraw()) UploadPacked(mesh, *draw, s);
   else UploadFloats(mesh, s);
+}
+
+void GpuMesh::UpdateSubMeshes(const Mesh& mesh) {
+  sourceSubMeshVersion = mesh.subMeshVersion();
+  const Mesh::PackedDraw* draw = mesh.packedDraw();
+  if (!draw || !packed_) return;
+  for (const Mesh::SubMesh& m : draw->subMeshes)
+    if (m.firstIndex < 0 || m.indexCount < 0 || m.firstIndex + m.indexCount > indexCount_) {
+      LogWarning("Mesh {}: its new sub-meshes lie past its indices; not drawn", mesh.name);
+      subMeshes_.clear();
+      return;
+    }
+  subMeshes_ = draw->subMeshes;
 }
 
 void GpuMesh::UploadPacked(const Mesh& mesh, const Mesh::PackedDraw& draw, Scratch& s) {

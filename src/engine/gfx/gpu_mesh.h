@@ -35,6 +35,9 @@ class GpuMesh {
   // mesh marked dynamic grow with a quarter of headroom. Triangles or ranges
   // naming vertices or indices the mesh does not have are not drawn (logged).
   void Upload(const Mesh& mesh, Scratch& scratch);
+  // Takes the packed draw's new sub-meshes (Mesh::SetSubMeshes) without
+  // sending any buffer; ranges past the uploaded indices are not drawn (logged).
+  void UpdateSubMeshes(const Mesh& mesh);
 
   // Whether a sub-mesh can hold a face seen from its front by a camera at
   // `cameraLocal` (mesh space); always true for one without a facing.
@@ -56,6 +59,7 @@ class GpuMesh {
   // What was uploaded last, so a renderer knows when to upload again.
   const Mesh* source = nullptr;
   uint64_t sourceVersion = 0;
+  uint64_t sourceSubMeshVersion = 0;
 
  private:
   void UploadPacked(const Mesh& mesh, const Mesh::PackedDraw& draw, Scratch& s);

@@ -47,6 +47,11 @@ void Mesh::SetPackedDraw(PackedDraw draw) {
   ++version_;
 }
 
+void Mesh::SetSubMeshes(std::vector<SubMesh> subMeshes) {
+  packedDraw_.subMeshes = std::move(subMeshes);
+  ++subMeshVersion_;
+}
+
 Mesh::PackedDraw Mesh::TakePackedDraw() {
   PackedDraw out = std::move(packedDraw_);
   packedDraw_ = PackedDraw{};

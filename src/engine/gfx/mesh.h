@@ -74,6 +74,10 @@ class Mesh {
   // so an owner that rebuilds it often can refill them instead of allocating
   // new ones. Counts as a change.
   PackedDraw TakePackedDraw();
+  // Replaces the packed draw's sub-meshes and nothing else: the GPU copy keeps
+  // its buffers and only takes the new ranges (a region that stops drawing
+  // one of its parts). Does not count as a change of the vertices.
+  void SetSubMeshes(std::vector<SubMesh> subMeshes);
   // Bytes the CPU copy holds (array capacities), for memory counters.
   size_t memoryBytes() const;
 
@@ -91,6 +95,8 @@ class Mesh {
 
   // Grows on every change; the renderer and the colliders compare it.
   uint64_t version() const { return version_; }
+  // Grows on every SetSubMeshes (and with every change).
+  uint64_t subMeshVersion() const { return subMeshVersion_; }
 
  private:
   std::vector<Vec3> vertices_;
@@ -101,6 +107,7 @@ class Mesh {
   PackedDraw packedDraw_;
   bool hasPackedDraw_ = false;
   uint64_t version_ = 0;
+  uint64_t subMeshVersion_ = 0;
 };
 
 }  // namespace engine

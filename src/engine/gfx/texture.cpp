@@ -16,6 +16,12 @@ Texture::Texture(int width, int height, bool mipmaps, int layers)
     : width_(std::max(1, width)), height_(std::max(1, height)), layers_(std::max(1, layers)), mipmaps_(mipmaps),
       pixels_(size_t(width_) * height_ * layers_) {}
 
+void Texture::Resize(int width, int height) {
+  width_ = std::max(1, width);
+  height_ = std::max(1, height);
+  pixels_.resize(size_t(width_) * height_ * layers_);
+}
+
 int Texture::mipmapCount() const {
   if (!mipmaps_) return 1;
   int n = 1, s = std::max(width_, height_);

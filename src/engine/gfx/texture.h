@@ -48,6 +48,9 @@ class Texture {
   // The width * height pixels of one layer, row 0 at the bottom.
   Rgba32* LayerPixels(int layer) { return pixels_.data() + size_t(layer) * width_ * height_; }
   void SetPixels(const std::vector<Rgba32>& p);
+  // New dimensions (layers stay); the pixels keep their order and are cut or
+  // padded with zeros. Call Apply() after.
+  void Resize(int width, int height);
   // Direct access for bulk fills (read-back); call Apply() after changing.
   std::vector<Rgba32>& mutablePixels() { return pixels_; }
   // Marks the pixels as changed: the GPU copy (and its mipmaps) is rebuilt.
