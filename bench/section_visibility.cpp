@@ -36,7 +36,6 @@
 namespace {
 
 constexpr int kRange = 16;
-constexpr int kSide = 2 * kRange + 1;
 
 struct World {
   std::unique_ptr<TerrainGenerator> generator;
