@@ -321,7 +321,7 @@ void SectionVisibility::Update(engine::Vec3 cameraPosition, const glm::mat4& vie
 
 uint16_t SectionVisibility::VisibleSections(engine::Int2 chunk) const {
   if (!updated_) return 0xFFFF;
-  int gx = chunk.x - origin_.x, gz = chunk.y - origin_.y;
-  if (gx <= 0 || gz <= 0 || gx >= width_ - 1 || gz >= width_ - 1) return 0;
+  int64_t gx = int64_t(chunk.x) - origin_.x, gz = int64_t(chunk.y) - origin_.y;
+  if (gx <= 0 || gz <= 0 || gx >= width_ - 1 || gz >= width_ - 1) return 0xFFFF;
   return visible_[size_t(gx) * size_t(width_) + size_t(gz)];
 }

@@ -72,8 +72,10 @@ class SectionVisibility {
   // joining every pair (so a camera inside a solid block still sees out).
   void Update(engine::Vec3 cameraPosition, const glm::mat4& viewProj, int renderDistance);
 
-  // Bit s set when section s of the chunk was reached by the last Update; every
-  // bit set while Update has never run; none for chunks out of its range.
+  // Bit s set when section s of the chunk was reached by the last Update. Every
+  // bit is set where the walk did not look: while Update has never run, and
+  // for chunks outside its render distance square (chunks still shown while
+  // the chunk manager catches up with a moving camera stay drawn).
   uint16_t VisibleSections(engine::Int2 chunk) const;
 
   // Sections reached by the last Update.

@@ -539,6 +539,32 @@ TEST_F(BlockDrawingTest, PanoramaPutsEachDirectionInItsPlace) {
   EXPECT_LE(Diff(At(*pano, 256, 255), kBottom), 3) << "nadir";
 }
 
+// Sub-meshes a mesh flags hidden (worked out for the main camera's view, such
+// as caves no line of sight reaches) are skipped in that view, but the
+// panorama looks everywhere from its own place and draws them.
+TEST_F(BlockDrawingTest, APanoramaDrawsTheSubMeshesTheMainViewHides) {
+  std::shared_ptr<engine::Mesh> ahead;
+  Start({{0.5f, 0.5f, 0.5f}}, [&](engine::Scene& s) {
+    ChunkMesh m;
+    m.Block(0, 0, 0, kStone);
+    ahead = m.Build();
+    AddMesh(s, ahead, {0, 0, 5});
+  });
+  auto shown = Draw();
+  ASSERT_TRUE(ahead->packedDraw());
+  const std::vector<uint8_t> all(ahead->packedDraw()->subMeshes.size(), 1);
+  ahead->hiddenSubMeshes() = all;
+  auto hidden = Draw();
+  ASSERT_TRUE(shown && hidden);
+  EXPECT_GT(Diff(At(*shown, kWidth / 2, kHeight / 2), kHorizon), 30) << "the stone ahead";
+  EXPECT_LE(Diff(At(*hidden, kWidth / 2, kHeight / 2), kHorizon), 8) << "skipped in the main view";
+  auto pano = app->runtime().graphics().RenderPanorama(*app->runtime().scenes().activeScene(), {0.5f, 0.5f, 0.5f},
+                                                       128, 512, 256);
+  ASSERT_TRUE(pano);
+  EXPECT_GT(Diff(At(*pano, 256, 128), kHorizon), 30) << "drawn in the panorama";
+  EXPECT_EQ(ahead->hiddenSubMeshes(), all) << "the flags stay the main view's";
+}
+
 TEST_F(BlockDrawingTest, ScreenshotOfTheLastFrameIsWritten) {
   std::string path = dir.path() + "/shot.png";
   engine::AppOptions o;

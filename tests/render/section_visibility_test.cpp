@@ -305,6 +305,7 @@ TEST(SectionVisibilityTest, TheFrustumLeavesOutWhatIsBehindTheCamera) {
   EXPECT_EQ(v.VisibleSections({0, -1}), 0);
   EXPECT_EQ(v.VisibleSections({0, -3}), 0);
   EXPECT_EQ(v.VisibleSections({2, -4}), 0);
+  EXPECT_EQ(v.VisibleSections({2, -5}), 0xFFFF);  // out of range: not judged
   // Turned round, the other way.
   v.Update(eye, ViewProj(eye, 0, 180), 4);
   EXPECT_TRUE(Sees(v, {0, -3}, 6));
@@ -358,19 +359,23 @@ TEST(SectionVisibilityTest, ACameraBelowTheWorldSeesTheBottomSections) {
   EXPECT_FALSE(Sees(v, {0, 0}, 1));
 }
 
-TEST(SectionVisibilityTest, EverythingIsVisibleUntilTheFirstUpdateAndNothingOutOfRangeAfter) {
+TEST(SectionVisibilityTest, WhereTheWalkDidNotLookEverythingIsVisible) {
   SV v;
   EXPECT_EQ(v.VisibleSections({0, 0}), 0xFFFF);
   EXPECT_EQ(v.VisibleSections({1000, -1000}), 0xFFFF);
-  Vec3 eye{8.5f, 100, 8.5f};
+  GiveAll(v, 4, Filled(BlockTypes::STONE));
+  Vec3 eye{8.5f, 40.5f, 8.5f};
   v.Update(eye, ViewProj(eye, 0, 0), 2);
-  EXPECT_NE(v.VisibleSections({0, 2}), 0);
-  EXPECT_EQ(v.VisibleSections({0, 3}), 0);  // beyond the render distance
+  EXPECT_EQ(v.VisibleSections({0, 2}), 0);       // within the range, behind solid rock
+  EXPECT_EQ(v.VisibleSections({0, 3}), 0xFFFF);  // beyond the render distance: not judged
+  EXPECT_EQ(v.VisibleSections({-3, 0}), 0xFFFF);
   // Moving the camera moves the range.
-  Vec3 far{8.5f + 16 * 40, 100, 8.5f};
+  Vec3 far{8.5f + 16 * 40, 40.5f, 8.5f};
   v.Update(far, ViewProj(far, 0, 0), 2);
-  EXPECT_EQ(v.VisibleSections({0, 2}), 0);
-  EXPECT_NE(v.VisibleSections({40, 2}), 0);
+  EXPECT_EQ(v.VisibleSections({0, 2}), 0xFFFF);
+  EXPECT_TRUE(Sees(v, {40, 2}, 2));  // not given: see-through, in view
+  EXPECT_FALSE(Sees(v, {40, 2}, 15));
+  EXPECT_EQ(v.VisibleSections({40, -2}), 0);      // behind the camera
   // A camera position that is not a number hides nothing.
   Vec3 lost{NAN, 100, 0};
   v.Update(lost, ViewProj(eye, 0, 0), 2);

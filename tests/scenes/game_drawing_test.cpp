@@ -25,6 +25,8 @@
 #include "drawing_support.h"
 #include "test_support.h"
 #include "world/block_types.h"
+#include "world/chunk_data.h"
+#include "world/chunk_geometry.h"
 
 namespace {
 
@@ -418,6 +420,83 @@ TEST_F(GameDrawingTest, RockSealedBelowIsSkippedFromAboveAndDrawnFromInside) {
   ASSERT_TRUE(shot);
   EXPECT_TRUE(batches->visibility().VisibleSections({0, 0}) & 1) << "the pocket's section, from inside";
   EXPECT_GT(graphics().stats().trianglesSubmitted, 0);
+}
+
+// A shaft in the rock of the spawn chunk over a pocket with a glowstone, the
+// two parted by one stone: the pocket's section (y 0-15) is out of every line
+// of sight from the shaft. Written into the chunk's blocks directly (the first
+// real change rebuilds the chunk with all of it); everything else of the chunk
+// below y 48 is rock, so no natural cave joins them.
+class GameDrawingShaftTest : public GameDrawingTest {
+ protected:
+  static constexpr int kSealY = 31;
+
+  void SetUp() override {
+    GameDrawingTest::SetUp();
+    ASSERT_TRUE(FindOpenGrass(gx, gz, top));
+    uint8_t* blocks = world->chunkManager->chunkDataManager()->data.at({0, 0})->GetBlocks();
+    for (int x = 0; x < 16; ++x)
+      for (int z = 0; z < 16; ++z)
+        for (int y = 1; y < 48; ++y) {
+          const bool column = std::abs(x - gx) <= 1 && std::abs(z - gz) <= 1;
+          const bool open = column && y != kSealY && ((y >= 8 && y < kSealY) || (y > kSealY && y <= 44));
+          blocks[chunk::CellIndex(x, y, z)] = open ? BlockTypes::AIR : BlockTypes::STONE;
+        }
+    Change(gx, 8, gz, BlockTypes::GLOWSTONE);
+  }
+
+  uint16_t Visible() const { return world->chunkManager->batches()->visibility().VisibleSections({0, 0}); }
+  static int DifferentPixels(const engine::Texture& a, const engine::Texture& b) {
+    if (a.pixels().size() != b.pixels().size()) return -1;
+    int n = 0;
+    for (size_t i = 0; i < a.pixels().size(); ++i) n += a.pixels()[i] != b.pixels()[i];
+    return n;
+  }
+
+  int gx = 0, gz = 0, top = 0;
+};
+
+// Digging the one stone that seals a cave shows the cave in the very next
+// frame, and that frame draws exactly what drawing every section draws.
+TEST_F(GameDrawingShaftTest, ADigThatOpensASealedCaveShowsItInTheNextFrame) {
+  const engine::Vec3 eye{gx + 0.5f, 38.5f, gz + 0.5f};
+  Look(eye, 90, 0);
+  auto sealed = Look(eye, 90, 0);
+  ASSERT_TRUE(sealed);
+  ASSERT_FALSE(Visible() & 1) << "the pocket's section, sealed";
+  ASSERT_TRUE(Visible() >> 1 & 1) << "the section of the stone that seals it";
+
+  ASSERT_TRUE(world->Modify(gx, kSealY, gz, BlockTypes::AIR));
+  auto opened = testing_support::CaptureFrame(*app, *clock);
+  ASSERT_TRUE(opened);
+  EXPECT_TRUE(Visible() & 1) << "the pocket's section, in the frame after the dig";
+  const Rgba32 glow = At(*opened, kWidth / 2, kHeight / 2), seal = At(*sealed, kWidth / 2, kHeight / 2);
+  EXPECT_GT(Luma(glow), Luma(seal) + 40) << "the glowstone down the hole, not the stone that was there";
+
+  graphics().cullingEnabled = false;
+  auto everything = testing_support::CaptureFrame(*app, *clock);
+  graphics().cullingEnabled = true;
+  ASSERT_TRUE(everything);
+  EXPECT_EQ(DifferentPixels(*opened, *everything), 0);
+}
+
+// Dropping down the opened shaft into the pocket, crossing two section
+// borders: each pose's first frame draws what drawing every section draws.
+TEST_F(GameDrawingShaftTest, FallingIntoACaveNeverLeavesAHoleForAFrame) {
+  Change(gx, kSealY, gz, BlockTypes::AIR);
+  int checked = 0;
+  for (float y = 42.5f; y > 9.5f; y -= 1.5f)
+    for (float pitch : {90.0f, 35.0f}) {
+      const engine::Vec3 eye{gx + 0.5f, y, gz + 0.25f};
+      auto culled = Look(eye, pitch, 30);
+      graphics().cullingEnabled = false;
+      auto all = Look(eye, pitch, 30);
+      graphics().cullingEnabled = true;
+      ASSERT_TRUE(culled && all);
+      EXPECT_EQ(DifferentPixels(*culled, *all), 0) << "at y " << y << ", pitch " << pitch;
+      ++checked;
+    }
+  EXPECT_GT(checked, 20);
 }
 
 }  // namespace

@@ -300,7 +300,7 @@ void GlesGraphics::DrawView(Scene& scene, const View& view, bool warmUp) {
     for (size_t j = 0; j < subMeshes.size(); ++j) {
       const Mesh::SubMesh& m = subMeshes[j];
       if (m.indexCount == 0) continue;
-      if (cullingEnabled && !warmUp && j < it.hidden->size() && (*it.hidden)[j]) continue;
+      if (cullingEnabled && !warmUp && view.useHiddenSubMeshes && j < it.hidden->size() && (*it.hidden)[j]) continue;
       if (warmUp) {
         BuiltMaterial* material = lookUp(m.material.empty() ? *rendererMaterials[i] : m.material);
         if (material && warmedMaterials_.insert(material).second) draws.push_back({&it, &m, material});
@@ -546,7 +546,7 @@ std::shared_ptr<Texture> GlesGraphics::RenderPanorama(Scene& scene, const Vec3& 
       glDepthMask(GL_TRUE);
       glClearColor(background.x, background.y, background.z, background.w);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-      DrawView(scene, View{position, rotation, 90, nearClip, farClip, 1, skyMaterial});
+      DrawView(scene, View{position, rotation, 90, nearClip, farClip, 1, skyMaterial, false});
 
       glBindFramebuffer(GL_FRAMEBUFFER, outFbo);
       glViewport(0, 0, outWidth, outHeight);

@@ -54,6 +54,9 @@ class GlesGraphics final : public Graphics {
     Quat rotation;
     float fieldOfView, nearClip, farClip, aspect;
     const std::string* skyMaterial;
+    // Meshes' hidden sub-mesh flags are worked out for the main camera's view;
+    // a view from elsewhere (the panorama's other directions) draws them all.
+    bool useHiddenSubMeshes = true;
   };
   struct BuiltMaterial {
     std::unique_ptr<ShaderProgram> program;  // null when it failed to build
