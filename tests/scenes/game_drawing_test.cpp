@@ -484,11 +484,12 @@ TEST_F(GameDrawingShaftTest, ADigThatOpensASealedCaveShowsItInTheNextFrame) {
 // borders: each pose's first frame draws what drawing every section draws.
 TEST_F(GameDrawingShaftTest, FallingIntoACaveNeverLeavesAHoleForAFrame) {
   Change(gx, kSealY, gz, BlockTypes::AIR);
-  int checked = 0;
+  int checked = 0, hiding = 0;
   for (float y = 42.5f; y > 9.5f; y -= 1.5f)
     for (float pitch : {90.0f, 35.0f}) {
       const engine::Vec3 eye{gx + 0.5f, y, gz + 0.25f};
       auto culled = Look(eye, pitch, 30);
+      hiding += Visible() != 0xFFFF;
       graphics().cullingEnabled = false;
       auto all = Look(eye, pitch, 30);
       graphics().cullingEnabled = true;
@@ -497,6 +498,7 @@ TEST_F(GameDrawingShaftTest, FallingIntoACaveNeverLeavesAHoleForAFrame) {
       ++checked;
     }
   EXPECT_GT(checked, 20);
+  EXPECT_EQ(hiding, checked) << "the spawn chunk's upper sections are out of sight from the shaft";
 }
 
 }  // namespace
