@@ -13,12 +13,12 @@ precision highp float;
 precision highp int;
 
 #ifdef TILE_ARRAY
-in vec2 vFace;
-flat in ivec2 vOrigin;
-flat in ivec2 vSize;
-flat in int vTexel;
-flat in float vTile;
-flat in float vGlow;  // the block gives light
+// Few, full inputs: a software rasteriser keeps a four-wide slot per input
+// for every triangle of a frame.
+in vec4 vFaceWorld;      // the face's s, t; world x, z
+in vec3 vTint;
+flat in ivec4 vQuad;     // the quad's bottom-left block on the face (s, t), its width and height
+flat in ivec4 vQuadInfo; // its first face light texel, tile, 1 if the block gives light, direction
 uniform highp sampler2DArray _BlockTiles;
 // A face's corner levels bl, tl, tr, br in r, g, b, a; 2048 faces a row.
 uniform highp sampler2D _FaceLight;
@@ -28,10 +28,10 @@ in vec2 vUv;
 // One texel per atlas tile (row 0 at the top, as tiles count): red where the
 // tile belongs to a block that gives light.
 uniform sampler2D _EmissiveTiles;
-#endif
 in vec4 vColor;
 in vec3 vWorld;
 flat in int vDir;
+#endif
 
 uniform sampler2D _BlockTextures;
 uniform float _MinLightLevel;
@@ -55,22 +55,29 @@ void main() {
 #ifdef TILE_ARRAY
   // The fragment's block, kept inside the quad: a fragment on its very edge
   // must not read the light of a face beyond it.
-  ivec2 cell = clamp(ivec2(floor(vFace)), vOrigin, vOrigin + vSize - 1);
-  vec2 st = clamp(vFace - vec2(cell), 0.0, 1.0);
-  ivec2 inQuad = cell - vOrigin;
-  int face = vTexel + inQuad.y * vSize.x + inQuad.x;
+  vec2 onFace = vFaceWorld.xy;
+  ivec2 cell = clamp(ivec2(floor(onFace)), vQuad.xy, vQuad.xy + vQuad.zw - 1);
+  vec2 st = clamp(onFace - vec2(cell), 0.0, 1.0);
+  ivec2 inQuad = cell - vQuad.xy;
+  int face = vQuadInfo.x + inQuad.y * vQuad.z + inQuad.x;
   vec4 corners = floor(texelFetch(_FaceLight, ivec2(face % kFaceLightWidth, face / kFaceLightWidth), 0) * 255.0 + 0.5);
   // The level from the unbroken coordinate: it does not jump at the block
   // edges inside a merged quad.
-  vec4 texel = textureLod(_BlockTiles, vec3(st, vTile), TexelLod(vFace * float(textureSize(_BlockTiles, 0).x)));
+  vec4 texel = textureLod(_BlockTiles, vec3(st, float(vQuadInfo.y)), TexelLod(onFace * float(textureSize(_BlockTiles, 0).x)));
   float la = corners.r, lb = corners.g, lc = corners.b, ld = corners.a;
   float light = st.y >= st.x ? la + st.x * (lc - lb) + st.y * (lb - la) : la + st.x * (ld - la) + st.y * (lc - ld);
-  bool emissive = vGlow > 0.5;
+  bool emissive = vQuadInfo.z != 0;
+  vec3 tint = vTint;
+  int dir = vQuadInfo.w;
+  vec2 worldXZ = vFaceWorld.zw;
 #else
   vec4 texel = textureLod(_BlockTextures, vUv, TexelLod(vUv * float(textureSize(_BlockTextures, 0).x)));
   float light = clamp(vColor.a * 255.0, 0.0, 15.0);
   ivec2 cell = clamp(ivec2(floor(vec2(vUv.x * 8.0, (1.0 - vUv.y) * 8.0))), ivec2(0), ivec2(7));
   bool emissive = texelFetch(_EmissiveTiles, ivec2(cell.x, 7 - cell.y), 0).r > 0.5;
+  vec3 tint = vColor.rgb;
+  int dir = vDir;
+  vec2 worldXZ = vWorld.xz;
 #endif
 #ifdef CUTOUT
   // See-through atlas pixels (leaves) show what lies behind them. Only tiles
@@ -88,11 +95,11 @@ void main() {
   float brightness = mix(_MinLightLevel, 1.0, pow(level, 0.6 + 0.8 * level));
   // A little shade per face direction so that edges read without shadows.
   const float shade[6] = float[6](0.8, 0.8, 1.0, 0.55, 0.9, 0.9);
-  vec3 color = texel.rgb * vColor.rgb * brightness * shade[vDir];
+  vec3 color = texel.rgb * tint * brightness * shade[dir];
   // A block that gives light shows its own tile at full strength and a little
   // more, whatever light reaches its faces.
-  if (emissive) color = min(texel.rgb * vColor.rgb * 1.15, vec3(1.0));
-  float dist = length(vWorld.xz - uCameraPos.xz);
+  if (emissive) color = min(texel.rgb * tint * 1.15, vec3(1.0));
+  float dist = length(worldXZ - uCameraPos.xz);
   float fog = smoothstep(_FogStart, max(_FogEnd, _FogStart + 0.001), dist);
   fragColor = vec4(mix(color, _SkyColorHorizon.rgb, fog), 1.0);
 }

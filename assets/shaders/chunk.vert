@@ -17,15 +17,12 @@ layout(location = 2) in vec4 aTint;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
 
-out vec2 vFace;
-flat out ivec2 vOrigin;  // the quad's bottom-left block on the face
-flat out ivec2 vSize;    // its width and height in blocks
-flat out int vTexel;     // the face light texel of its bottom-left block
-flat out float vTile;
-flat out float vGlow;
-out vec4 vColor;
-out vec3 vWorld;
-flat out int vDir;
+// Few, full outputs: a software rasteriser keeps a four-wide slot per output
+// for every triangle of a frame.
+out vec4 vFaceWorld;       // the face's s, t (one unit a block, the way the tile lies); world x, z
+out vec3 vTint;
+flat out ivec4 vQuad;      // the quad's bottom-left block on the face (s, t), its width and height
+flat out ivec4 vQuadInfo;  // its first face light texel, tile, 1 if the block gives light, direction
 
 // The tile's s and t axes on the faces of each direction.
 const vec3 kS[6] = vec3[6](vec3(0, 0, 1), vec3(0, 0, -1), vec3(1, 0, 0), vec3(1, 0, 0), vec3(-1, 0, 0), vec3(1, 0, 0));
@@ -37,21 +34,16 @@ const vec2 kCorner[4] = vec2[4](vec2(0, 0), vec2(0, 1), vec2(1, 1), vec2(1, 0));
 void main() {
   vec3 origin = vec3(float(aPacked & 127u), float((aPacked >> 14) & 511u), float((aPacked >> 7) & 127u));
   int dir = int((aPacked >> 23) & 7u);
-  vTile = float(aPacked >> 26);
-  vGlow = float((aLight >> 23) & 1u);
-  vTexel = int(aLight & 0x7FFFFFu);
-  vSize = ivec2(int(aLight >> 28) + 1, int(aTint.a * 255.0 + 0.5) + 1);
-  vec2 corner = kCorner[gl_VertexID & 3] * vec2(vSize);
+  ivec2 size = ivec2(int(aLight >> 28) + 1, int(aTint.a * 255.0 + 0.5) + 1);
+  vec2 corner = kCorner[gl_VertexID & 3] * vec2(size);
   vec3 local = origin + kS[dir] * corner.x + kT[dir] * corner.y;
-  // Coordinates on the face, one unit per block, running the way the tile
-  // lies on it, so the fragment finds its block with floor() and the tile
-  // texel with the rest.
+  // The fragment finds its block on the face with floor() and the tile texel
+  // with the rest.
   vec2 o = vec2(dot(kS[dir], origin), dot(kT[dir], origin));
-  vOrigin = ivec2(round(o));
-  vFace = o + corner;
-  vDir = dir;
-  vColor = vec4(aTint.rgb, 1.0);
+  vQuad = ivec4(ivec2(round(o)), size);
+  vQuadInfo = ivec4(int(aLight & 0x7FFFFFu), int(aPacked >> 26), int((aLight >> 23) & 1u), dir);
+  vTint = aTint.rgb;
   vec4 world = uModel * vec4(local, 1.0);
-  vWorld = world.xyz;
+  vFaceWorld = vec4(o + corner, world.xz);
   gl_Position = uViewProj * world;
 }
