@@ -180,15 +180,19 @@ void ChunkBatches::RemoveChunk(engine::Int2 chunk) {
   const engine::Mesh::PackedDraw* current = region->mesh->packedDraw();
   if (!current) return;
   std::vector<engine::Mesh::SubMesh> kept;
+  std::vector<uint8_t>& hidden = region->mesh->hiddenSubMeshes();
+  hidden.resize(current->subMeshes.size());
   size_t at = 0;
   for (size_t i = 0; i < current->subMeshes.size(); ++i)
     if (region->subMeshSlot[i] != slot) {
       kept.push_back(current->subMeshes[i]);
       region->subMeshSlot[at] = region->subMeshSlot[i];
+      hidden[at] = hidden[i];
       region->subMeshSection[at++] = region->subMeshSection[i];
     }
   region->subMeshSlot.resize(at);
   region->subMeshSection.resize(at);
+  hidden.resize(at);
   region->mesh->SetSubMeshes(std::move(kept));
 }
 
@@ -349,6 +353,10 @@ void ChunkBatches::Assemble(Region& region, int changed, const ChunkDrawForm* fo
   d.subMeshes.clear();
   region.subMeshSlot.clear();
   region.subMeshSection.clear();
+  // Until the next visibility update every new sub-mesh is drawn: flags of
+  // the old layout would name other parts (a rebuild outside the frame's
+  // chunk step, as after a lost GL context, must not leave holes).
+  region.mesh->hiddenSubMeshes().clear();
   auto chunkBox = [&](engine::Mesh::SubMesh& m, int slot) {
     const Slot& s = slot == changed ? c : region.slots[slot];
     const float x0 = float(slot % kRegionChunks * 16), z0 = float(slot / kRegionChunks * 16);
