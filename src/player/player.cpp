@@ -58,10 +58,7 @@ int64_t Player::TimeStamp() const { return timeSource ? timeSource() : engine::U
 void Player::Start() {
   engine::Prefs& prefs = runtime().prefs();
   using namespace SpeedSettings;
-  // Only the first key's presence is tested: a store holding it is taken as it is.
-  if (!prefs.HasKey(kWalking.key)) {
-    for (const SpeedSetting& s : {kWalking, kRunning, kCamera}) prefs.SetFloat(s.key, s.defaultValue);
-  }
+  StoreFirstStartValues(prefs);
   setup.walkForce = Read(prefs, kWalking);
   setup.runForce = Read(prefs, kRunning);
   CameraRotationSpeed = Read(prefs, kCamera);

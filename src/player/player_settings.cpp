@@ -31,10 +31,7 @@ PlayerSettings PlayerSettings::Load(const engine::Prefs& prefs) {
 }
 
 void PlayerSettings::Store(engine::Prefs& prefs) const {
-  using namespace SpeedSettings;
-  if (!prefs.HasKey(kWalking.key)) {
-    for (const SpeedSetting& s : {kWalking, kRunning, kCamera}) prefs.SetFloat(s.key, s.defaultValue);
-  }
+  SpeedSettings::StoreFirstStartValues(prefs);
   prefs.SetInt(kRenderDistanceKey, int(std::lround(kRenderDistance.Clamp(float(renderDistance)))));
   prefs.SetFloat(kFieldOfViewKey, kFieldOfView.Clamp(fieldOfView));
   prefs.SetFloat(SpeedSettings::kCamera.key, SpeedSettings::Clamp(SpeedSettings::kCamera, lookSensitivity));

@@ -25,4 +25,9 @@ float Read(const engine::Prefs& prefs, const SpeedSetting& s) {
   return value;
 }
 
+void StoreFirstStartValues(engine::Prefs& prefs) {
+  if (prefs.HasKey(kWalking.key)) return;
+  for (const SpeedSetting& s : {kWalking, kRunning, kCamera}) prefs.SetFloat(s.key, s.defaultValue);
+}
+
 }  // namespace SpeedSettings

@@ -35,5 +35,8 @@ float Read(const engine::Prefs& prefs, const SpeedSetting& s);
 
 // Clamps a value the same way (the sliders' own range); no warning.
 float Clamp(const SpeedSetting& s, float value);
+// On a first start (no walking speed stored) stores the three defaults. Only
+// that first key's presence is tested: a store holding it is taken as it is.
+void StoreFirstStartValues(engine::Prefs& prefs);
 
 }  // namespace SpeedSettings

@@ -35,8 +35,8 @@ void AddPauseMenuRewardButton(engine::Scene& scene, const ServicesConfig& config
 
 // The promotion scene "send traffic", the last promotion page "3" and the
 // loading scene that leads from there into the game.
-void BuildSendTraffic(engine::Scene& scene, const ServicesConfig& config);
+void BuildSendTraffic(engine::Scene& scene);
 void BuildPromotionEnd(engine::Scene& scene, const ServicesConfig& config);
-void BuildPromotionLoading(engine::Scene& scene, const ServicesConfig& config);
+void BuildPromotionLoading(engine::Scene& scene);
 
 }  // namespace scenes

@@ -66,7 +66,7 @@ const char* const kPages[3][2] = {
 
 }  // namespace
 
-void BuildSendTraffic(engine::Scene& scene, const ServicesConfig&) {
+void BuildSendTraffic(engine::Scene& scene) {
   engine::GameObject& canvas = Screen(scene, "Promotion Canvas");
   engine::GameObject& loading = LoadingBar(canvas, "Loading Panel", 0.5f);
 
@@ -118,7 +118,7 @@ void BuildPromotionEnd(engine::Scene& scene, const ServicesConfig& config) {
   play.onClick.AddListener([&next] { next.GoNext(); });
 }
 
-void BuildPromotionLoading(engine::Scene& scene, const ServicesConfig&) {
+void BuildPromotionLoading(engine::Scene& scene) {
   engine::GameObject& canvas = Screen(scene, "Loading Canvas");
   engine::GameObject& loading = LoadingBar(canvas, "Loading Panel", 2.0f);
   auto& go = scene.CreateObject("Load Game").AddComponent<Iwadokhlla>();

@@ -51,9 +51,9 @@ std::vector<engine::SceneEntry> SceneList(const ServicesConfig& servicesConfig) 
          BuildGame(scene, *start);
          AddServicesToGame(scene, *services);
        }},
-      {kSendTrafficScene, [services](engine::Scene& scene) { BuildSendTraffic(scene, *services); }},
+      {kSendTrafficScene, BuildSendTraffic},
       {kPromotionEndScene, [services](engine::Scene& scene) { BuildPromotionEnd(scene, *services); }},
-      {kPromotionLoadingScene, [services](engine::Scene& scene) { BuildPromotionLoading(scene, *services); }},
+      {kPromotionLoadingScene, BuildPromotionLoading},
   };
 }
 

@@ -114,12 +114,12 @@ WorldInfo SaveDataManager::Initialize(const WorldInfo& world) {
     if (read.ok()) {
       report = SaveFileFormat::ReadWorldInfo(read.bytes, world);
       if (report.info) {
-        bool seedStored = report.seed && *report.seed != 0;
-        if (!seedStored && CountChangeFiles() > 0) {
+        const bool seedStored = report.seed && *report.seed != 0;
+        if (const int changed = seedStored ? 0 : CountChangeFiles(); changed > 0) {
           engine::LogWarning(
               "World \"{}\" has no seed stored but {} changed chunks: the seed they were made on never reached "
               "the disk, so they will lie on new terrain",
-              world.name, CountChangeFiles());
+              world.name, changed);
         }
         // A file without a seed member takes the caller's seed: written now,
         // it stays the world's seed instead of changing with every caller.
@@ -160,11 +160,10 @@ WorldInfo SaveDataManager::RecoverWorldInfo(const WorldInfo& world, bool exists,
     kept = ec ? "; could not keep it aside (" + ec.message() + ")" : "; kept it as " + aside;
   }
   std::string what = exists ? "is damaged (" + problem + ")" : "is missing";
-  int changed = CountChangeFiles();
   if (storedSeed) {
     engine::LogWarning("World info file {} {}{}; the world keeps its seed {}, read from it, and the file is written again",
                        worldInfoFile_, what, kept, *storedSeed);
-  } else if (changed > 0) {
+  } else if (const int changed = CountChangeFiles(); changed > 0) {
     engine::LogWarning(
         "World \"{}\" has lost its seed: its info file {} {} and no seed can be read from it{}. Its {} changed "
         "chunks will lie on new terrain ({})",
@@ -323,16 +322,6 @@ std::string ChangeFileBytes(const ChunkSaveData& data) {
 }
 
 }  // namespace
-
-bool SaveDataManager::WriteChunk(const std::string& file, const ChunkSaveData& data) {
-  if (!engine::Files::WriteAtomic(file, ChangeFileBytes(data))) {
-    engine::LogWarning("Could not save changes to chunk {}; they stay in memory and are tried again",
-                       data.position);
-    return false;
-  }
-  engine::LogInfo("SaveManager saved changes to chunk {}", data.position);
-  return true;
-}
 
 bool SaveDataManager::Save(const ChunkSaveData& data) {
   if (worldDirectory_.empty()) {

@@ -118,11 +118,6 @@ class SaveDataManager : public ChangeStore {
   // is there but could not be read (not a regular file, an error; logged);
   // nothing appended.
   static ReadResult ReadChunk(const std::string& file, ChunkSaveData& data);
-  // Replaces `file` with the whole change list, atomically (a list longer than
-  // SaveFileFormat::kMaxChangeRecords is compacted first, same blocks); then
-  // logs "SaveManager saved changes to chunk (x, y)". False (and a warning) on
-  // failure; the old file is then untouched. Synchronous, any thread.
-  static bool WriteChunk(const std::string& file, const ChunkSaveData& data);
 
   const std::string& saveDirectory() const { return saveDirectory_; }
   const std::string& worldDirectory() const { return worldDirectory_; }

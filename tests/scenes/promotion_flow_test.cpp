@@ -33,9 +33,9 @@ std::vector<engine::SceneEntry> Scenes(const ServicesConfig& config) {
   auto c = std::make_shared<ServicesConfig>(config);
   return {{"Main Menu", [c](engine::Scene& s) { SmallMenu(s, *c); }},
           {scenes::kGameSceneName, [](engine::Scene& s) { s.CreateObject("Game"); }},
-          {scenes::kSendTrafficScene, [c](engine::Scene& s) { scenes::BuildSendTraffic(s, *c); }},
+          {scenes::kSendTrafficScene, scenes::BuildSendTraffic},
           {scenes::kPromotionEndScene, [c](engine::Scene& s) { scenes::BuildPromotionEnd(s, *c); }},
-          {scenes::kPromotionLoadingScene, [c](engine::Scene& s) { scenes::BuildPromotionLoading(s, *c); }}};
+          {scenes::kPromotionLoadingScene, scenes::BuildPromotionLoading}};
 }
 
 // Taps the active control of that name: a finger down in one frame, up in the next.

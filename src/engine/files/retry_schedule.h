@@ -41,7 +41,6 @@ class RetrySchedule {
     retryAt_ = now;
   }
   bool failing() const { return failures_ != 0; }
-  int failures() const { return failures_; }
   // Whether an attempt is due: always when not failing.
   bool Due(Clock::time_point now) const { return failures_ == 0 || now >= retryAt_; }
   Clock::time_point retryAt() const { return retryAt_; }
