@@ -19,8 +19,8 @@
 #include <thread>
 #include <vector>
 
-#include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/gfx/camera.h"
 #include "engine/gfx/frustum.h"
 #include "engine/jobs/job_pool.h"
 #include "render/chunk_mesh_builder.h"
@@ -133,8 +133,8 @@ void Connectivity(benchmark::State& state) {
 }
 
 glm::mat4 ViewProj(engine::Vec3 eye, float pitch, float yaw) {
-  glm::mat4 view = glm::inverse(glm::translate(glm::mat4(1), eye) * glm::mat4_cast(engine::Euler(pitch, yaw, 0)));
-  return glm::perspectiveLH_NO(glm::radians(60.0f), 16.0f / 9.0f, 0.1f, 1000.0f) * view;
+  return engine::Camera::Projection(60.0f, 16.0f / 9.0f, 0.1f, 1000.0f) *
+         engine::Camera::ViewMatrix(eye, engine::Euler(pitch, yaw, 0));
 }
 
 // pitch: degrees down; height: above the ground at the spawn (1.6: eye height).

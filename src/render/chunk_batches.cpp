@@ -52,6 +52,11 @@ engine::Int2 ChunkBatches::RegionOf(engine::Int2 chunk) {
   return {FloorDiv(chunk.x, kRegionChunks), FloorDiv(chunk.y, kRegionChunks)};
 }
 
+int ChunkBatches::SlotOf(engine::Int2 chunk) {
+  const engine::Int2 r = RegionOf(chunk);
+  return (chunk.y - r.y * kRegionChunks) * kRegionChunks + (chunk.x - r.x * kRegionChunks);
+}
+
 void ChunkBatches::Initialize(engine::Scene& scene, engine::GameObject* parent, int renderDistance,
                               const ChunkQuadMerger::TileFlags& tiles) {
   tiles_ = tiles;
@@ -157,17 +162,14 @@ void ChunkBatches::SetChunk(engine::Int2 chunk, const ChunkDrawForm& form, const
   else visibility_.RemoveChunk(chunk);
   Region* region = RegionFor(chunk, true);
   if (!region) return;
-  const engine::Int2 r = RegionOf(chunk);
-  const int slot = (chunk.y - r.y * kRegionChunks) * kRegionChunks + (chunk.x - r.x * kRegionChunks);
-  Assemble(*region, slot, &form, chunk);
+  Assemble(*region, SlotOf(chunk), &form, chunk);
 }
 
 void ChunkBatches::RemoveChunk(engine::Int2 chunk) {
   visibility_.RemoveChunk(chunk);
   Region* region = RegionFor(chunk, false);
   if (!region) return;
-  const engine::Int2 r = RegionOf(chunk);
-  const int slot = (chunk.y - r.y * kRegionChunks) * kRegionChunks + (chunk.x - r.x * kRegionChunks);
+  const int slot = SlotOf(chunk);
   if (!region->slots[slot].present) return;
   region->slots[slot].present = false;
   bool any = false;
@@ -209,18 +211,15 @@ void ChunkBatches::Assemble(Region& region, int changed, const ChunkDrawForm* fo
   // The texels: every drawn slot's run in slot order, the changed slot's from
   // `form`; a slot's old quads move with its run.
   auto formTexels = [&]() { return form ? int64_t(form->opaqueLight.size() + form->seeThroughLight.size()) : 0; };
-  auto totalTexels = [&]() {
-    int64_t total = formTexels();
-    for (int slot = 0; slot < kSlots; ++slot)
-      if (slot != changed && region.slots[slot].present) total += region.slots[slot].texelCount;
-    return total;
-  };
-  if (totalTexels() > kMaxTexels) {
+  int64_t kept = 0;
+  for (int slot = 0; slot < kSlots; ++slot)
+    if (slot != changed && region.slots[slot].present) kept += region.slots[slot].texelCount;
+  if (kept + formTexels() > kMaxTexels) {
     engine::LogWarning("Chunk region {} has more faces than its light texture holds; chunk {} is not drawn", r, chunk);
     form = nullptr;
   }
   const engine::Rgba32* oldTexels = region.light->pixels().data();
-  const int64_t texels = totalTexels();
+  const int64_t texels = kept + formTexels();
   const int rows = int(std::max<int64_t>(1, (texels + kLightWidth - 1) / kLightWidth));
   texelScratch_.resize(size_t(rows) * kLightWidth);
   int64_t moved[kSlots] = {};

@@ -86,6 +86,8 @@ class ChunkBatches {
 
   const ChunkQuadMerger::TileFlags& tiles() const { return tiles_; }
   static engine::Int2 RegionOf(engine::Int2 chunk);
+  // The chunk's slot in its region: z * 4 + x within it.
+  static int SlotOf(engine::Int2 chunk);
   // Bytes of vertex data held on the CPU (region meshes and the scratch).
   size_t memoryBytes() const;
   int activeRegions() const { return int(active_.size()); }
@@ -94,7 +96,6 @@ class ChunkBatches {
   static constexpr int kSlots = kRegionChunks * kRegionChunks;
   struct Slot {
     bool present = false;  // drawn
-    bool held = false;     // its quads and texels are in the region's buffers
     int yMin = 0, yMax = 0;
     int64_t texelStart = 0, texelCount = 0;
   };

@@ -25,7 +25,6 @@ class BlockPool {
   void Give(std::unique_ptr<uint8_t[]> blocks) {
     if (blocks) free_.push_back(std::move(blocks));
   }
-  size_t freeCount() const { return free_.size(); }
   size_t memoryBytes() const { return free_.size() * size_t(chunk::kBlockCount); }
 
  private:

@@ -13,8 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include <glm/gtc/matrix_transform.hpp>
-
+#include "engine/gfx/camera.h"
 #include "storage/chunk_data_manager.h"
 #include "world/block_types.h"
 #include "world/chunk_geometry.h"
@@ -201,8 +200,8 @@ TEST(SectionVisibilityTest, RandomSectionsMatchAPlainFloodFill) {
 // The view of a camera at `eye` turned by pitch (down positive) and yaw
 // (degrees, 0 looks along +z, 90 along +x): 60 degrees high, 16:9.
 glm::mat4 ViewProj(Vec3 eye, float pitch, float yaw) {
-  glm::mat4 view = glm::inverse(glm::translate(glm::mat4(1), eye) * glm::mat4_cast(engine::Euler(pitch, yaw, 0)));
-  return glm::perspectiveLH_NO(glm::radians(60.0f), 16.0f / 9.0f, 0.1f, 1000.0f) * view;
+  return engine::Camera::Projection(60.0f, 16.0f / 9.0f, 0.1f, 1000.0f) *
+         engine::Camera::ViewMatrix(eye, engine::Euler(pitch, yaw, 0));
 }
 
 bool Sees(const SV& v, Int2 chunk, int section) { return v.VisibleSections(chunk) >> section & 1; }

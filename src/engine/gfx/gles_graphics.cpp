@@ -125,6 +125,7 @@ GlesGraphics::BuiltMaterial* GlesGraphics::FindMaterial(const std::string& name)
   const Materials& defined = runtime_.materials();
   if (defined.version() != materialsVersion_) {
     materials_.clear();  // a material was defined or replaced: build again at next use
+    warmedMaterials_.clear();  // it names the built ones
     materialsVersion_ = defined.version();
   }
   auto it = materials_.find(name);
@@ -222,6 +223,7 @@ void GlesGraphics::DrawView(Scene& scene, const View& view, bool warmUp) {
     const MeshRenderer* renderer;
     const std::vector<uint8_t>* hidden;
     glm::mat4 model;
+    glm::mat3 absModel;  // the model's rotation and scale with every entry made positive (box extents)
     Vec3 cameraLocal;
     float distance2;
   };
@@ -231,7 +233,6 @@ void GlesGraphics::DrawView(Scene& scene, const View& view, bool warmUp) {
     BuiltMaterial* material;
   };
   std::vector<Item> items;
-  std::vector<const std::string*> rendererMaterials;
   for (MeshRenderer* r : scene.FindComponents<MeshRenderer>()) {
     if (!r->isActiveAndEnabled()) continue;
     auto* filter = r->gameObject().GetComponent<MeshFilter>();
@@ -269,13 +270,11 @@ void GlesGraphics::DrawView(Scene& scene, const View& view, bool warmUp) {
     Vec3 centre = Vec3(model * glm::vec4((gpu->boundsMin() + gpu->boundsMax()) * 0.5f, 1));
     Vec3 d = centre - view.position;
     Vec3 camLocal = Vec3(glm::inverse(model) * glm::vec4(view.position, 1));
-    items.push_back({gpu.get(), r, &mesh.hiddenSubMeshes(), model, camLocal, glm::dot(d, d)});
-    rendererMaterials.push_back(&r->material);
+    const glm::mat3 absModel(glm::abs(glm::vec3(model[0])), glm::abs(glm::vec3(model[1])), glm::abs(glm::vec3(model[2])));
+    items.push_back({gpu.get(), r, &mesh.hiddenSubMeshes(), model, absModel, camLocal, glm::dot(d, d)});
   }
   // Near to far, so hidden fragments fail the depth test instead of being shaded.
-  std::vector<size_t> order(items.size());
-  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return items[a].distance2 < items[b].distance2; });
+  std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.distance2 < b.distance2; });
 
   std::vector<Draw> draws;
   std::vector<bool> meshDrawn(items.size(), false);
@@ -294,15 +293,15 @@ void GlesGraphics::DrawView(Scene& scene, const View& view, bool warmUp) {
     recent[nextRecent++ % recent.size()] = {&name, found};
     return found;
   };
-  for (size_t i : order) {
-    const Item& it = items[i];
+  for (const Item& it : items) {
+    const std::string& rendererMaterial = it.renderer->material;
     const std::vector<Mesh::SubMesh>& subMeshes = it.gpu->subMeshes();
     for (size_t j = 0; j < subMeshes.size(); ++j) {
       const Mesh::SubMesh& m = subMeshes[j];
       if (m.indexCount == 0) continue;
       if (cullingEnabled && !warmUp && view.useHiddenSubMeshes && j < it.hidden->size() && (*it.hidden)[j]) continue;
       if (warmUp) {
-        BuiltMaterial* material = lookUp(m.material.empty() ? *rendererMaterials[i] : m.material);
+        BuiltMaterial* material = lookUp(m.material.empty() ? rendererMaterial : m.material);
         if (material && warmedMaterials_.insert(material).second) draws.push_back({&it, &m, material});
         continue;
       }
@@ -311,13 +310,10 @@ void GlesGraphics::DrawView(Scene& scene, const View& view, bool warmUp) {
         // The world box of the sub-mesh's box: centre moved, half sizes
         // through the absolute of the model's rotation and scale.
         const Vec3 centre = Vec3(it.model * glm::vec4((m.boundsMin + m.boundsMax) * 0.5f, 1));
-        const Vec3 half = (m.boundsMax - m.boundsMin) * 0.5f;
-        const glm::mat3 a(glm::abs(glm::vec3(it.model[0])), glm::abs(glm::vec3(it.model[1])),
-                          glm::abs(glm::vec3(it.model[2])));
-        const Vec3 extent = a * half;
+        const Vec3 extent = it.absModel * ((m.boundsMax - m.boundsMin) * 0.5f);
         if (!frustum.Intersects(centre - extent, centre + extent)) continue;
       }
-      BuiltMaterial* material = lookUp(m.material.empty() ? *rendererMaterials[i] : m.material);
+      BuiltMaterial* material = lookUp(m.material.empty() ? rendererMaterial : m.material);
       if (material) draws.push_back({&it, &m, material});
     }
   }

@@ -92,11 +92,8 @@ void GpuMesh::UploadPacked(const Mesh& mesh, const Mesh::PackedDraw& draw, Scrat
     const size_t stride = draw.layout.stride;
     s.vertices.resize(vertices * stride);
     for (size_t q = 0; q < n; ++q)
-      for (int k = 0; k < 4; ++k) std::memcpy(s.vertices.data() + (4 * q + size_t(k)) * stride, draw.vertices.data() + q * stride, stride);
-  } else {
-    s.vertices.assign(draw.vertices.begin(), draw.vertices.begin() + std::ptrdiff_t(n * draw.layout.stride));
-  }
-  if (draw.quadRecords) {
+      for (int k = 0; k < 4; ++k)
+        std::memcpy(s.vertices.data() + (4 * q + size_t(k)) * stride, draw.vertices.data() + q * stride, stride);
     // Sent only when the mesh has more quads than the buffer covers (or needs
     // wider indices than it holds); 16-bit while the vertices allow.
     const size_t quads = n;
@@ -121,6 +118,7 @@ void GpuMesh::UploadPacked(const Mesh& mesh, const Mesh::PackedDraw& draw, Scrat
     Send(s, draw.layout);
     return;
   }
+  s.vertices.assign(draw.vertices.begin(), draw.vertices.begin() + std::ptrdiff_t(n * draw.layout.stride));
   patternQuads_ = 0;
   shortIndices_ = n <= std::numeric_limits<uint16_t>::max();
   if (shortIndices_) {
@@ -190,10 +188,12 @@ void GpuMesh::Send(Scratch& s, const VertexLayout& layout) {
   glBindVertexArray(vao_);
   SendBuffer(GL_ARRAY_BUFFER, vbo_, vboCapacity_, s.vertices.data(), s.vertices.size(), dynamic_);
   SendBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_, iboCapacity_, s.indices.data(), s.indices.size(), dynamic_);
-  GLint maxAttributes = 0;
-  glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &maxAttributes);
-  for (GLint i = 0; i < maxAttributes; ++i) glDisableVertexAttribArray(GLuint(i));
+  // The vertex array is this mesh's own: only what its last layout enabled is on.
+  for (unsigned i = 0; i < 32; ++i)
+    if (enabledAttributes_ >> i & 1) glDisableVertexAttribArray(i);
+  enabledAttributes_ = 0;
   for (const VertexAttribute& a : layout.attributes) {
+    enabledAttributes_ |= 1u << a.location;
     const void* offset = reinterpret_cast<const void*>(uintptr_t(a.offset));
     glEnableVertexAttribArray(a.location);
     switch (a.type) {

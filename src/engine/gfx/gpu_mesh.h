@@ -53,7 +53,6 @@ class GpuMesh {
   int64_t triangleCount() const { return indexCount_ / 3; }
   const std::vector<Mesh::SubMesh>& subMeshes() const { return subMeshes_; }
   // Whether the caller's layout went up (rather than the float layout).
-  bool packed() const { return packed_; }
   Vec3 boundsMin() const { return boundsMin_; }
   Vec3 boundsMax() const { return boundsMax_; }
   int64_t bufferBytes() const { return int64_t(vboCapacity_ + iboCapacity_); }
@@ -70,6 +69,7 @@ class GpuMesh {
 
   unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
   size_t vboCapacity_ = 0, iboCapacity_ = 0;
+  uint32_t enabledAttributes_ = 0;  // a bit per attribute location the vertex array has on
   size_t patternQuads_ = 0;  // quads the index buffer's quad pattern covers (0: not a pattern)
   bool packed_ = false;
   bool shortIndices_ = true;
