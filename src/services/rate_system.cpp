@@ -5,9 +5,8 @@
 #include "engine/scene/game_object.h"
 
 void RateSystem::Start() {
-  // Read as the panel always has; whether a rating was given before changes
-  // nothing: the remote switch alone decides when the panel shows.
-  (void)runtime().prefs().GetInt(kIsRatedKey);
+  // Whether a rating was given before changes nothing: the remote switch
+  // alone decides when the panel shows.
   const auto& children = transform().children();
   if (!children.empty()) children.front()->gameObject().SetActive(true);
   if (SubmiteButton) SubmiteButton->SetActive(false);

@@ -49,7 +49,7 @@ void GameLayout::Apply(engine::Vec2 size, bool shown) {
 bool GameLayout::CanvasSize(const engine::Canvas* canvas, engine::Vec2& size) {
   if (!canvas) return false;
   const engine::GuiSystem& gui = canvas->runtime().gui();
-  if (!canvas || gui.screenWidth() <= 0 || gui.screenHeight() <= 0 || !(canvas->scaleFactor() > 0)) return false;
+  if (gui.screenWidth() <= 0 || gui.screenHeight() <= 0 || !(canvas->scaleFactor() > 0)) return false;
   size = engine::Vec2(float(gui.screenWidth()), float(gui.screenHeight())) / canvas->scaleFactor();
   return true;
 }

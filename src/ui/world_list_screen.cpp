@@ -1,7 +1,6 @@
 #include "ui/world_list_screen.h"
 
 #include <algorithm>
-#include <chrono>
 #include <ctime>
 
 #include <fmt/format.h>
@@ -12,6 +11,7 @@
 #include "engine/gui/text_field.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
+#include "engine/time/time.h"
 #include "ui/menu_layout.h"
 #include "ui/menu_style.h"
 
@@ -26,11 +26,6 @@ constexpr float kRowGap = 10;
 constexpr float kListWidth = 1040;
 constexpr float kListHeight = 392;
 constexpr const char* kActions[] = {"WorldsPlay", "WorldsNew", "WorldsRename", "WorldsCopy", "WorldsDelete", "WorldsBack"};
-
-int64_t NowMs() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
 
 engine::Button& ActionButton(engine::GameObject& bar, const std::string& name, const std::string& label, float x,
                              engine::Vec4 color) {
@@ -255,7 +250,7 @@ void WorldListScreen::Refresh() {
 
   for (engine::GameObject* row : rows_) scene().Destroy(*row);
   rows_.clear();
-  const int64_t now = NowMs();
+  const int64_t now = engine::UnixTimeMs();
   for (size_t i = 0; i < entries.size(); ++i) {
     const WorldList::Entry& e = entries[i];
     engine::Image& look = engine::CreatePanel(content_->gameObject(), fmt::format("WorldRow{}", i),

@@ -125,7 +125,7 @@ void Place(engine::Texture& atlas, Icon icon, const Art& art, bool outline = tru
     for (int x = 0; x < art.size(); ++x) {
       const Paint p = art.at(x, y);
       Rgba32 c{0, 0, 0, 0};
-      if (p == kClear || p == kHollow || p == kGlass) {
+      if (!solid(x, y)) {
         if (p != kClear) c = Base(p);
         bool edge = false;
         for (int dy = -1; dy <= 1; ++dy)

@@ -175,15 +175,6 @@ int GuiSystem::HitHandlers(Vec2 p, std::array<PointerHandler*, kMaxOwners>& out)
   return count;
 }
 
-bool GuiSystem::IsOverControl(Vec2 windowPosition) const {
-  Vec2 p = windowPosition * pixelsPerWindowPixel_;
-  for (const Node& n : nodes_)
-    if (n.mode != PointerMode::Ignore && n.screen.Contains(p) &&
-        (n.clip.z < 0 || Rect{n.clip.x, n.clip.y, n.clip.z, n.clip.w}.Contains(p)))
-      return true;
-  return false;
-}
-
 bool GuiSystem::PointerCaptured(int64_t pointerId) const {
   for (const Pointer& p : pointers_)
     if (p.active && p.id == pointerId) return p.ownerCount > 0;
@@ -415,7 +406,6 @@ const UiBatch& GuiSystem::BuildBatch() {
   }
   if (!builder_) builder_ = std::make_unique<UiMeshBuilder>(atlas());
   UiMeshBuilder& builder = *builder_;
-  builder.setAtlas(atlas());
   builder.Begin();
   for (const Node& n : nodes_) {
     builder.SetClip(n.clip);

@@ -74,9 +74,6 @@ class GuiSystem {
   // alone (a click on a button does not also dig or capture the mouse). A
   // DragArea is a control too.
   bool PressedOnControl(int64_t pointerId) const;
-  // Whether a control that stops or passes pointers lies under this point
-  // (window pixels) in the last layout.
-  bool IsOverControl(Vec2 windowPosition) const;
 
   // Window pixels to screen (drawable) pixels.
   Vec2 ToScreen(Vec2 windowPosition) const { return windowPosition * pixelsPerWindowPixel_; }

@@ -29,7 +29,6 @@ class UiMeshBuilder {
   explicit UiMeshBuilder(UiAtlas& atlas) : atlas_(&atlas) {}
 
   UiAtlas& atlas() { return *atlas_; }
-  void setAtlas(UiAtlas& atlas) { atlas_ = &atlas; }
 
   // Starts a frame.
   void Begin();

@@ -217,16 +217,12 @@ void InputScript::Feed(Runtime& rt) {
       case Op::Wheel: input.Scroll(ev.x); break;
       case Op::Tap: {
         bool found = false;
-        if (tapControl) {
-          found = tapControl(ev.control);
-        } else {
-          Vec2 at;
-          if (rt.gui().FindControlCenter(ev.control, at)) {
-            int64_t id = kTapPointerBase + taps_++;
-            input.TouchDown(id, at);
-            pendingRelease_.push_back({Release::Kind::Touch, Key::Space, MouseButton::Left, id});
-            found = true;
-          }
+        Vec2 at;
+        if (rt.gui().FindControlCenter(ev.control, at)) {
+          int64_t id = kTapPointerBase + taps_++;
+          input.TouchDown(id, at);
+          pendingRelease_.push_back({Release::Kind::Touch, Key::Space, MouseButton::Left, id});
+          found = true;
         }
         if (!found) LogWarning("Input script: no control named {}", ev.control);
         break;

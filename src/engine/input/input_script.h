@@ -9,7 +9,6 @@
 // start of the frame (after window events, before the fixed steps). Frame
 // thread only.
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,12 +49,6 @@ class InputScript {
   void Feed(Runtime& rt);
   bool finished() const { return remaining_ == 0 && pendingRelease_.empty(); }
   const std::vector<Event>& events() const { return events_; }
-
-  // Performs a tap on a named on-screen control; answers false when no control
-  // has that name. Unset (the usual case): a finger goes down on the centre of
-  // the active UI object of that name (GuiSystem::FindControlCenter) and lifts
-  // at the start of the next frame.
-  std::function<bool(const std::string&)> tapControl;
 
  private:
   // Releases of taps, done one frame after the press so both count.

@@ -6,7 +6,6 @@
 //
 // Submit and Wake may be called from the frame thread; everything else runs on
 // the worker thread. Jobs cross over as shared plain data (see http_job.h).
-#include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>

@@ -32,7 +32,7 @@ PictureHeader::Status PictureHeader::Read(std::string_view b) {
   // JPEG: walk the marker segments up to the first start-of-frame.
   if (uint8_t(b[0]) != 0xFF) return Status::NotPicture;
   if (b.size() < 2) return Status::NeedMore;
-  if (uint8_t(b[0]) != 0xFF || uint8_t(b[1]) != 0xD8) return Status::NotPicture;
+  if (uint8_t(b[1]) != 0xD8) return Status::NotPicture;
   size_t at = 2;
   for (;;) {
     if (at >= b.size()) return Status::NeedMore;
