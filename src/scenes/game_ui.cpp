@@ -147,8 +147,7 @@ void BuildPauseMenu(GameObject& canvas, const Looks& looks, GameUi& out) {
     engine::Button& b = engine::CreateButton(p, name, label, 30);
     RectOf(b).Place({0.5f, 0}, {0.5f, 0}, {x, 28}, {250, 84});
     b.gameObject().GetComponent<engine::Image>()->color = color;
-    for (engine::Transform* child : b.gameObject().transform().children())
-      if (child->gameObject().name() == "Label") RectOf(child->gameObject()).Stretch(70, 4, 12, 4);
+    if (engine::Text* text = engine::ButtonLabel(b)) RectOf(*text).Stretch(70, 4, 12, 4);
     engine::Image& glyph = IconImage(b.gameObject(), "Icon", looks, icon, {48, 48});
     RectOf(glyph).Place({0, 0.5f}, {0, 0.5f}, {22, 0}, {48, 48});
     return &b;

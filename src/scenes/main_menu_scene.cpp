@@ -37,10 +37,6 @@ class StartGameAtOnce : public engine::Behaviour<StartGameAtOnce> {
   void Start() override { runtime().scenes().LoadScene(kGameIndex); }
 };
 
-engine::Text& LabelOf(engine::Button& button) {
-  return *button.gameObject().transform().children().front()->gameObject().GetComponent<engine::Text>();
-}
-
 // The first screen: the title, its pulsing line and the three buttons.
 // Where each part goes is MenuLayout's (it follows the screen's shape).
 engine::GameObject& BuildHome(engine::GameObject& canvas, MenuScreens& screens, MenuLayout::Home& places) {
@@ -75,7 +71,7 @@ engine::GameObject& BuildHome(engine::GameObject& canvas, MenuScreens& screens, 
   engine::Text& playWorld = engine::CreateLabel(home, "Play World", "", 24);
   playWorld.color = MenuStyle::kDim;
   places.playWorld = &RectOf(playWorld);
-  screens.playLabel = &LabelOf(play);
+  screens.playLabel = engine::ButtonLabel(play);
   screens.playWorld = &playWorld;
 
   engine::Button& worlds = engine::CreateButton(home, "WorldsButton", "Worlds", 32);

@@ -57,7 +57,7 @@ SettingsScreen& SettingsScreen::Create(engine::GameObject& parent) {
   screen.invertText_ = &invertText;
   screen.invert_ = &engine::CreateButton(p, "InvertLook", "Off", 26);
   RectOf(*screen.invert_).Place({0, 1}, {0, 0.5f}, {340, y}, {160, 56});
-  screen.invertLabel_ = screen.invert_->gameObject().transform().children().front()->gameObject().GetComponent<engine::Text>();
+  screen.invertLabel_ = engine::ButtonLabel(*screen.invert_);
   screen.invert_->onClick.AddListener([&screen] { screen.ToggleInvertLook(); });
 
   engine::Text& note = engine::CreateLabel(p, "Settings Note", "Volumes change at once; the rest when a world opens.",

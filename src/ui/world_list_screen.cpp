@@ -327,7 +327,7 @@ void WorldListScreen::Play() {
 }
 
 void WorldListScreen::OnArmed() {
-  if (auto* label = play_->gameObject().transform().children().front()->gameObject().GetComponent<engine::Text>())
+  if (engine::Text* label = engine::ButtonLabel(*play_))
     label->text = "Tap again";
   if (!selected_.empty()) ShowMessage("Tap Play again to start \u201c" + selected_ + "\u201d", false);
 }

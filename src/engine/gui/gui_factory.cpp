@@ -75,6 +75,11 @@ Button& CreateButton(GameObject& parent, const std::string& name, const std::str
   return button;
 }
 
+Text* ButtonLabel(Button& button) {
+  GameObject* label = button.gameObject().FindInChildren("Label");
+  return label ? label->GetComponent<Text>() : nullptr;
+}
+
 Slider& CreateSlider(GameObject& parent, const std::string& name, float minValue, float maxValue, float value) {
   GameObject& o = Child(parent, name, {400, 48});
   // The track is transparent to look at; its children draw it, and it takes

@@ -60,6 +60,8 @@ Text& CreateLabel(GameObject& parent, const std::string& name, const std::string
 // A bevelled rounded button, 240 x 80, with its label in a child "Label".
 Button& CreateButton(GameObject& parent, const std::string& name, const std::string& label,
                      float fontSize = GuiStyle::kLabelSize);
+// The "Label" text of a button CreateButton made (null for one without).
+Text* ButtonLabel(Button& button);
 // A slider, 400 x 48: rounded track, child "Fill" (accent colour) and a round
 // child "Handle".
 Slider& CreateSlider(GameObject& parent, const std::string& name, float minValue, float maxValue, float value);
