@@ -6,12 +6,12 @@
 using namespace std::placeholders;
 
 BannerApplovine::BannerApplovine()
-    : bannerAdUnitId(ServicesConfig::Build().bannerAdUnit), sdkKey_(ServicesConfig::Build().adSdkKey) {}
+    : bannerAdUnitId(ServicesConfig::Build().bannerAdUnit) {}
 
 void BannerApplovine::Start() {
   sdk_ = &runtime().ads();
   sdkInitialized_.Add(sdk_->OnSdkInitializedEvent, &BannerApplovine::OnSdkInitialized);
-  sdk_->SetSdkKey(sdkKey_);
+  sdk_->SetSdkKey(ServicesConfig::Build().adSdkKey);
   sdk_->InitializeSdk();
   InitializeBannerAds();
 }

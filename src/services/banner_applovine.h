@@ -38,7 +38,6 @@ class BannerApplovine : public engine::Behaviour<BannerApplovine> {
   void OnBannerAdCollapsedEvent(const std::string&, const engine::AdInfo&) {}
 
   engine::AdSdk* sdk_ = nullptr;  // the app's, taken at start
-  std::string sdkKey_;
   AdSubscriptions sdkInitialized_;
   AdSubscriptions subscriptions_;  // the format's handlers, once
 };

@@ -7,14 +7,14 @@
 using namespace std::placeholders;
 
 InterApplovine::InterApplovine()
-    : adUnitId(ServicesConfig::Build().interstitialAdUnit), sdkKey_(ServicesConfig::Build().adSdkKey) {}
+    : adUnitId(ServicesConfig::Build().interstitialAdUnit) {}
 
 void InterApplovine::Awake() { DefineOperation("LoadInterstitial", [this] { LoadInterstitial(); }); }
 
 void InterApplovine::Start() {
   sdk_ = &runtime().ads();
   sdkInitialized_.Add(sdk_->OnSdkInitializedEvent, &InterApplovine::OnSdkInitialized);
-  sdk_->SetSdkKey(sdkKey_);
+  sdk_->SetSdkKey(ServicesConfig::Build().adSdkKey);
   sdk_->InitializeSdk();
   InitializeInterstitialAds();
 }

@@ -44,7 +44,6 @@ class InterApplovine : public engine::Behaviour<InterApplovine> {
   void OnInterstitialHiddenEvent(const std::string&, const engine::AdInfo&);
 
   engine::AdSdk* sdk_ = nullptr;
-  std::string sdkKey_;
   AdSubscriptions sdkInitialized_;
   AdSubscriptions subscriptions_;  // the format's handlers, once
 };

@@ -7,14 +7,14 @@
 using namespace std::placeholders;
 
 RewardApplovine::RewardApplovine()
-    : adUnitId(ServicesConfig::Build().rewardedAdUnit), sdkKey_(ServicesConfig::Build().adSdkKey) {}
+    : adUnitId(ServicesConfig::Build().rewardedAdUnit) {}
 
 void RewardApplovine::Awake() { DefineOperation("LoadRewardedAd", [this] { LoadRewardedAd(); }); }
 
 void RewardApplovine::Start() {
   sdk_ = &runtime().ads();
   sdkInitialized_.Add(sdk_->OnSdkInitializedEvent, &RewardApplovine::OnSdkInitialized);
-  sdk_->SetSdkKey(sdkKey_);
+  sdk_->SetSdkKey(ServicesConfig::Build().adSdkKey);
   sdk_->InitializeSdk();
   InitializeRewardedAds();
 }

@@ -44,7 +44,6 @@ class RewardApplovine : public engine::Behaviour<RewardApplovine> {
   void OnRewardedAdReceivedRewardEvent(const std::string&, const engine::AdReward&, const engine::AdInfo&) {}
 
   engine::AdSdk* sdk_ = nullptr;
-  std::string sdkKey_;
   AdSubscriptions sdkInitialized_;
   AdSubscriptions subscriptions_;  // the format's handlers, once
 };
