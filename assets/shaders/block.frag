@@ -13,12 +13,9 @@ precision highp float;
 precision highp int;
 
 #ifdef TILE_ARRAY
-// Few, full inputs: a software rasteriser keeps a four-wide slot per input
-// for every triangle of a frame.
-in vec4 vFaceWorld;      // the face's s, t; world x, z
-in vec3 vTint;
-flat in ivec4 vQuad;     // the quad's bottom-left block on the face (s, t), its width and height
-flat in ivec4 vQuadInfo; // its first face light texel, tile, 1 if the block gives light, direction
+// The quad's constants packed in one flat input (as chunk.vert writes it).
+in vec4 vFaceWorld;  // the face's s, t; world x, z
+flat in uvec4 vQuad;
 uniform highp sampler2DArray _BlockTiles;
 // A face's corner levels bl, tl, tr, br in r, g, b, a; 2048 faces a row.
 uniform highp sampler2D _FaceLight;
@@ -56,19 +53,21 @@ void main() {
   // The fragment's block, kept inside the quad: a fragment on its very edge
   // must not read the light of a face beyond it.
   vec2 onFace = vFaceWorld.xy;
-  ivec2 cell = clamp(ivec2(floor(onFace)), vQuad.xy, vQuad.xy + vQuad.zw - 1);
+  ivec2 quadCell = ivec2(vQuad.y & 1023u, (vQuad.y >> 10) & 1023u) - 512;
+  ivec2 quadSize = ivec2((vQuad.y >> 20) & 15u, (vQuad.y >> 24) & 15u) + 1;
+  ivec2 cell = clamp(ivec2(floor(onFace)), quadCell, quadCell + quadSize - 1);
   vec2 st = clamp(onFace - vec2(cell), 0.0, 1.0);
-  ivec2 inQuad = cell - vQuad.xy;
-  int face = vQuadInfo.x + inQuad.y * vQuad.z + inQuad.x;
+  ivec2 inQuad = cell - quadCell;
+  int face = int(vQuad.x & 0x7FFFFFu) + inQuad.y * quadSize.x + inQuad.x;
   vec4 corners = floor(texelFetch(_FaceLight, ivec2(face % kFaceLightWidth, face / kFaceLightWidth), 0) * 255.0 + 0.5);
   // The level from the unbroken coordinate: it does not jump at the block
   // edges inside a merged quad.
-  vec4 texel = textureLod(_BlockTiles, vec3(st, float(vQuadInfo.y)), TexelLod(onFace * float(textureSize(_BlockTiles, 0).x)));
+  vec4 texel = textureLod(_BlockTiles, vec3(st, float(vQuad.x >> 24)), TexelLod(onFace * float(textureSize(_BlockTiles, 0).x)));
   float la = corners.r, lb = corners.g, lc = corners.b, ld = corners.a;
   float light = st.y >= st.x ? la + st.x * (lc - lb) + st.y * (lb - la) : la + st.x * (ld - la) + st.y * (lc - ld);
-  bool emissive = vQuadInfo.z != 0;
-  vec3 tint = vTint;
-  int dir = vQuadInfo.w;
+  bool emissive = (vQuad.x & 0x800000u) != 0u;
+  vec3 tint = vec3(uvec3(vQuad.z, vQuad.z >> 8, vQuad.z >> 16) & 255u) / 255.0;
+  int dir = int(vQuad.y >> 28);
   vec2 worldXZ = vFaceWorld.zw;
 #else
   vec4 texel = textureLod(_BlockTextures, vUv, TexelLod(vUv * float(textureSize(_BlockTextures, 0).x)));

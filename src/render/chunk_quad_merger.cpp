@@ -30,9 +30,8 @@ uint32_t PackPosition(int x, int y, int z, int dir, int tile) {
 }  // namespace
 
 const engine::VertexLayout& ChunkQuadMerger::Layout() {
-  using T = engine::AttributeType;
-  static const engine::VertexLayout layout{uint32_t(sizeof(ChunkDrawQuad)),
-                                           {{0, 1, T::UnsignedInt, 0}, {1, 1, T::UnsignedInt, 4}, {2, 4, T::UnsignedByteNormalized, 8}}};
+  // Records, not vertices: the shader fetches them (Mesh::PackedDraw::quadRecords).
+  static const engine::VertexLayout layout{uint32_t(sizeof(ChunkDrawQuad)), {}};
   return layout;
 }
 

@@ -10,7 +10,7 @@
 // from block to block almost everywhere, so merging by light would leave most
 // faces alone.
 //
-// A quad is one 12-byte record (the GPU gets it once a corner): the packed word (x 0-6, z 7-13, y 14-22 of its bottom-left
+// A quad is one 12-byte record (the GPU keeps it in a record texture): the packed word (x 0-6, z 7-13, y 14-22 of its bottom-left
 // corner in region units, face direction 23-25 as +x -x +y -y +z -z, atlas
 // tile 26-31 as row * 8 + column), the light word (bits 0-22 the index of the
 // quad's first face-light texel, bit 23 on the tiles of blocks that give light,
@@ -74,7 +74,8 @@ class ChunkQuadMerger {
     std::array<bool, kAtlasTiles> emissive{};
   };
 
-  // The vertex layout of ChunkDrawQuad for the "chunk" material.
+  // The record layout of ChunkDrawQuad for the "chunk" material (its size;
+  // the shader reads the fields from the record texture).
   static const engine::VertexLayout& Layout();
 
   // Reads the quads in `built` (four vertices each, as the mesh builder makes

@@ -54,6 +54,8 @@ GlesGraphics::GlesGraphics(Runtime& runtime, SDL_Window* window, std::string sha
 }
 
 GlesGraphics::~GlesGraphics() {
+  for (void* fence : frameFences_) glDeleteSync(static_cast<GLsync>(fence));
+  if (scratch_.quadPattern) glDeleteBuffers(1, &scratch_.quadPattern);
   meshes_.clear();
   for (auto& [ptr, slot] : textures_)
     if (slot.handle) glDeleteTextures(1, &slot.handle);
@@ -63,6 +65,7 @@ GlesGraphics::~GlesGraphics() {
 }
 
 void GlesGraphics::RenderFrame(Scene& scene) {
+  WaitForQueuedFrames();
   SDL_GL_GetDrawableSize(window_, &width_, &height_);
   int errors = stats_.glErrors;
   stats_ = RenderStats{};
@@ -93,6 +96,7 @@ void GlesGraphics::RenderFrame(Scene& scene) {
   }
   if (ready_) ForgetGone(scene);
   for (auto& [r, gpu] : meshes_) stats_.gpuBufferBytes += gpu->bufferBytes();
+  stats_.gpuBufferBytes += scratch_.quadPatternBytes();
 
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
@@ -112,6 +116,17 @@ void GlesGraphics::RenderFrame(Scene& scene) {
   }
   CheckErrors();
   SDL_GL_SwapWindow(window_);
+  frameFences_.push_back(glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0));
+}
+
+void GlesGraphics::WaitForQueuedFrames() {
+  while (frameFences_.size() > size_t(kQueuedFrames)) {
+    GLsync oldest = static_cast<GLsync>(frameFences_.front());
+    // A driver that never signals must not stop the game: after a second the frame goes ahead.
+    glClientWaitSync(oldest, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000ull);
+    glDeleteSync(oldest);
+    frameFences_.pop_front();
+  }
 }
 
 void GlesGraphics::CheckErrors() {
@@ -151,6 +166,8 @@ namespace {
 // Texture units from here on hold a renderer's own textures (GL ES 3.0 gives a
 // fragment shader at least 16); the globals and a material's use the first.
 constexpr int kRendererTextureUnit = 8;
+// A mesh's quad records, read by the vertex shader.
+constexpr int kQuadRecordsUnit = 7;
 }  // namespace
 
 void GlesGraphics::BindRendererTextures(ShaderProgram& p, const MeshRenderer& renderer) {
@@ -349,6 +366,12 @@ void GlesGraphics::DrawView(Scene& scene, const View& view, bool warmUp) {
       glUniformMatrix4fv(p.Uniform("uModel"), 1, GL_FALSE, glm::value_ptr(d.item->model));
       BindRendererTextures(p, *d.item->renderer);
       d.item->gpu->Bind();
+      if (const unsigned records = d.item->gpu->recordTexture()) {
+        glActiveTexture(GL_TEXTURE0 + kQuadRecordsUnit);
+        glBindTexture(GL_TEXTURE_2D, records);
+        glUniform1i(p.Uniform(GpuMesh::kQuadRecordsUniform), kQuadRecordsUnit);
+        glActiveTexture(GL_TEXTURE0);
+      }
       size_t index = size_t(d.item - items.data());
       if (!meshDrawn[index] && !warmUp) {
         meshDrawn[index] = true;

@@ -7,8 +7,14 @@
 // outside the view frustum, sub-meshes also skipped when all their faces point
 // away), sub-mesh by sub-mesh in material queue order and near to far within
 // a queue; then the crosshair and the overlay; then the frame is kept if a
-// capture was asked for, and presented. Materials build on first use. Needs
-// the window's GL context current; frame thread only.
+// capture was asked for, and presented. Materials build on first use.
+//
+// A frame starts only once the one before the last has been drawn by the GPU:
+// one presented frame may wait to be drawn while the next is sent, never
+// more, so the driver's memory for queued frames (a tiler's binning memory, a
+// software rasteriser's scenes) and the input latency stay bounded. Needs the
+// window's GL context current; frame thread only.
+#include <deque>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -49,6 +55,11 @@ class GlesGraphics final : public Graphics {
   void DrawScreenQuad(Vec4 rectPixels, const std::shared_ptr<Texture>& texture, Vec4 uvRect, Vec4 tint) override;
 
  private:
+  // Presented frames the GPU may still be drawing when a new frame starts.
+  static constexpr int kQueuedFrames = 1;
+  void WaitForQueuedFrames();
+  std::deque<void*> frameFences_;  // GLsync of each presented frame not yet waited for, oldest first
+
   struct View {
     Vec3 position;
     Quat rotation;

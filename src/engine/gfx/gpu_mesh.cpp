@@ -44,6 +44,7 @@ GpuMesh::~GpuMesh() {
   if (vao_) glDeleteVertexArrays(1, &vao_);
   if (vbo_) glDeleteBuffers(1, &vbo_);
   if (ibo_) glDeleteBuffers(1, &ibo_);
+  if (recordTexture_) glDeleteTextures(1, &recordTexture_);
 }
 
 void GpuMesh::Upload(const Mesh& mesh, Scratch& s) {
@@ -74,9 +75,9 @@ void GpuMesh::UploadPacked(const Mesh& mesh, const Mesh::PackedDraw& draw, Scrat
   boundsMax_ = draw.boundsMax;
   const size_t n = draw.vertexCount;
   bool valid = draw.layout.stride > 0 && draw.vertices.size() >= n * draw.layout.stride;
+  if (draw.quadRecords) valid = valid && draw.layout.stride % 4 == 0 && draw.layout.stride <= 16;
   for (uint32_t i : draw.indices) valid = valid && i < n;
-  // Quads given as one record each go up as four copies, one a corner.
-  const size_t vertices = draw.quadRecords ? n * 4 : n;
+  // Quads given as one record each are drawn as four corners.
   const size_t indexCount = draw.quadRecords ? n * 6 : draw.indices.size();
   for (const Mesh::SubMesh& m : draw.subMeshes)
     valid = valid && m.firstIndex >= 0 && m.indexCount >= 0 && size_t(m.firstIndex + m.indexCount) <= indexCount;
@@ -89,37 +90,16 @@ void GpuMesh::UploadPacked(const Mesh& mesh, const Mesh::PackedDraw& draw, Scrat
   subMeshes_ = draw.subMeshes;
   indexCount_ = int64_t(indexCount);
   if (draw.quadRecords) {
-    const size_t stride = draw.layout.stride;
-    s.vertices.resize(vertices * stride);
-    for (size_t q = 0; q < n; ++q)
-      for (int k = 0; k < 4; ++k)
-        std::memcpy(s.vertices.data() + (4 * q + size_t(k)) * stride, draw.vertices.data() + q * stride, stride);
-    // Sent only when the mesh has more quads than the buffer covers (or needs
-    // wider indices than it holds); 16-bit while the vertices allow.
-    const size_t quads = n;
-    const bool fitsShort = vertices <= size_t(std::numeric_limits<uint16_t>::max()) + 1;
-    s.indices.clear();
-    if (quads > patternQuads_ || shortIndices_ != fitsShort) {
-      shortIndices_ = fitsShort;
-      const size_t most = (size_t(std::numeric_limits<uint16_t>::max()) + 1) / 4;
-      patternQuads_ = dynamic_ ? quads + quads / 8 : quads;
-      if (shortIndices_) patternQuads_ = std::min(patternQuads_, most);
-      const size_t width = shortIndices_ ? 2 : 4;
-      s.indices.resize(patternQuads_ * 6 * width);
-      for (size_t q = 0; q < patternQuads_; ++q) {
-        const uint32_t b = uint32_t(4 * q);
-        const uint32_t six[6] = {b, b + 1, b + 2, b + 2, b + 3, b};
-        for (int k = 0; k < 6; ++k) {
-          if (shortIndices_) Put(s.indices, (q * 6 + size_t(k)) * 2, uint16_t(six[k]));
-          else Put(s.indices, (q * 6 + size_t(k)) * 4, six[k]);
-        }
-      }
+    if (!SendRecords(draw)) {
+      LogWarning("Mesh {}: {} quad records do not fit a record texture; not drawn", mesh.name, n);
+      subMeshes_.clear();
+      indexCount_ = 0;
+      return;
     }
-    Send(s, draw.layout);
+    UseQuadPattern(n, s);
     return;
   }
   s.vertices.assign(draw.vertices.begin(), draw.vertices.begin() + std::ptrdiff_t(n * draw.layout.stride));
-  patternQuads_ = 0;
   shortIndices_ = n <= std::numeric_limits<uint16_t>::max();
   if (shortIndices_) {
     s.indices.resize(draw.indices.size() * 2);
@@ -129,6 +109,76 @@ void GpuMesh::UploadPacked(const Mesh& mesh, const Mesh::PackedDraw& draw, Scrat
     if (!draw.indices.empty()) std::memcpy(s.indices.data(), draw.indices.data(), s.indices.size());
   }
   Send(s, draw.layout);
+}
+
+void GpuMesh::UseQuadPattern(size_t quads, Scratch& s) {
+  if (!vao_) {
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+    glGenBuffers(1, &ibo_);
+  }
+  glBindVertexArray(vao_);
+  if (quads > s.quadPatternQuads) {
+    // Grown with headroom: regions gain quads as the world around them loads.
+    s.quadPatternQuads = quads + quads / 4;
+    std::vector<uint32_t> pattern(s.quadPatternQuads * 6);
+    for (size_t q = 0; q < s.quadPatternQuads; ++q) {
+      const uint32_t b = uint32_t(4 * q);
+      const uint32_t six[6] = {b, b + 1, b + 2, b + 2, b + 3, b};
+      std::copy_n(six, 6, pattern.data() + q * 6);
+    }
+    if (!s.quadPattern) glGenBuffers(1, &s.quadPattern);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.quadPattern);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(pattern.size() * sizeof(uint32_t)), pattern.data(),
+                 GL_STATIC_DRAW);
+  }
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.quadPattern);
+  for (unsigned i = 0; i < 32; ++i)
+    if (enabledAttributes_ >> i & 1) glDisableVertexAttribArray(i);
+  enabledAttributes_ = 0;
+  glBindVertexArray(0);
+  shortIndices_ = false;
+}
+
+bool GpuMesh::SendRecords(const Mesh::PackedDraw& draw) {
+  static constexpr GLenum kFormats[4][2] = {
+      {GL_R32UI, GL_RED_INTEGER}, {GL_RG32UI, GL_RG_INTEGER}, {GL_RGB32UI, GL_RGB_INTEGER}, {GL_RGBA32UI, GL_RGBA_INTEGER}};
+  const size_t stride = draw.layout.stride, n = draw.vertexCount;
+  const int rows = int(std::max<size_t>(1, (n + kQuadRecordsWidth - 1) / kQuadRecordsWidth));
+  GLint most = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &most);
+  if (rows > most) return false;
+  const GLenum* format = kFormats[stride / 4 - 1];
+  if (!recordTexture_) {
+    glGenTextures(1, &recordTexture_);
+    glBindTexture(GL_TEXTURE_2D, recordTexture_);
+    // Integer textures are read whole texels at a time (and are incomplete with filtering).
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  } else {
+    glBindTexture(GL_TEXTURE_2D, recordTexture_);
+  }
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  if (rows > recordRows_ || int(stride) != recordStride_) {
+    // Room to grow, as the buffers of a dynamic mesh have.
+    recordRows_ = dynamic_ ? std::min(int(most), int(double(rows) * kGrowth) + 1) : rows;
+    recordStride_ = int(stride);
+    recordCapacity_ = size_t(recordRows_) * kQuadRecordsWidth * stride;
+    glTexImage2D(GL_TEXTURE_2D, 0, GLint(format[0]), kQuadRecordsWidth, recordRows_, 0, format[1], GL_UNSIGNED_INT,
+                 nullptr);
+  }
+  // The full rows, then what there is of the last one.
+  const int fullRows = int(n / kQuadRecordsWidth), rest = int(n % kQuadRecordsWidth);
+  const uint8_t* data = draw.vertices.data();
+  if (fullRows > 0)
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kQuadRecordsWidth, fullRows, format[1], GL_UNSIGNED_INT, data);
+  if (rest > 0)
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, fullRows, rest, 1, format[1], GL_UNSIGNED_INT,
+                    data + size_t(fullRows) * kQuadRecordsWidth * stride);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  return true;
 }
 
 void GpuMesh::UploadFloats(const Mesh& mesh, Scratch& s) {
@@ -153,7 +203,6 @@ void GpuMesh::UploadFloats(const Mesh& mesh, Scratch& s) {
   }
   if (n == 0) boundsMin_ = boundsMax_ = Vec3(0);
 
-  patternQuads_ = 0;
   shortIndices_ = n <= std::numeric_limits<uint16_t>::max();
   const size_t width = shortIndices_ ? 2 : 4;
   s.indices.resize(tri.size() / 3 * 3 * width);

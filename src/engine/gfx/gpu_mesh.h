@@ -4,11 +4,13 @@
 // and the mesh's sub-meshes (index ranges, each with its material and facing).
 //
 // A mesh with a PackedDraw goes up as the caller packed it, in the caller's
-// layout; any other mesh goes up in the float layout (36 bytes a vertex) as a
-// single sub-mesh with the renderer's material. Indices are 16-bit whenever
-// the vertices allow. (One record a quad, drawn instanced, was tried: on a
-// software rasteriser every instance costs a pass of its own, 2.5 times the
-// frame time of four vertices a quad.) Needs a current GL context; frame thread only.
+// layout, or with quad records as a record texture and an index pattern (see
+// Mesh::PackedDraw); any other mesh goes up in the float layout (36 bytes a
+// vertex) as a single sub-mesh with the renderer's material. Indices are
+// 16-bit whenever the vertices allow. (Quad records were tried as vertex
+// data, four copies a quad: four times the GPU memory; and drawn instanced:
+// on a software rasteriser every instance costs a pass of its own, 2.5 times
+// the frame time.) Needs a current GL context; frame thread only.
 #include <cstdint>
 #include <vector>
 
@@ -20,6 +22,10 @@ namespace engine {
 class GpuMesh {
  public:
   static constexpr int kFloatVertexBytes = 36;
+  // The quad record texture's sampler uniform (an unsigned integer sampler)
+  // and its texels per row.
+  static constexpr const char* kQuadRecordsUniform = "_QuadRecords";
+  static constexpr int kQuadRecordsWidth = 2048;
 
   GpuMesh() = default;
   ~GpuMesh();
@@ -28,9 +34,15 @@ class GpuMesh {
 
   // Byte buffers an upload fills before sending; one set serves every mesh so
   // that no CPU copy of the GPU data stays behind per mesh.
+  // Also the one index pattern (0-1-2, 2-3-0 a quad, 32-bit) that every mesh
+  // of quad records draws from, grown to the most quads any mesh has; its
+  // owner deletes the buffer.
   struct Scratch {
     std::vector<uint8_t> vertices;
     std::vector<uint8_t> indices;
+    unsigned quadPattern = 0;
+    size_t quadPatternQuads = 0;
+    int64_t quadPatternBytes() const { return int64_t(quadPatternQuads * 6 * sizeof(uint32_t)); }
   };
 
   // Uploads `mesh`. Buffers grow only when the data outgrows them; those of a
@@ -55,7 +67,12 @@ class GpuMesh {
   // Whether the caller's layout went up (rather than the float layout).
   Vec3 boundsMin() const { return boundsMin_; }
   Vec3 boundsMax() const { return boundsMax_; }
-  int64_t bufferBytes() const { return int64_t(vboCapacity_ + iboCapacity_); }
+  // GPU memory: vertex and index buffers and the quad record texture (not
+  // the shared quad pattern).
+  int64_t bufferBytes() const { return int64_t(vboCapacity_ + iboCapacity_ + recordCapacity_); }
+  // The quad record texture (0 when the mesh has none); the caller binds it
+  // to kQuadRecordsUniform before drawing.
+  unsigned recordTexture() const { return recordTexture_; }
 
   // What was uploaded last, so a renderer knows when to upload again.
   const Mesh* source = nullptr;
@@ -66,11 +83,15 @@ class GpuMesh {
   void UploadPacked(const Mesh& mesh, const Mesh::PackedDraw& draw, Scratch& s);
   void UploadFloats(const Mesh& mesh, Scratch& s);
   void Send(Scratch& s, const VertexLayout& layout);
+  bool SendRecords(const Mesh::PackedDraw& draw);
+  void UseQuadPattern(size_t quads, Scratch& s);
 
   unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
   size_t vboCapacity_ = 0, iboCapacity_ = 0;
+  unsigned recordTexture_ = 0;
+  int recordRows_ = 0, recordStride_ = 0;  // the texture's rows and bytes a texel
+  size_t recordCapacity_ = 0;
   uint32_t enabledAttributes_ = 0;  // a bit per attribute location the vertex array has on
-  size_t patternQuads_ = 0;  // quads the index buffer's quad pattern covers (0: not a pattern)
   bool packed_ = false;
   bool shortIndices_ = true;
   bool dynamic_ = false;  // the mesh's hint: buffers keep headroom to grow into

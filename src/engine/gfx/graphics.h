@@ -22,7 +22,7 @@ struct RenderStats {
   int uiDrawCalls = 0;             // of the UI batch
   int meshesDrawn = 0;
   int meshesCulled = 0;            // outside the view frustum
-  int64_t gpuBufferBytes = 0;      // vertex and index buffers held on the GPU
+  int64_t gpuBufferBytes = 0;      // vertex and index buffers and quad record textures held on the GPU
   int glErrors = 0;                // GL errors seen since the backend started
 };
 

@@ -45,11 +45,13 @@ class Mesh {
     size_t vertexCount = 0;
     std::vector<uint32_t> indices;
     // Set instead of filling `indices` when each vertex record is a whole
-    // quad: the GPU side sends it as four vertices, its corners 0-3 (the
-    // shader tells which by gl_VertexID & 3), drawn as triangles 0-1-2 and
-    // 2-3-0, and keeps that pattern in its index buffer, sent again only when
-    // it grows. The CPU copy stays a quarter of the size; sub-mesh ranges
-    // count six indices a quad.
+    // quad (4, 8, 12 or 16 bytes of 32-bit words): the GPU side keeps the
+    // records in an integer texture, GpuMesh::kQuadRecordsUniform, one texel a
+    // record and GpuMesh::kQuadRecordsWidth a row, and draws four corners a
+    // quad from a pattern of indices (triangles 0-1-2 and 2-3-0) with no
+    // vertex attributes: the shader reads record gl_VertexID >> 2 and tells
+    // the corner by gl_VertexID & 3. The GPU copy is as small as the CPU one;
+    // sub-mesh ranges count six indices a quad.
     bool quadRecords = false;
     std::vector<SubMesh> subMeshes;  // ranges of `indices` (or of the pattern)
     Vec3 boundsMin{0, 0, 0}, boundsMax{0, 0, 0};  // of the positions, mesh space
