@@ -294,6 +294,8 @@ void App::Frame() {
   bool lastFrame = (!waitForWorld && frames >= 0 && rt.time().frameCount() >= frames) || rt.quitRequested;
 
   Scene* scene = rt.scenes().activeScene();
+  // The frame in which a loading screen lifts was still drawn under it.
+  bool drawnCovered = false;
   if (scene) {
     int steps = rt.time().TakeFixedSteps();
     for (int i = 0; i < steps; ++i) {
@@ -312,6 +314,7 @@ void App::Frame() {
     bool capture = lastFrame && !rt.options().screenshot.empty();
     if (capture) rt.graphics().RequestCapture();
     rt.graphics().uiBatch = &rt.gui().BuildBatch();
+    drawnCovered = rt.graphics().worldCovered;
     rt.graphics().RenderFrame(*scene);
     if (capture) SaveScreenshot();
   }
@@ -327,7 +330,8 @@ void App::Frame() {
   if (rt.quitRequested) quit_ = true;
   if (rt.options().benchFrame) {
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count();
-    bool done = bench_.AddFrame(seconds, rt.graphics().worldCovered, rt.contentLoading, rt.graphics().stats());
+    bool done = bench_.AddFrame(seconds, rt.graphics().worldCovered || drawnCovered, rt.contentLoading,
+                                rt.graphics().stats());
     if (done || (quit_ && !benchPrinted_)) {
       std::printf("%s\n", bench_.Report().c_str());
       std::fflush(stdout);

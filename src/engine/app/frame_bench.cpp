@@ -11,7 +11,10 @@ namespace engine {
 bool FrameBench::AddFrame(double seconds, bool worldCovered, bool loading, const RenderStats& stats) {
   if (done()) return true;
   if (following_) {
-    if (worldCovered) return false;
+    // From the first frame after the loading screen: what comes before it
+    // (the menu's frame that opens the game) is not play.
+    if (worldCovered) sawCover_ = true;
+    if (worldCovered || !sawCover_) return false;
     samples_.push_back(seconds);
     last_ = stats;
     return false;

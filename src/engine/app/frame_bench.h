@@ -1,15 +1,16 @@
 #pragma once
 // --bench-frame: measures whole frames once the world is on screen and still.
 //
-// It waits while the world is covered (the loading screen) or while the scene
-// reports content still arriving (Runtime::contentLoading: chunks to show or
-// rebuild), lets a few more frames settle (uploads of the last meshes), then
+// It waits while the world is covered (the loading screen, and the frame in
+// which it lifts, drawn before it did) or while the scene reports content
+// still arriving (Runtime::contentLoading: chunks to show or rebuild), lets a few more frames settle (uploads of the last meshes), then
 // times a fixed number of frames and prints one line: median, 90th and 99th
 // percentile and longest frame, triangles submitted and shown, draw calls,
 // meshes drawn and culled, GPU buffer bytes and peak resident memory. A scene
 // that never settles is measured anyway after kMaxWaitFrames, and the line
-// says so. With an input script (FollowScript) it measures every uncovered
-// frame until the script quits instead: frame pacing while the player moves.
+// says so. With an input script (FollowScript) it measures every frame from
+// the loading screen's end until the script quits instead: frame pacing while
+// the player moves.
 // Frame thread.
 #include <cstdint>
 #include <string>
@@ -43,6 +44,7 @@ class FrameBench {
   int waited_ = 0;
   bool forced_ = false;  // measured although loading never ended
   bool following_ = false;
+  bool sawCover_ = false;  // following: the loading screen has been up
   std::vector<double> samples_;
   RenderStats last_;
 };

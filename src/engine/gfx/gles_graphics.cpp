@@ -453,7 +453,12 @@ unsigned GlesGraphics::TextureHandle(const std::shared_ptr<Texture>& texture) {
     slot.version = 0;
   }
   if (slot.handle && slot.version == texture->version()) return slot.handle;
-  if (!slot.handle) glGenTextures(1, &slot.handle);
+  // A changed texture goes up into a texture object of its own: a frame still
+  // queued for the GPU may read the old one, and writing into that would wait
+  // for the frame (a region's face light changed mid-flight stalled 7-14 ms).
+  // The driver frees the old one once nothing reads it.
+  if (slot.handle) glDeleteTextures(1, &slot.handle);
+  glGenTextures(1, &slot.handle);
   // A texture of several layers is an array: each layer mipmaps on its own.
   const GLenum target = texture->layers() > 1 ? GL_TEXTURE_2D_ARRAY : GL_TEXTURE_2D;
   glBindTexture(target, slot.handle);
