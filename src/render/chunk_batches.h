@@ -1,7 +1,7 @@
 #pragma once
 // Draws the shown chunks in batches: the drawing form of every chunk (see
 // ChunkQuadMerger) goes into the mesh of its region, a square of 4 x 4 chunks,
-// so the GPU gets one vertex buffer and a few draws per region instead of
+// so the GPU gets one record texture and a few draws per region instead of
 // several per chunk. Regions are drawn near to far and culled against the view
 // like any mesh, and within them the parts of the 16-block sections that no
 // line of sight from the camera reaches (SectionVisibility) are skipped.
@@ -22,7 +22,7 @@
 // renderer); each chunk's texels are one run of it.
 //
 // A region's mesh and light keep their data on the CPU because they are read
-// again: when one chunk of the region changes, the others' vertices and texels
+// again: when one chunk of the region changes, the others' records and texels
 // are copied over from there into scratch buffers that then become the mesh's
 // and the texture's (the old ones become the next scratch), so nothing is
 // allocated in the steady state. A chunk that leaves only stops being drawn
