@@ -14,6 +14,7 @@
 #include "engine/app/app.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/gles_graphics.h"
+#include "engine/gfx/gpu_mesh.h"
 #include "engine/gfx/material.h"
 #include "engine/gfx/mesh.h"
 #include "engine/gfx/mesh_filter.h"
@@ -42,6 +43,24 @@ out vec4 vColor;
 void main() {
   vec3 p = vec3(float(aWord & 255u) - 128.0, float((aWord >> 8) & 255u) - 128.0, 0.0);
   vColor = aColor;
+  gl_Position = uViewProj * uModel * vec4(p, 1.0);
+}
+)";
+// Quad records (a position word and a colour) read from the record texture;
+// the corner from gl_VertexID, one unit around the record's position.
+const char* kRecordsVert = R"(#version 300 es
+precision highp float;
+precision highp int;
+uniform highp usampler2D _QuadRecords;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+out vec4 vColor;
+void main() {
+  int q = gl_VertexID >> 2, k = gl_VertexID & 3;
+  uvec2 r = texelFetch(_QuadRecords, ivec2(q % 2048, q / 2048), 0).xy;
+  vec2 corner = vec2(k >= 2 ? 1.0 : -1.0, k == 1 || k == 2 ? 1.0 : -1.0);
+  vec3 p = vec3(float(r.x & 255u) - 128.0 + corner.x, float((r.x >> 8) & 255u) - 128.0 + corner.y, 0.0);
+  vColor = vec4(uvec4(r.y, r.y >> 8, r.y >> 16, r.y >> 24) & 255u) / 255.0;
   gl_Position = uViewProj * uModel * vec4(p, 1.0);
 }
 )";
@@ -107,6 +126,7 @@ class GlesGraphicsTest : public ::testing::Test {
     ::setenv("ALSOFT_DRIVERS", "null", 0);
     Write(dir.path() + "/word.vert", kWordVert);
     Write(dir.path() + "/tint.frag", kTintFrag);
+    Write(dir.path() + "/records.vert", kRecordsVert);
     Write(dir.path() + "/sky.vert", kSkyVert);
     Write(dir.path() + "/sky.frag", kSkyFrag);
     // The backend's own programs (UI, overlay, panorama) come along unchanged.
@@ -176,6 +196,38 @@ TEST_F(GlesGraphicsTest, TheCallersLayoutAndTheMaterialsParametersDecideThePixel
   // Redefining the material builds it again with the new value.
   app->runtime().materials().Define("red", Tint({1, 1, 0, 1}, 1));
   EXPECT_EQ(Centre(), (Rgba32{255, 255, 0, 255}));
+}
+
+// n quad records; the last covers the centre in `colour`, the others lie off to the side.
+engine::Mesh::PackedDraw Records(int n, Rgba32 colour) {
+  engine::Mesh::PackedDraw d;
+  d.layout = {8, {}};
+  d.quadRecords = true;
+  d.vertexCount = size_t(n);
+  d.vertices.resize(size_t(n) * 8);
+  for (int q = 0; q < n; ++q) {
+    const uint32_t word = q == n - 1 ? Word(0, 0) : Word(100, 0);
+    const Rgba32 c = q == n - 1 ? colour : Rgba32{0, 255, 0, 255};
+    std::memcpy(d.vertices.data() + 8 * size_t(q), &word, 4);
+    std::memcpy(d.vertices.data() + 8 * size_t(q) + 4, &c, 4);
+  }
+  d.subMeshes = {{0, int64_t(n) * 6, "", engine::Mesh::kNoFacing, 0, 0}};
+  d.boundsMin = {-1, -1, 0};
+  d.boundsMax = {101, 1, 0};
+  return d;
+}
+
+TEST_F(GlesGraphicsTest, QuadRecordsAreReadFromTheRecordTextureOnAnyRow) {
+  std::shared_ptr<engine::Mesh> mesh;
+  // Past two full rows of records, then a mesh of less than one row in the same texture.
+  Start([&](engine::Scene& s) { mesh = Add(s, Records(2 * engine::GpuMesh::kQuadRecordsWidth + 5, {0, 0, 255, 255}), "records"); });
+  engine::Material records = Tint({1, 1, 1, 1}, 0);
+  records.vertexShader = "records.vert";
+  app->runtime().materials().Define("records", records);
+  EXPECT_EQ(Centre(), (Rgba32{0, 0, 255, 255}));
+  mesh->SetPackedDraw(Records(7, {255, 0, 0, 255}));
+  EXPECT_EQ(Centre(), (Rgba32{255, 0, 0, 255}));
+  EXPECT_EQ(app->runtime().graphics().stats().trianglesSubmitted, 14);
 }
 
 TEST_F(GlesGraphicsTest, LaterQueuesDrawOverEarlierOnesWhateverTheSubMeshOrder) {
