@@ -19,7 +19,6 @@
 #include <thread>
 #include <vector>
 
-
 #include "engine/gfx/camera.h"
 #include "engine/gfx/frustum.h"
 #include "engine/jobs/job_pool.h"

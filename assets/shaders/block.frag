@@ -15,7 +15,7 @@ precision highp int;
 #ifdef TILE_ARRAY
 // The quad's constants packed in one flat input (as chunk.vert writes it).
 in vec4 vFaceWorld;  // the face's s, t; world x, z
-flat in uvec4 vQuad;
+flat in uvec3 vQuad;
 uniform highp sampler2DArray _BlockTiles;
 // A face's corner levels bl, tl, tr, br in r, g, b, a; 2048 faces a row.
 uniform highp sampler2D _FaceLight;

@@ -23,7 +23,7 @@ out vec4 vFaceWorld;  // the face's s, t (one unit a block, the way the tile lie
 // light (23), tile (24-29); y: the quad's bottom-left block on the face, s + 512
 // (0-9) and t + 512 (10-19), its width - 1 (20-23) and height - 1 (24-27), the
 // direction (28-30); z: the tint's r, g, b bytes.
-flat out uvec4 vQuad;
+flat out uvec3 vQuad;
 
 // The tile's s and t axes on the faces of each direction.
 const vec3 kS[6] = vec3[6](vec3(0, 0, 1), vec3(0, 0, -1), vec3(1, 0, 0), vec3(1, 0, 0), vec3(-1, 0, 0), vec3(1, 0, 0));
@@ -45,9 +45,9 @@ void main() {
   // with the rest.
   vec2 o = vec2(dot(kS[dir], origin), dot(kT[dir], origin));
   uvec2 st0 = uvec2(ivec2(round(o)) + 512);
-  vQuad = uvec4(light & 0xFFFFFFu | (place >> 26) << 24,
+  vQuad = uvec3(light & 0xFFFFFFu | (place >> 26) << 24,
                 st0.x | st0.y << 10 | uint(size.x - 1) << 20 | uint(size.y - 1) << 24 | uint(dir) << 28,
-                record.z & 0xFFFFFFu, 0u);
+                record.z & 0xFFFFFFu);
   vec4 world = uModel * vec4(local, 1.0);
   vFaceWorld = vec4(o + corner, world.xz);
   gl_Position = uViewProj * world;

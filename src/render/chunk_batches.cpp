@@ -153,13 +153,13 @@ ChunkBatches::Region* ChunkBatches::RegionFor(engine::Int2 chunk, bool create) {
   return region;
 }
 
-void ChunkBatches::SetChunk(engine::Int2 chunk, const ChunkDrawForm& form, const uint16_t* sectionJoins) {
+void ChunkBatches::SetChunk(engine::Int2 chunk, const ChunkDrawForm& form,
+                            const uint16_t sectionJoins[SectionVisibility::kSections]) {
   if (form.empty()) {
     RemoveChunk(chunk);
     return;
   }
-  if (sectionJoins) visibility_.SetChunk(chunk, sectionJoins);
-  else visibility_.RemoveChunk(chunk);
+  visibility_.SetChunk(chunk, sectionJoins);
   Region* region = RegionFor(chunk, true);
   if (!region) return;
   Assemble(*region, SlotOf(chunk), &form, chunk);
@@ -268,16 +268,14 @@ void ChunkBatches::Assemble(Region& region, int changed, const ChunkDrawForm* fo
   c.texelStart = changedStart;
   c.texelCount = formTexels();
 
-  // Bucket of a quad: opaque ones by group (+y, +x -x, +z -z, -y), then by
-  // section from the top down, then by chunk, then by band of planes from
-  // high to low; see-through ones by chunk in the last buckets. Sections go
-  // first because a view draws the upper ones of most chunks and few of the
-  // closed ones below: what it draws of a region stays a few runs. Tops come first: drawn before the walls of the caves
-  // below them, they hide those from the depth test before any is shaded.
-  // Each group's chunks go in the order of its axis from high to low, so that
-  // the chunks whose faces turn to the camera (those on the camera's side of
-  // the faces) follow each other and the visible ones of a region stay one
-  // run of the buffer: one draw, however many chunks the view holds.
+  // Bucket of a quad: opaque ones by group (+y, +x -x, +z -z, -y), then by section from the top down, then by
+  // chunk, then by band of planes from high to low; see-through ones by chunk in the last buckets. Sections
+  // go first because a view draws the upper ones of most chunks and few of the closed ones below: what it
+  // draws of a region stays a few runs. Tops come first: drawn before the walls of the caves below them, they
+  // hide those from the depth test before any is shaded. Each group's chunks go in the order of its axis from
+  // high to low, so that the chunks whose faces turn to the camera (those on the camera's side of the faces)
+  // follow each other and the visible ones of a region stay one run of the buffer: one draw, however many
+  // chunks the view holds.
   static constexpr int kGroupDir[6] = {2, 0, 1, 4, 5, 3};
   static constexpr int kGroupOfDir[6] = {1, 2, 0, 5, 3, 4};
   auto rankOf = [](int group, int slot) {

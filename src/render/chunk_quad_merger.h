@@ -10,18 +10,18 @@
 // from block to block almost everywhere, so merging by light would leave most
 // faces alone.
 //
-// A quad is one 12-byte record (the GPU keeps it in a record texture): the packed word (x 0-6, z 7-13, y 14-22 of its bottom-left
-// corner in region units, face direction 23-25 as +x -x +y -y +z -z, atlas
-// tile 26-31 as row * 8 + column), the light word (bits 0-22 the index of the
-// quad's first face-light texel, bit 23 on the tiles of blocks that give light,
-// bits 24-27 free for the caller, bits 28-31 the quad's width in blocks - 1)
-// and the tint (r, g, b, and the quad's height in blocks - 1). Width runs
-// along the face's tile s axis, height along t (bottom-left, top-left,
-// top-right and bottom-right are the corners in the tile's orientation, where
-// each direction's s and t axes run as CornerOffset says); a quad's texels are
-// its faces row by row from the bottom-left (t rows of s). A texel holds the
-// levels of the face's bottom-left, top-left, top-right and bottom-right
-// corners in r, g, b, a.
+// A quad is one 12-byte record (the GPU keeps it in a record texture): the
+// packed word (x 0-6, z 7-13, y 14-22 of its bottom-left corner in region
+// units, face direction 23-25 as +x -x +y -y +z -z, atlas tile 26-31 as row * 8
+// + column), the light word (bits 0-22 the index of the quad's first face-light
+// texel, bit 23 on the tiles of blocks that give light, bits 24-27 free for the
+// caller, bits 28-31 the quad's width in blocks - 1) and the tint (r, g, b, and
+// the quad's height in blocks - 1). Width runs along the face's tile s axis,
+// height along t (bottom-left, top-left, top-right and bottom-right are the
+// corners in the tile's orientation, where each direction's s and t axes run as
+// CornerOffset says); a quad's texels are its faces row by row from the
+// bottom-left (t rows of s). A texel holds the levels of the face's
+// bottom-left, top-left, top-right and bottom-right corners in r, g, b, a.
 // Positions come out chunk-local (x, z 0-16), texel indices list-local;
 // ChunkBatches adds the chunk's place in its region and in the region's texels.
 //

@@ -14,6 +14,7 @@ constexpr int kRows = kS * kS;  // rows of 16 cells along z, index x * 16 + y
 
 // Bit per side, for the sides a component touches.
 constexpr uint8_t Bit(int side) { return uint8_t(1u << side); }
+constexpr uint8_t kAllSides = 0x3F;
 
 // Every pair bit among a set of sides.
 constexpr std::array<uint16_t, 64> kPairsOfSides = [] {
@@ -120,9 +121,6 @@ constexpr uint8_t kQueued = 1;     // entered, waiting for its turn: may be ente
 constexpr uint8_t kDone = 2;       // its steps are taken
 constexpr uint8_t kClosed = 3;     // never entered: out of range, or out of view
 
-// Entry mask of the camera's own section: it leaves by any side.
-constexpr uint8_t kFromAnywhere = 0x40;
-
 // kPairsBetween[entries][f]: the pair bits that join side f to one of the
 // sides in `entries` (a set of sides).
 constexpr std::array<std::array<uint16_t, 6>, 64> kPairsBetween = [] {
@@ -215,27 +213,29 @@ void SectionVisibility::Resize(int renderDistance) {
   visible_.assign(chunks, 0);
 }
 
-bool SectionVisibility::Enter(int index, uint8_t entries, uint8_t directions, const engine::Frustum& frustum) {
+void SectionVisibility::Enter(int index, uint8_t entries, uint8_t directions, const engine::Frustum& frustum) {
   int sy = index % kSections, cell = index / kSections;
   int gx = cell / width_, gz = cell % width_;
   engine::Vec3 lo{float((origin_.x + gx) * chunk::kSizeX), float(sy * kS), float((origin_.y + gz) * chunk::kSizeZ)};
   if (!frustum.Intersects(lo, lo + engine::Vec3(float(chunk::kSizeX), float(kS), float(chunk::kSizeZ)))) {
     state_[size_t(index)] = kClosed;
-    return false;
+    return;
   }
+  Queue(index, entries, directions);
+}
+
+void SectionVisibility::Queue(int index, uint8_t entries, uint8_t directions) {
   state_[size_t(index)] = kQueued;
   entry_[size_t(index)] = entries;
   taken_[size_t(index)] = directions;
-  visible_[size_t(cell)] |= uint16_t(1u << sy);
+  visible_[size_t(index / kSections)] |= uint16_t(1u << (index % kSections));
   queue_[size_t(queueEnd_++)] = index;
-  return true;
 }
 
 void SectionVisibility::Update(engine::Vec3 cameraPosition, const glm::mat4& viewProj, int renderDistance) {
   renderDistance = std::max(renderDistance, 0);
   if (renderDistance != renderDistance_) Resize(renderDistance);
   updated_ = true;
-  sectionsVisited_ = 0;
   queueEnd_ = 0;
   std::fill(visible_.begin(), visible_.end(), uint16_t(0));
   if (!std::isfinite(cameraPosition.x) || !std::isfinite(cameraPosition.y) || !std::isfinite(cameraPosition.z)) {
@@ -266,12 +266,11 @@ void SectionVisibility::Update(engine::Vec3 cameraPosition, const glm::mat4& vie
   engine::Frustum frustum(viewProj);
   int centre = renderDistance + 1;
   if (cameraY >= 0 && cameraY < chunk::kSizeY) {
+    // The camera's own section is entered by every side and joins them all:
+    // it leaves by any side, whatever fills it.
     int index = (centre * width_ + centre) * kSections + cameraY / kS;
-    state_[size_t(index)] = kQueued;
-    entry_[size_t(index)] = kFromAnywhere;
-    taken_[size_t(index)] = 0;
-    visible_[size_t(index / kSections)] |= uint16_t(1u << (cameraY / kS));
-    queue_[size_t(queueEnd_++)] = index;
+    masks_[size_t(index)] = kAllJoined;
+    Queue(index, kAllSides, 0);
   } else {
     // Above the world the view comes in through the top sections, below it
     // through the bottom ones: each in view is entered from outside, the walk
@@ -302,7 +301,7 @@ void SectionVisibility::Update(engine::Vec3 cameraPosition, const glm::mat4& vie
     int sy = at % kSections;
     for (int f = 0; f < kSides; ++f) {
       if (taken & Bit(f ^ 1)) continue;  // back towards the camera
-      if (!(in & kFromAnywhere) && !(mask & kPairsBetween[in][size_t(f)])) continue;
+      if (!(mask & kPairsBetween[in][size_t(f)])) continue;
       if ((f == kPlusY && sy == kSections - 1) || (f == kMinusY && sy == 0)) continue;
       int next = at + step[f];
       uint8_t& state = state_[size_t(next)];
@@ -316,7 +315,6 @@ void SectionVisibility::Update(engine::Vec3 cameraPosition, const glm::mat4& vie
       }
     }
   }
-  sectionsVisited_ = queueEnd_;
 }
 
 uint16_t SectionVisibility::VisibleSections(engine::Int2 chunk) const {

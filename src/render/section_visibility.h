@@ -79,7 +79,7 @@ class SectionVisibility {
   uint16_t VisibleSections(engine::Int2 chunk) const;
 
   // Sections reached by the last Update.
-  int sectionsVisited() const { return sectionsVisited_; }
+  int sectionsVisited() const { return queueEnd_; }
   // Chunks whose masks are held.
   int chunkCount() const { return chunkCount_; }
 
@@ -98,9 +98,10 @@ class SectionVisibility {
 
   void Resize(int renderDistance);
   // Enters the section at grid index `index` by the sides `entries` when its
-  // box is in view: marks it reached and queues it; otherwise marks it closed.
-  // True when entered.
-  bool Enter(int index, uint8_t entries, uint8_t directions, const engine::Frustum& frustum);
+  // box is in view (Queue); otherwise marks it closed.
+  void Enter(int index, uint8_t entries, uint8_t directions, const engine::Frustum& frustum);
+  // Marks the section reached and queues it for its steps.
+  void Queue(int index, uint8_t entries, uint8_t directions);
 
   std::vector<Slot> slots_;
   int tableSide_ = 0;
@@ -119,6 +120,5 @@ class SectionVisibility {
   std::vector<uint8_t> taken_;    // per section: directions stepped on the way (bit per side)
   std::vector<int32_t> queue_;
   std::vector<uint16_t> visible_;  // per grid chunk
-  int queueEnd_ = 0;
-  int sectionsVisited_ = 0;
+  int queueEnd_ = 0;  // sections queued by the last Update, all of them reached
 };

@@ -294,7 +294,8 @@ void App::Frame() {
   bool lastFrame = (!waitForWorld && frames >= 0 && rt.time().frameCount() >= frames) || rt.quitRequested;
 
   Scene* scene = rt.scenes().activeScene();
-  // The frame in which a loading screen lifts was still drawn under it.
+  // A frame drawn under a cover counts as covered even when the cover is
+  // cleared after drawing (a scene that is left clears its own).
   bool drawnCovered = false;
   if (scene) {
     int steps = rt.time().TakeFixedSteps();

@@ -1,16 +1,17 @@
 #pragma once
 // --bench-frame: measures whole frames once the world is on screen and still.
 //
-// It waits while the world is covered (the loading screen, and the frame in
-// which it lifts, drawn before it did) or while the scene reports content
-// still arriving (Runtime::contentLoading: chunks to show or rebuild), lets a few more frames settle (uploads of the last meshes), then
-// times a fixed number of frames and prints one line: median, 90th and 99th
-// percentile and longest frame, triangles submitted and shown, draw calls,
-// meshes drawn and culled, GPU buffer bytes and peak resident memory. A scene
-// that never settles is measured anyway after kMaxWaitFrames, and the line
-// says so. With an input script (FollowScript) it measures every frame from
-// the loading screen's end until the script quits instead: frame pacing while
-// the player moves.
+// It waits while the world is covered (the loading screen, also a frame drawn
+// under it whose cover was cleared afterwards) or while the scene reports content
+// still arriving (Runtime::contentLoading: chunks to show or rebuild), lets a
+// few more frames settle (uploads of the last meshes), then times a fixed
+// number of frames and prints one line: median, 90th and 99th percentile and
+// longest frame, triangles submitted and shown, draw calls, meshes drawn and
+// culled, GPU buffer bytes and peak resident memory. A scene that never
+// settles is measured anyway after kMaxWaitFrames, and the line says so. With
+// an input script (FollowScript) it measures every frame from the loading
+// screen's end until the script quits instead: frame pacing while the player
+// moves.
 // Frame thread.
 #include <cstdint>
 #include <string>

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <unordered_set>
 
@@ -351,6 +350,7 @@ void GlesGraphics::DrawView(Scene& scene, const View& view, bool warmUp) {
       glUseProgram(p.id());
       SetParameters(p, m, view);
       glUniformMatrix4fv(p.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+      glUniform1i(p.Uniform(GpuMesh::kQuadRecordsUniform), kQuadRecordsUnit);
       if (m.cullBackFaces) glEnable(GL_CULL_FACE);
       else glDisable(GL_CULL_FACE);
       glDepthMask(m.depthWrite ? GL_TRUE : GL_FALSE);
@@ -369,7 +369,6 @@ void GlesGraphics::DrawView(Scene& scene, const View& view, bool warmUp) {
       if (const unsigned records = d.item->gpu->recordTexture()) {
         glActiveTexture(GL_TEXTURE0 + kQuadRecordsUnit);
         glBindTexture(GL_TEXTURE_2D, records);
-        glUniform1i(p.Uniform(GpuMesh::kQuadRecordsUniform), kQuadRecordsUnit);
         glActiveTexture(GL_TEXTURE0);
       }
       size_t index = size_t(d.item - items.data());

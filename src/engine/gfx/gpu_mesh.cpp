@@ -56,16 +56,21 @@ void GpuMesh::Upload(const Mesh& mesh, Scratch& s) {
   else UploadFloats(mesh, s);
 }
 
+bool GpuMesh::SubMeshesFit(const std::vector<Mesh::SubMesh>& subMeshes, int64_t indexCount) {
+  for (const Mesh::SubMesh& m : subMeshes)
+    if (m.firstIndex < 0 || m.indexCount < 0 || m.firstIndex + m.indexCount > indexCount) return false;
+  return true;
+}
+
 void GpuMesh::UpdateSubMeshes(const Mesh& mesh) {
   sourceSubMeshVersion = mesh.subMeshVersion();
   const Mesh::PackedDraw* draw = mesh.packedDraw();
   if (!draw || !packed_) return;
-  for (const Mesh::SubMesh& m : draw->subMeshes)
-    if (m.firstIndex < 0 || m.indexCount < 0 || m.firstIndex + m.indexCount > indexCount_) {
-      LogWarning("Mesh {}: its new sub-meshes lie past its indices; not drawn", mesh.name);
-      subMeshes_.clear();
-      return;
-    }
+  if (!SubMeshesFit(draw->subMeshes, indexCount_)) {
+    LogWarning("Mesh {}: its new sub-meshes lie past its indices; not drawn", mesh.name);
+    subMeshes_.clear();
+    return;
+  }
   subMeshes_ = draw->subMeshes;
 }
 
@@ -79,8 +84,7 @@ void GpuMesh::UploadPacked(const Mesh& mesh, const Mesh::PackedDraw& draw, Scrat
   for (uint32_t i : draw.indices) valid = valid && i < n;
   // Quads given as one record each are drawn as four corners.
   const size_t indexCount = draw.quadRecords ? n * 6 : draw.indices.size();
-  for (const Mesh::SubMesh& m : draw.subMeshes)
-    valid = valid && m.firstIndex >= 0 && m.indexCount >= 0 && size_t(m.firstIndex + m.indexCount) <= indexCount;
+  valid = valid && SubMeshesFit(draw.subMeshes, int64_t(indexCount));
   if (!valid) {
     LogWarning("Mesh {}: its packed vertices, indices and sub-meshes do not agree; not drawn", mesh.name);
     subMeshes_.clear();
@@ -112,12 +116,7 @@ void GpuMesh::UploadPacked(const Mesh& mesh, const Mesh::PackedDraw& draw, Scrat
 }
 
 void GpuMesh::UseQuadPattern(size_t quads, Scratch& s) {
-  if (!vao_) {
-    glGenVertexArrays(1, &vao_);
-    glGenBuffers(1, &vbo_);
-    glGenBuffers(1, &ibo_);
-  }
-  glBindVertexArray(vao_);
+  BindOwnVertexArray();
   if (quads > s.quadPatternQuads) {
     // Grown with headroom: regions gain quads as the world around them loads.
     s.quadPatternQuads = quads + quads / 4;
@@ -131,11 +130,9 @@ void GpuMesh::UseQuadPattern(size_t quads, Scratch& s) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.quadPattern);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(pattern.size() * sizeof(uint32_t)), pattern.data(),
                  GL_STATIC_DRAW);
+  } else {
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.quadPattern);
   }
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.quadPattern);
-  for (unsigned i = 0; i < 32; ++i)
-    if (enabledAttributes_ >> i & 1) glDisableVertexAttribArray(i);
-  enabledAttributes_ = 0;
   glBindVertexArray(0);
   shortIndices_ = false;
 }
@@ -145,9 +142,7 @@ bool GpuMesh::SendRecords(const Mesh::PackedDraw& draw) {
       {GL_R32UI, GL_RED_INTEGER}, {GL_RG32UI, GL_RG_INTEGER}, {GL_RGB32UI, GL_RGB_INTEGER}, {GL_RGBA32UI, GL_RGBA_INTEGER}};
   const size_t stride = draw.layout.stride, n = draw.vertexCount;
   const int rows = int(std::max<size_t>(1, (n + kQuadRecordsWidth - 1) / kQuadRecordsWidth));
-  GLint most = 0;
-  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &most);
-  if (rows > most) return false;
+  if (rows > kMaxQuadRecordsRows) return false;
   const GLenum* format = kFormats[stride / 4 - 1];
   if (!recordTexture_) {
     glGenTextures(1, &recordTexture_);
@@ -163,9 +158,8 @@ bool GpuMesh::SendRecords(const Mesh::PackedDraw& draw) {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   if (rows > recordRows_ || int(stride) != recordStride_) {
     // Room to grow, as the buffers of a dynamic mesh have.
-    recordRows_ = dynamic_ ? std::min(int(most), int(double(rows) * kGrowth) + 1) : rows;
+    recordRows_ = dynamic_ ? std::min(kMaxQuadRecordsRows, int(double(rows) * kGrowth) + 1) : rows;
     recordStride_ = int(stride);
-    recordCapacity_ = size_t(recordRows_) * kQuadRecordsWidth * stride;
     glTexImage2D(GL_TEXTURE_2D, 0, GLint(format[0]), kQuadRecordsWidth, recordRows_, 0, format[1], GL_UNSIGNED_INT,
                  nullptr);
   }
@@ -228,19 +222,23 @@ void GpuMesh::UploadFloats(const Mesh& mesh, Scratch& s) {
   Send(s, FloatLayout());
 }
 
-void GpuMesh::Send(Scratch& s, const VertexLayout& layout) {
+void GpuMesh::BindOwnVertexArray() {
   if (!vao_) {
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glGenBuffers(1, &ibo_);
   }
   glBindVertexArray(vao_);
-  SendBuffer(GL_ARRAY_BUFFER, vbo_, vboCapacity_, s.vertices.data(), s.vertices.size(), dynamic_);
-  SendBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_, iboCapacity_, s.indices.data(), s.indices.size(), dynamic_);
   // The vertex array is this mesh's own: only what its last layout enabled is on.
   for (unsigned i = 0; i < 32; ++i)
     if (enabledAttributes_ >> i & 1) glDisableVertexAttribArray(i);
   enabledAttributes_ = 0;
+}
+
+void GpuMesh::Send(Scratch& s, const VertexLayout& layout) {
+  BindOwnVertexArray();
+  SendBuffer(GL_ARRAY_BUFFER, vbo_, vboCapacity_, s.vertices.data(), s.vertices.size(), dynamic_);
+  SendBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_, iboCapacity_, s.indices.data(), s.indices.size(), dynamic_);
   for (const VertexAttribute& a : layout.attributes) {
     enabledAttributes_ |= 1u << a.location;
     const void* offset = reinterpret_cast<const void*>(uintptr_t(a.offset));

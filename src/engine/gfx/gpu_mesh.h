@@ -22,10 +22,11 @@ namespace engine {
 class GpuMesh {
  public:
   static constexpr int kFloatVertexBytes = 36;
-  // The quad record texture's sampler uniform (an unsigned integer sampler)
-  // and its texels per row.
+  // The quad record texture's sampler uniform (an unsigned integer sampler),
+  // its texels per row and most rows (GL ES 3.0 guarantees 2048 x 2048: 4 M quads).
   static constexpr const char* kQuadRecordsUniform = "_QuadRecords";
   static constexpr int kQuadRecordsWidth = 2048;
+  static constexpr int kMaxQuadRecordsRows = 2048;
 
   GpuMesh() = default;
   ~GpuMesh();
@@ -64,12 +65,13 @@ class GpuMesh {
   bool empty() const { return indexCount_ == 0; }
   int64_t triangleCount() const { return indexCount_ / 3; }
   const std::vector<Mesh::SubMesh>& subMeshes() const { return subMeshes_; }
-  // Whether the caller's layout went up (rather than the float layout).
   Vec3 boundsMin() const { return boundsMin_; }
   Vec3 boundsMax() const { return boundsMax_; }
   // GPU memory: vertex and index buffers and the quad record texture (not
   // the shared quad pattern).
-  int64_t bufferBytes() const { return int64_t(vboCapacity_ + iboCapacity_ + recordCapacity_); }
+  int64_t bufferBytes() const {
+    return int64_t(vboCapacity_ + iboCapacity_ + size_t(recordRows_) * kQuadRecordsWidth * size_t(recordStride_));
+  }
   // The quad record texture (0 when the mesh has none); the caller binds it
   // to kQuadRecordsUniform before drawing.
   unsigned recordTexture() const { return recordTexture_; }
@@ -82,7 +84,10 @@ class GpuMesh {
  private:
   void UploadPacked(const Mesh& mesh, const Mesh::PackedDraw& draw, Scratch& s);
   void UploadFloats(const Mesh& mesh, Scratch& s);
+  // Makes the vertex array (and its buffers) on first use and binds it with no attribute on.
+  void BindOwnVertexArray();
   void Send(Scratch& s, const VertexLayout& layout);
+  static bool SubMeshesFit(const std::vector<Mesh::SubMesh>& subMeshes, int64_t indexCount);
   bool SendRecords(const Mesh::PackedDraw& draw);
   void UseQuadPattern(size_t quads, Scratch& s);
 
@@ -90,7 +95,6 @@ class GpuMesh {
   size_t vboCapacity_ = 0, iboCapacity_ = 0;
   unsigned recordTexture_ = 0;
   int recordRows_ = 0, recordStride_ = 0;  // the texture's rows and bytes a texel
-  size_t recordCapacity_ = 0;
   uint32_t enabledAttributes_ = 0;  // a bit per attribute location the vertex array has on
   bool packed_ = false;
   bool shortIndices_ = true;
