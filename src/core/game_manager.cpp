@@ -41,7 +41,8 @@ GameManager::GameManager(const GameManager& o)
       HowManyClicksToShowAds(o.HowManyClicksToShowAds),
       NoInternetWindow(o.NoInternetWindow),
       backdrop(o.backdrop),
-      onWorldOpened(o.onWorldOpened) {}
+      onWorldOpened(o.onWorldOpened),
+      onClicksCameRound(o.onClicksCameRound) {}
 
 GameManager::~GameManager() {
   if (instance == this) instance = nullptr;
@@ -175,8 +176,12 @@ void GameManager::DebugStuff() {
 }
 
 void GameManager::ShowAdsByClickCount() {
-  if (AdsClicksRemaining_ == HowManyClicksToShowAds) AdsClicksRemaining_ = 0;
-  else ++AdsClicksRemaining_;
+  if (AdsClicksRemaining_ == HowManyClicksToShowAds) {
+    AdsClicksRemaining_ = 0;
+    if (onClicksCameRound) onClicksCameRound();
+  } else {
+    ++AdsClicksRemaining_;
+  }
 }
 
 void GameManager::ReloadScene() { runtime().scenes().LoadScene(scene().buildIndex()); }

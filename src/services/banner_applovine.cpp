@@ -18,8 +18,8 @@ void BannerApplovine::Start() {
 
 void BannerApplovine::OnDestroy() {
   // The banner belongs to the scene that holds its controller: the SDK would
-  // keep it on screen over the next scene otherwise.
-  if (sdk_) sdk_->HideBanner(bannerAdUnitId);
+  // keep it on screen over the next scene, and keep loading it, otherwise.
+  if (sdk_) sdk_->DestroyBanner(bannerAdUnitId);
   sdkInitialized_.Clear();
   subscriptions_.Clear();
 }

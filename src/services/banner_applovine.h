@@ -6,7 +6,8 @@
 // Each bannerapplovine() runs InitializeBannerAds() again, which re-creates
 // the banner; its handlers are subscribed once only, not once per call (so
 // an event reaches each handler once however often the banner was shown).
-// The banner is hidden again when the controller ends with its scene.
+// The banner is destroyed (no longer drawn or loaded) when the controller
+// ends with its scene.
 // Frame thread only; the handlers do nothing.
 #include <string>
 

@@ -13,6 +13,7 @@ void ServicesConfig::Map(engine::JsonRecord& r) {
   r.Text("bannerAdUnit", bannerAdUnit);
   r.Text("interstitialAdUnit", interstitialAdUnit);
   r.Text("rewardedAdUnit", rewardedAdUnit);
+  r.Number("interstitialMinutes", interstitialMinutes);
   int32_t seed = int32_t(standIn.seed);
   r.Integer("standInSeed", seed);
   standIn.seed = uint32_t(seed);

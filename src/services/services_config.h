@@ -27,6 +27,8 @@ struct ServicesConfig {
   std::string bannerAdUnit = "Ad_Unit_ID";
   std::string interstitialAdUnit;
   std::string rewardedAdUnit;
+  // Play between two interstitials at least (and before the first).
+  float interstitialMinutes = 3;
   engine::StandInAdConfig standIn;
 
   // Reads a settings file; members it lacks keep their defaults. False (with

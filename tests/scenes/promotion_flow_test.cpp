@@ -14,6 +14,7 @@
 #include "scenes/menu_services.h"
 #include "scenes/scene_list.h"
 #include "services/rate_system.h"
+#include "storage/world_list.h"
 #include "test_support.h"
 
 namespace {
@@ -23,18 +24,34 @@ using testing_support::LocalHttpServer;
 using testing_support::TestApp;
 
 // A menu as small as the services need: a canvas with a start button.
-void SmallMenu(engine::Scene& scene, const ServicesConfig& config) {
+void SmallMenu(engine::Scene& scene, const ServicesConfig& config, scenes::ServicesLaunch& launch) {
   engine::Canvas& canvas = engine::CreateCanvas(scene, "Menu Canvas");
   engine::Button& play = engine::CreateButton(canvas.gameObject(), "PlayButton", "Play");
-  scenes::AddMenuServices(scene, config, canvas.gameObject(), canvas.gameObject(), &play);
+  scenes::AddMenuServices(scene, config, canvas.gameObject(), canvas.gameObject(), &play, launch);
 }
 
-std::vector<engine::SceneEntry> Scenes(const ServicesConfig& config) {
+// What the small scenes share over one launch: the services' memory and the
+// world the promotion's Play chose for the game.
+struct Launch {
+  scenes::ServicesLaunch services;
+  std::optional<WorldInfo> chosen;
+  std::vector<std::string> opened;  // the worlds the game stub was given, in order
+};
+
+std::vector<engine::SceneEntry> Scenes(const ServicesConfig& config, std::shared_ptr<Launch> launch = nullptr) {
   auto c = std::make_shared<ServicesConfig>(config);
-  return {{"Main Menu", [c](engine::Scene& s) { SmallMenu(s, *c); }},
-          {scenes::kGameSceneName, [](engine::Scene& s) { s.CreateObject("Game"); }},
+  if (!launch) launch = std::make_shared<Launch>();
+  return {{"Main Menu", [c, launch](engine::Scene& s) { SmallMenu(s, *c, launch->services); }},
+          {scenes::kGameSceneName,
+           [launch](engine::Scene& s) {
+             s.CreateObject("Game");
+             launch->opened.push_back(launch->chosen ? launch->chosen->name : "(none)");
+           }},
           {scenes::kSendTrafficScene, scenes::BuildSendTraffic},
-          {scenes::kPromotionEndScene, [c](engine::Scene& s) { scenes::BuildPromotionEnd(s, *c); }},
+          {scenes::kPromotionEndScene,
+           [c, launch](engine::Scene& s) {
+             scenes::BuildPromotionEnd(s, *c, [launch](const WorldInfo& w) { launch->chosen = w; });
+           }},
           {scenes::kPromotionLoadingScene, scenes::BuildPromotionLoading}};
 }
 

@@ -96,6 +96,9 @@ class AdSdk {
   virtual void SetBannerBackgroundColor(const std::string& adUnitId, Vec4 color) = 0;
   virtual void ShowBanner(const std::string& adUnitId) = 0;
   virtual void HideBanner(const std::string& adUnitId) = 0;
+  // Removes the banner: no longer drawn, loaded or refreshed (a unit never
+  // created is ignored). Its controller calls it when it ends.
+  virtual void DestroyBanner(const std::string& adUnitId) = 0;
 
   virtual void LoadInterstitial(const std::string& adUnitId) = 0;
   virtual bool IsInterstitialReady(const std::string& adUnitId) const = 0;

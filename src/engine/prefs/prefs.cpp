@@ -28,6 +28,11 @@ Prefs::Prefs(std::string path) : path_(std::move(path)) {
         values_.erase(key);
       }
     }
+  } catch (const nlohmann::json::parse_error& e) {
+    // Not e.what(): it quotes the file's text.
+    LogWarning("Stored settings {} are damaged (not valid JSON at byte {}); starting with defaults", path_, e.byte);
+    std::rename(path_.c_str(), (path_ + ".damaged").c_str());
+    values_.clear();
   } catch (const std::exception& e) {
     LogWarning("Stored settings {} are damaged ({}); starting with defaults", path_, e.what());
     std::rename(path_.c_str(), (path_ + ".damaged").c_str());
