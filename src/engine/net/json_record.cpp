@@ -6,7 +6,7 @@
 namespace engine {
 
 std::string JsonRecord::ParseErrorText(const nlohmann::json::parse_error& e) {
-  return "not valid JSON (at byte " + std::to_string(e.byte) + ")";
+  return "not valid JSON at byte " + std::to_string(e.byte);
 }
 
 bool JsonRecord::Parse(std::string_view body, nlohmann::json& out, std::string& error) {
