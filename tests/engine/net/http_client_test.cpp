@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <thread>
@@ -65,6 +67,38 @@ TEST_F(HttpClientTest, DecodesAPicture) {
   EXPECT_EQ(t->GetPixel(0, 0), (engine::Rgba32{255, 0, 0, 255})) << "row 0 is the bottom, as textures have it";
   EXPECT_EQ(t->GetPixel(2, 1), (engine::Rgba32{0, 0, 255, 128}));
   EXPECT_FALSE(r.TakeTexture()) << "the pixels are handed over once";
+}
+
+// What libpng says of a damaged picture is the request's error text and goes
+// nowhere else (not to stderr past the game's log).
+TEST_F(HttpClientTest, ADamagedPngSaysWhyThroughTheGame) {
+  engine::Texture picture(16, 16);
+  std::vector<uint8_t> png;
+  ASSERT_TRUE(picture.EncodePng(png));
+  std::string bytes(png.begin(), png.end());
+  size_t idat = bytes.find("IDAT");
+  ASSERT_NE(idat, std::string::npos);
+  bytes[idat + 6] = char(bytes[idat + 6] ^ 0x5A);  // inside the data: its checksum no longer holds
+  server.Put("damaged.png", bytes);
+
+  testing_support::TempDir dir;
+  const std::string errPath = dir.path() + "/stderr";
+  std::fflush(stderr);
+  int saved = ::dup(2);
+  int file = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(file, 0);
+  ::dup2(file, 2);
+  engine::HttpRequest r = http().GetPicture(server.Url("/damaged.png"));
+  int frames = Await(r);
+  std::fflush(stderr);
+  ::dup2(saved, 2);
+  ::close(saved);
+  ::close(file);
+  ASSERT_GE(frames, 0);
+  EXPECT_FALSE(r.succeeded());
+  EXPECT_EQ(r.error().rfind("Could not decode the picture: IDAT: ", 0), 0u) << r.error() << ": libpng's own words";
+  std::string printed = engine::Files::ReadAll(errPath).value_or("");
+  EXPECT_EQ(printed.find("libpng"), std::string::npos) << printed;
 }
 
 // A large picture is kept at the size it is drawn: shrunk on the worker to
