@@ -48,7 +48,8 @@ void AddPlayPacing(engine::Scene& scene, ServicesLaunch& launch);
 // The promotion scene "send traffic", the last promotion page "3" and the
 // loading scene that leads from there into the game. The last page's Play
 // leaves in `chooseWorld` the world to open: the one played last, or a new one
-// (WorldList::LatestOrNew).
+// (WorldList::LatestOrNew). The back key goes a page back on "send traffic"
+// and from its first page, or from "3", back to the main menu.
 void BuildSendTraffic(engine::Scene& scene);
 void BuildPromotionEnd(engine::Scene& scene, const ServicesConfig& config,
                        std::function<void(const WorldInfo&)> chooseWorld = {});

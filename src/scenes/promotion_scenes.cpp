@@ -1,6 +1,7 @@
 // The promotion scenes: "send traffic" (a loading panel, then three pages to
 // step through), "3" (the last page, with the promotion button) and the
 // loading scene that leads from there into the game.
+#include <functional>
 #include <string>
 
 #include "engine/gfx/camera.h"
@@ -10,6 +11,8 @@
 #include "engine/gui/image.h"
 #include "engine/gui/slider.h"
 #include "engine/gui/text.h"
+#include "engine/app/runtime.h"
+#include "engine/input/input.h"
 #include "engine/log/log.h"
 #include "engine/scene/scene.h"
 #include "scenes/menu_services.h"
@@ -30,6 +33,19 @@ using engine::RectOf;
 
 constexpr engine::Vec4 kBackdrop{0.16f, 0.12f, 0.30f, 1};
 constexpr engine::Vec4 kPageText{1, 1, 1, 0.85f};
+
+// The back key on a promotion page: what a phone player expects of it there.
+class BackKey : public engine::Behaviour<BackKey> {
+ public:
+  std::function<void()> onBack;
+  void Update() override {
+    if (onBack && runtime().input().GetKeyDown(engine::Key::Escape)) onBack();
+  }
+};
+
+// Back from the promotion altogether: the menu, which the scene switch no
+// longer leaves in this run.
+void BackToTheMenu(engine::Scene& scene) { scene.runtime().scenes().LoadScene(kMainMenuIndex); }
 
 // A camera that only clears to the backdrop colour, and a canvas over it.
 engine::GameObject& Screen(engine::Scene& scene, const char* canvasName) {
@@ -102,6 +118,13 @@ void BuildSendTraffic(engine::Scene& scene) {
   // Held back for a moment after the pages appear, so a stray tap does not skip one.
   content.AddComponent<ButtonActivator>().button = &next.gameObject();
 
+  // Back: a page back, and from the first page (or while it loads) to the menu.
+  auto& backKey = scene.CreateObject("Back Key").AddComponent<BackKey>();
+  backKey.onBack = [&controller, &scene] {
+    if (controller.currentPosition > 0 && controller.gameObject().activeInHierarchy()) controller.GoBack();
+    else BackToTheMenu(scene);
+  };
+
   content.SetActive(false);
   auto& swap = scene.CreateObject("Reveal").AddComponent<Akhnanm>();
   swap.scene = &content;
@@ -121,6 +144,7 @@ void BuildPromotionEnd(engine::Scene& scene, const ServicesConfig& config,
   next.sceneNum = kPromotionLoadingScene;
   // Into the player's own world: the one played last, or a new one made by
   // the world list's rules (never one named over an existing world).
+  scene.CreateObject("Back Key").AddComponent<BackKey>().onBack = [&scene] { BackToTheMenu(scene); };
   play.onClick.AddListener([&next, chooseWorld] {
     if (!chooseWorld) return next.GoNext();
     WorldList list(WorldList::DefaultDirectory());

@@ -12,6 +12,7 @@
 #include "engine/gui/canvas.h"
 #include "engine/gui/gui_factory.h"
 #include "engine/gui/image.h"
+#include "engine/gui/slider.h"
 #include "engine/scene/scene.h"
 #include "net/local_http_server.h"
 #include "scenes/menu_services.h"
@@ -188,6 +189,32 @@ TEST_F(PromotionFlow, OnceThroughThePromotionIntoThePlayersWorldAndBackToTheMenu
   EXPECT_EQ(log.Count("Value is yes, loading scene send traffic"), 1);
   EXPECT_EQ(log.Count("The scene switch has already sent the player to send traffic in this run; staying"), 1);
   EXPECT_EQ(launch->opened, std::vector<std::string>{"Castle"});
+}
+
+TEST_F(PromotionFlow, TheBackKeyGoesAPageBackThenToTheMenu) {
+  TestApp app(Scenes(config));
+  Start(app);
+  auto back = [&] {
+    app.Frame(1.0f / 60, [](engine::Input& in) { in.PressKey(engine::Key::Escape); });
+    app.Frame(1.0f / 60, [](engine::Input& in) { in.ReleaseKey(engine::Key::Escape); });
+    app.Frame();
+  };
+  app.runtime().scenes().LoadScene(scenes::kSendTrafficScene);
+  app.Frame();
+  app.Frames(14, 0.25f);  // the pages and their Next button are up
+  ASSERT_TRUE(Tap(app, "Next Button"));
+  auto* pages = app.scene().Find("Page Slider")->GetComponent<engine::Slider>();
+  ASSERT_GT(pages->value(), 0.3f);
+  back();
+  EXPECT_EQ(app.scene().name(), "send traffic");
+  EXPECT_EQ(pages->value(), 0) << "a page back";
+  back();
+  EXPECT_EQ(app.scene().name(), "Main Menu") << "from the first page, the menu";
+
+  app.runtime().scenes().LoadScene(scenes::kPromotionEndScene);
+  app.Frame();
+  back();
+  EXPECT_EQ(app.scene().name(), "Main Menu");
 }
 
 // The promotion's Play with no world to go back to makes one by the world
