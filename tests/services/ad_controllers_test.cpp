@@ -108,6 +108,8 @@ TEST_F(AdControllers, LoadsFailuresShowsClosesAndRewardsAreLoggedWithoutIds) {
   sdk->Rewarded.OnAdReceivedRewardEvent.Raise("rewarded-unit", {"reward", 1}, {});
   sdk->Rewarded.OnAdHiddenEvent.Raise("rewarded-unit", {});
   reward->ShowRewardAd();
+  sdk->Banner.OnAdLoadFailedEvent.Raise("banner-unit", {204, "No fill"});
+  sdk->Banner.OnAdLoadedEvent.Raise("banner-unit", {});
   const std::vector<std::string> expected = {
       "Interstitial ad: load failed (No fill, code 204); retrying in 2 s",
       "Interstitial ad: loading",
@@ -121,6 +123,8 @@ TEST_F(AdControllers, LoadsFailuresShowsClosesAndRewardsAreLoggedWithoutIds) {
       "Rewarded ad: loading",
       "Rewarded ad: none ready to show",
       "Rewarded ad: loading",
+      "Banner ad: load failed (No fill, code 204); the SDK tries again by itself",
+      "Banner ad: loaded",
   };
   EXPECT_EQ(log.Texts(), expected);
   EXPECT_EQ(log.CountContaining("unit"), 0);

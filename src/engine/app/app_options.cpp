@@ -35,8 +35,9 @@ const char* AppOptions::Usage() {
   return "usage: game [--headless] [--frames N] [--data-dir DIR] [--seed S] [--world NAME]\n"
          "            [--render-distance N] [--offline] [--screenshot FILE]\n"
          "            [--frames-from-start] [--camera X,Y,Z,YAW,PITCH] [--script FILE]\n"
-         "            [--bench-startup] [--bench-menu]"
-         " [--bench-frame] [--unmerged] [--size WxH] [--fullscreen]\n";
+         "            [--bench-startup] [--bench-menu] [--bench-menu-frames N]"
+         " [--bench-frame] [--unmerged] [--size WxH] [--fullscreen]\n"
+         "            [--services FILE]\n";
 }
 
 bool AppOptions::Parse(int argc, char** argv, AppOptions& o, std::string& error) {
@@ -69,6 +70,7 @@ bool AppOptions::Parse(int argc, char** argv, AppOptions& o, std::string& error)
     else if (a == "--fullscreen") o.fullscreen = true;
     else if (a == "--frames-from-start") o.framesFromStart = true;
     else if (a == "--frames") { if (!intValue(o.frames, 0)) return false; }
+    else if (a == "--bench-menu-frames") { if (!intValue(o.benchMenuFrames, 1)) return false; }
     else if (a == "--render-distance") {
       // Any whole number here; the game says which it takes.
       int rd;
@@ -101,6 +103,14 @@ bool AppOptions::Parse(int argc, char** argv, AppOptions& o, std::string& error)
         return false;
       }
       o.cameraPose = pose;
+    }
+    else if (a == "--services") {
+      if (!value(v)) return false;
+      if (*v == '\0') {
+        error = "--services: the file name is empty";
+        return false;
+      }
+      o.services = v;
     }
     else if (a == "--script") {
       if (!value(v)) return false;

@@ -31,6 +31,8 @@ struct AppOptions {
   bool benchStartup = false;         // --bench-startup
   bool benchMenu = false;            // --bench-menu: the main menu until its backdrop is built
   bool benchFrame = false;           // --bench-frame
+  int benchMenuFrames = 0;           // --bench-menu-frames N: time the menu's first N frames, its requests in flight
+  std::string services;              // --services FILE: the services' settings from this file, not the built-in ones
   bool unmerged = false;             // --unmerged: draw meshes face by face, not in merged batches (picture checks)
   int width = 1280;                  // --size WxH
   int height = 720;
