@@ -165,12 +165,12 @@ void AddPauseMenuRewardButton(engine::Scene& scene, const ServicesConfig& config
   // In the panel's top right corner, beside the title: clear of the settings
   // rows and of the playing controls around the panel. Two short lines, so
   // the honest caption fits beside the title.
-  engine::Button& button = engine::CreateButton(pausePanel, "Rewarded Ad Button", RewardedAdButton::kReady, 19);
-  RectOf(button).Place({1, 1}, {1, 1}, {-14, -14}, {214, 62});
+  engine::Button& button = engine::CreateButton(pausePanel, "Rewarded Ad Button", RewardedAdButton::kReady, 18);
+  RectOf(button).Place({1, 1}, {1, 1}, {-12, -12}, {188, 60});
   engine::Text* caption = engine::ButtonLabel(button);
   if (caption) {
     caption->wrap = true;
-    RectOf(*caption).Stretch(8, 2, 8, 2);
+    RectOf(*caption).Stretch(6, 2, 6, 2);
   }
   auto& feedback = button.gameObject().AddComponent<RewardedAdButton>();
   feedback.controller = &reward;

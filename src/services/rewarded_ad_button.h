@@ -20,8 +20,8 @@ class RewardedAdButton : public engine::Behaviour<RewardedAdButton> {
  public:
   static constexpr const char* kReady = "Support the game: watch an ad";
   static constexpr const char* kNotReady = "Support the game: ad on its way";
-  static constexpr const char* kNoneReady = "No ad is ready yet. Try again in a moment";
-  static constexpr const char* kThanks = "Thank you for supporting the game!";
+  static constexpr const char* kNoneReady = "No ad ready yet: try again soon";
+  static constexpr const char* kThanks = "Thank you for your support!";
   static constexpr float kNoticeSeconds = 3;
 
   RewardApplovine* controller = nullptr;  // set in the scene
