@@ -15,6 +15,7 @@
 #include "engine/gfx/camera.h"
 #include "engine/gfx/mesh_filter.h"
 #include "engine/gfx/mesh_renderer.h"
+#include "engine/gfx/shader_globals.h"
 #include "engine/gfx/texture.h"
 #include "engine/scene/scene.h"
 

@@ -25,6 +25,7 @@
 #include "engine/gui/gui_system.h"
 #include "engine/gui/ui_atlas.h"
 #include "engine/scene/scene.h"
+#include "engine/time/time.h"
 
 namespace {
 std::atomic<long> gAllocations{0};

@@ -13,6 +13,7 @@
 #include "engine/log/log.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/scene.h"
+#include "engine/sound/sound.h"
 #include "player/free_cam.h"
 #include "player/hotbar.h"
 #include "player/player.h"

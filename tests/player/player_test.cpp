@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/log/log.h"
+#include "engine/prefs/prefs.h"
 #include "player_fixture.h"
 
 namespace player_test {

@@ -32,6 +32,7 @@
 #include "engine/app/runtime.h"
 #include "engine/input/input_script.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/time/time.h"
 
 struct SDL_Window;
 
