@@ -13,6 +13,7 @@
 #include "engine/app/app.h"
 #include "engine/files/assets.h"
 #include "engine/gfx/camera.h"
+#include "engine/gfx/graphics.h"
 #include "engine/gfx/mesh_filter.h"
 #include "engine/gfx/mesh_renderer.h"
 #include "engine/gfx/shader_globals.h"

@@ -20,6 +20,7 @@
 
 #include "engine/app/app.h"
 #include "engine/files/assets.h"
+#include "engine/gfx/graphics.h"
 #include "engine/gfx/texture.h"
 #include "engine/gui/gui_factory.h"
 #include "engine/gui/gui_system.h"

@@ -10,6 +10,7 @@
 #include "core/game_manager.h"
 #include "core/world.h"
 #include "engine/app/runtime.h"
+#include "engine/input/input.h"
 #include "engine/log/log.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/scene.h"

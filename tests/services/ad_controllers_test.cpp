@@ -4,6 +4,7 @@
 
 #include "engine/ads/stand_in_ad_sdk.h"
 #include "engine/app/runtime.h"
+#include "engine/input/input.h"
 #include "engine/prefs/prefs.h"
 #include "engine/scene/scene.h"
 #include "services/ad_retry.h"

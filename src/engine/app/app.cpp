@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "engine/ads/ad_sdk.h"
+#include "engine/app/frame_bench.h"
 #include "engine/app/quit_signals.h"
 #include "engine/files/assets.h"
 #include "engine/files/files.h"
@@ -14,6 +15,8 @@
 #include "engine/gfx/gles_graphics.h"
 #include "engine/gfx/texture.h"
 #include "engine/gui/gui_system.h"
+#include "engine/input/input.h"
+#include "engine/input/input_script.h"
 #include "engine/log/log.h"
 #include "engine/prefs/prefs.h"
 #include "engine/scene/scene.h"
@@ -34,7 +37,7 @@ std::string ChooseDataPath(const AppOptions& o) {
 }  // namespace
 
 App::App(AppOptions options, std::vector<SceneEntry> scenes, std::unique_ptr<Clock> clock)
-    : sceneList_(std::move(scenes)) {
+    : sceneList_(std::move(scenes)), bench_(std::make_unique<FrameBench>()) {
   std::string dataPath = ChooseDataPath(options);
   Files::CreateDirectories(dataPath);
   Files::SetPersistentDataPath(dataPath);
@@ -128,7 +131,7 @@ bool App::Start() {
       if (script_->Feed(rt.input(), rt.time(), findControl)) rt.quitRequested = true;
     });
     // With a script, --bench-frame times the scripted play itself.
-    bench_.FollowScript();
+    bench_->FollowScript();
   }
   runtime_->scenes().LoadScene(0);
   runtime_->scenes().ApplyPendingLoad();
@@ -340,10 +343,10 @@ void App::Frame() {
   if (rt.quitRequested) quit_ = true;
   if (rt.options().benchFrame) {
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count();
-    bool done = bench_.AddFrame(seconds, rt.graphics().worldCovered || drawnCovered, rt.contentLoading,
+    bool done = bench_->AddFrame(seconds, rt.graphics().worldCovered || drawnCovered, rt.contentLoading,
                                 rt.graphics().stats());
     if (done || (quit_ && !benchPrinted_)) {
-      std::printf("%s\n", bench_.Report().c_str());
+      std::printf("%s\n", bench_->Report().c_str());
       std::fflush(stdout);
       benchPrinted_ = true;
       quit_ = true;
