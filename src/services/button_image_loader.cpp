@@ -8,7 +8,10 @@
 #include "engine/log/log.h"
 #include "engine/gui/gui_factory.h"
 #include "engine/gui/rect_transform.h"
+#include "engine/net/http_client.h"
+#include "engine/net/http_request.h"
 #include "engine/net/json_document.h"
+#include "engine/net/link_opener.h"
 #include "engine/scene/game_object.h"
 
 void ButtonImageLoader::ButtonData::Map(engine::JsonRecord& r) {

@@ -2,7 +2,9 @@
 
 #include "engine/app/runtime.h"
 #include "engine/log/log.h"
+#include "engine/net/http_client.h"
 #include "engine/net/json_document.h"
+#include "engine/scene/scene_manager.h"
 
 void CheckJsonValue::JsonData::Map(engine::JsonRecord& r) { r.Text("sendtraffic", sendtraffic); }
 

@@ -2,6 +2,7 @@
 
 #include "engine/app/runtime.h"
 #include "engine/log/log.h"
+#include "engine/net/http_client.h"
 #include "engine/net/json_document.h"
 #include "engine/scene/game_object.h"
 

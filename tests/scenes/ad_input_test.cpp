@@ -6,7 +6,9 @@
 
 #include "engine/ads/stand_in_ad_sdk.h"
 #include "engine/app/runtime.h"
+#include "engine/gfx/graphics.h"
 #include "engine/gui/gui_system.h"
+#include "engine/time/time.h"
 #include "engine/gui/slider.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"

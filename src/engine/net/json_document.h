@@ -8,17 +8,18 @@
 //   else if (!doc.ok()) LogWarning("...: {}", doc.error());        // not JSON
 //   else Use(doc.record());
 //
-// The body is read (JsonRecord::Read) when the wait ends and let go of
-// straight away; error texts never quote the body. Dropping the document
+// The body is read (JsonRecord::Read) on the first look after the request
+// has finished and let go of straight away; error texts never quote the body.
+// It is awaited as the request is (doneCheck, engine/tasks/task.h). Dropping the document
 // while it is still on its way cancels the request, so a component whose task
 // holds one is never called back after it ends. Frame thread only.
+#include <functional>
 #include <string>
 #include <utility>
 
 #include "engine/net/http_client.h"
 #include "engine/net/http_request.h"
 #include "engine/net/json_record.h"
-#include "engine/tasks/task.h"
 
 namespace engine {
 
@@ -29,24 +30,31 @@ class JsonDocument {
 
   bool done() const { return state_ != State::Waiting || request_.isDone(); }
   // Read into record(): the request succeeded and its body is a JSON object.
-  bool ok() const { return state_ == State::Read; }
+  bool ok() { return Finish() == State::Read; }
   // No usable reply (no network, a refused address, an HTTP error...).
-  bool requestFailed() const { return state_ == State::RequestFailed; }
+  bool requestFailed() { return Finish() == State::RequestFailed; }
   // Why it is not ok(): the request's error text or the parser's.
-  const std::string& error() const { return error_; }
-  long responseCode() const { return responseCode_; }
-  Record& record() { return record_; }
-  const Record& record() const { return record_; }
+  const std::string& error() {
+    Finish();
+    return error_;
+  }
+  long responseCode() {
+    Finish();
+    return responseCode_;
+  }
+  Record& record() {
+    Finish();
+    return record_;
+  }
 
-  bool await_ready() const noexcept { return request_.isDone(); }
-  void await_suspend(Task::Handle h) const { request_.await_suspend(h); }
-  void await_resume() { Finish(); }
+  // For co_await (engine/tasks/task.h).
+  std::function<bool()> doneCheck() const { return request_.doneCheck(); }
 
  private:
   enum class State { Waiting, Read, RequestFailed, NotJson };
 
-  void Finish() {
-    if (state_ != State::Waiting) return;
+  State Finish() {
+    if (state_ != State::Waiting || !request_.isDone()) return state_;
     responseCode_ = request_.responseCode();
     if (!request_.succeeded()) {
       state_ = State::RequestFailed;
@@ -55,6 +63,7 @@ class JsonDocument {
       state_ = JsonRecord::Read(request_.text(), record_, error_) ? State::Read : State::NotJson;
     }
     request_.Dispose();
+    return state_;
   }
 
   HttpRequest request_;
