@@ -125,7 +125,7 @@ void Level(std::vector<float>& s, int rate, double target) {
     double full = MeasureLoudness(s, 1, rate, false).maxMomentary, phone = MeasureLoudness(s, 1, rate, true).maxMomentary;
     double off = target - (full + phone) / 2;
     if (std::abs(off) < 0.05) break;
-    Normalize(s, RmsDb(s) + off, -1.0);
+    Normalize(s, RmsDb(s) + off, -2.0);  // the encoder overshoots a little
   }
 }
 

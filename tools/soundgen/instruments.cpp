@@ -116,8 +116,8 @@ void PlayLead(Stereo& bus, Lead lead, const Note& note, float pan, Rng& rng) {
       // A string gives up most of its energy at once: a stronger pluck sits
       // level with the struck leads.
       Note louder = note;
-      louder.velocity *= 3.5f;
-      Pluck(bus, louder, pan, 3.2, 5.0, rng);
+      louder.velocity *= 2.5f;
+      Pluck(bus, louder, pan, 3.2, 3.5, rng);
       break;
     }
     case Lead::Flute: Flute(bus, note, pan, rng); break;

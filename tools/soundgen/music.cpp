@@ -249,7 +249,7 @@ std::vector<float> RenderTrack(const TrackPlan& plan, int sampleRate) {
       // on calm degrees.
       std::vector<int> tones = {degree, degree + 2, degree + 4};
       if (degree != 4 && degree != 6 && rng.Chance(0.4)) tones.push_back(degree + 6);
-      PadChord chord{t, bar + (part == 'O' && last ? 3.0 : 0.0), {}, part == 'I' || part == 'O' ? 0.2f : 0.17f};
+      PadChord chord{t, bar + (part == 'O' && last ? 3.0 : 0.0), {}, part == 'I' || part == 'O' ? 0.22f : 0.2f};
       for (int s : tones) {
         int m = key.Note(s);
         while (m < 55) m += 12;
@@ -332,7 +332,7 @@ std::vector<float> RenderTrack(const TrackPlan& plan, int sampleRate) {
     end -= block;
   }
   out.resize(end * 2);
-  const size_t fadeIn = size_t(0.05 * sampleRate), fadeOut = std::min(end, size_t(0.3 * sampleRate));
+  const size_t fadeIn = size_t(0.3 * sampleRate), fadeOut = std::min(end, size_t(0.3 * sampleRate));
   for (size_t n = 0; n < fadeIn && n < end; ++n)
     for (int c = 0; c < 2; ++c) out[n * 2 + size_t(c)] *= float(n) / float(fadeIn);
   for (size_t n = 0; n < fadeOut; ++n)
@@ -342,7 +342,7 @@ std::vector<float> RenderTrack(const TrackPlan& plan, int sampleRate) {
   for (int pass = 0; pass < 3; ++pass) {
     double off = kMusicPhoneLoudness - MeasureLoudness(out, 2, sampleRate, true).integrated;
     if (std::abs(off) < 0.05) break;
-    Normalize(out, RmsDb(out) + off, -1.5);
+    Normalize(out, RmsDb(out) + off, -2.0);  // the encoder overshoots a little
   }
   return out;
 }

@@ -107,7 +107,7 @@ TEST(Sound, ClipsDecodeFromTheGamesOggFiles) {
   ASSERT_EQ(digs.size(), 16u);
   for (size_t i = 1; i < digs.size(); ++i) EXPECT_LT(digs[i - 1]->path, digs[i]->path) << "name order";
   auto game = sound.LoadFolder("Audio/music/game");
-  EXPECT_EQ(game.size(), 5u) << "a folder's clips include its subfolders' (the creative music)";
+  EXPECT_EQ(game.size(), 7u) << "a folder's clips include its subfolders' (the creative music)";
 }
 
 TEST(Sound, VoicesPlayAndStopOnTheNullDevice) {
@@ -130,6 +130,9 @@ TEST(Sound, VoicesPlayAndStopOnTheNullDevice) {
   EXPECT_GT(sound.stats().streamBytes, 0u);
   sound.Stop(voice);
   EXPECT_FALSE(sound.IsSounding(voice));
+  EXPECT_GE(sound.stats().fading, 1) << "it fades out first";
+  for (int i = 0; i < 100 && sound.stats().fading > 0; ++i) SDL_Delay(10);
+  EXPECT_EQ(sound.stats().fading, 0) << "the null device mixes in real time: the ramp is over within 0.1 s";
   EXPECT_EQ(sound.stats().streamBytes, 0u) << "a stopped stream lets go of its buffers";
   sound.DestroyVoice(voice);
 }
