@@ -14,9 +14,9 @@ Runtime::Runtime(AppOptions options, std::unique_ptr<Clock> clock, int jobThread
       clock_(clock ? std::move(clock) : std::make_unique<SteadyClock>()),
       time_(*clock_),
       prefs_(Files::PersistentDataPath() + "/prefs.json"),
-      sound_(options_.headless        ? Sound::Output::None
-             : options_.loopbackSound ? Sound::Output::Loopback
-                                      : Sound::Output::Device,
+      sound_(options_.loopbackSound ? Sound::Output::Loopback
+             : options_.headless    ? Sound::Output::None
+                                    : Sound::Output::Device,
              &prefs_),
       graphics_(std::make_unique<NullGraphics>()),
       // --offline cuts every request; otherwise the device's own loopback
