@@ -42,6 +42,7 @@ class PlayerSoundsTest : public ::testing::Test {
     return o;
   }
   Floor floor;
+  std::vector<uint8_t> cells;
   Player* player = nullptr;
   JoystickInput* move = nullptr;
   AudioManager* audio = nullptr;
@@ -63,8 +64,7 @@ class PlayerSoundsTest : public ::testing::Test {
                                    player->setup.highlightObject = &s.CreateObject("Highlight");
                                    player->Movmentsjoystick = move;
                                  }}},
-                               Loopback()};
-  std::vector<uint8_t> cells;
+                               Loopback()};  // last: building the scene fills the members above
   static constexpr float kFrame = 0.02f;
 
   void SetUp() override {
