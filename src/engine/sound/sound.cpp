@@ -220,9 +220,9 @@ void Sound::Service() {
     alGetSourcei(f.source, AL_SOURCE_STATE, &state);
     if (f.silentSince < 0) {
       f.gain = std::max(0.0f, f.gain - float(f.perSecond * dt));
-      alSourcef(f.source, AL_GAIN, f.gain);
       if (f.gain == 0) f.silentSince = now;
     }
+    alSourcef(f.source, AL_GAIN, f.gain * mixFade_);  // a pause or the end takes the fading ones down too
     if (f.stream) f.stream->Refill(f.source);
     if (state != AL_PLAYING || (f.silentSince >= 0 && now - f.silentSince >= kStopSettle)) {
       alSourceStop(f.source);
