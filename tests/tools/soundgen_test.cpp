@@ -18,6 +18,7 @@
 #include "engine/files/files.h"
 #include "engine/sound/ogg_reader.h"
 #include "engine/sound/sound_files.h"
+#include "instruments.h"
 #include "loudness.h"
 #include "test_support.h"
 
@@ -148,6 +149,28 @@ TEST(SoundAssets, EveryFileMeetsItsLevels) {
     }
   }
   std::printf("music body (short-term median over the tracks): %.1f LUFS, phone %.1f\n", musicFull, musicPhone);
+}
+
+// Held chords across two bar lines (a shared tone, then none): the level of
+// the pad stays within its own slow beating; a chord that swells up from each
+// bar line while the last one dies dips by 7-12 dB there.
+TEST(SoundAssets, HeldChordsKeepTheirLevelAcrossBarLines) {
+  const int rate = 44100;
+  soundgen::Stereo bus(size_t(7 * rate), rate);
+  soundgen::Pad(bus,
+                {{0.0, 2.0, {60, 64, 67}, 0.2f}, {2.0, 2.0, {57, 60, 64}, 0.2f}, {4.0, 2.0, {62, 65, 69, 72}, 0.2f}},
+                soundgen::PadColour::Airy, 0.8, 5);
+  double lo = 1e9, hi = -1e9;
+  const size_t block = size_t(rate / 20) * 2;
+  for (size_t at = size_t(1.0 * rate) * 2; at + block <= size_t(5.0 * rate) * 2; at += block) {
+    double sum = 0;
+    for (size_t i = at; i < at + block; ++i) sum += double(bus.samples[i]) * bus.samples[i];
+    double db = 10 * std::log10(sum / double(block));
+    lo = std::min(lo, db);
+    hi = std::max(hi, db);
+  }
+  // What is left is the slow beat of each tone's two detuned layers (some 3 dB).
+  EXPECT_LT(hi - lo, 4.0) << "dB between the loudest and the quietest 50 ms";
 }
 
 TEST(SoundAssets, TheIndexListsEverySoundAndTheGameReadsIt) {
