@@ -243,11 +243,9 @@ void SectionVisibility::Update(engine::Vec3 cameraPosition, const glm::mat4& vie
     updated_ = false;
     return;
   }
-  // Cameras far beyond the world's coordinates clamp to its limit.
-  constexpr double kLimit = 1 << 30;
-  auto cell = [&](float v) { return int32_t(std::clamp(std::floor(double(v)), -kLimit, kLimit)); };
-  engine::Int2 camera{chunk::FloorDiv(cell(cameraPosition.x)), chunk::FloorDiv(cell(cameraPosition.z))};
-  int cameraY = cell(cameraPosition.y);
+  // Cameras far beyond the world's coordinates clamp to its limit (CellOf).
+  engine::Int2 camera{chunk::FloorDiv(chunk::CellOf(cameraPosition.x)), chunk::FloorDiv(chunk::CellOf(cameraPosition.z))};
+  int cameraY = chunk::CellOf(cameraPosition.y);
   origin_ = {camera.x - renderDistance - 1, camera.y - renderDistance - 1};
 
   // The grid: chunks within the render distance take their masks (or count as
