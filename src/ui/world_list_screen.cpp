@@ -8,6 +8,7 @@
 #include "engine/app/runtime.h"
 #include "engine/gui/gui_factory.h"
 #include "engine/gui/rect_mask.h"
+#include "engine/gui/scroll_rect.h"
 #include "engine/gui/text_field.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
@@ -79,12 +80,13 @@ WorldListScreen& WorldListScreen::Create(engine::GameObject& parent) {
   engine::Text& title = engine::CreateLabel(p, "Title", "Worlds", 44, TextAlignment::MiddleLeft);
   RectOf(title).Place({0, 1}, {0, 1}, {40, -20}, {600, 64});
 
-  // The list: a clipped viewport, a drag area to scroll it, the rows' content.
+  // The list: a clipped viewport that scrolls the rows' content. A finger
+  // that moves on a row is handed to the list, so a scroll never selects.
   engine::GameObject& viewport = scene.CreateObject("World Rows", &p);
   RectOf(viewport).Place({0.5f, 1}, {0.5f, 1}, {0, -96}, {kListWidth, kListHeight});
+  viewport.AddComponent<engine::Image>().color = {0, 0, 0, 0};  // takes presses between the rows
   viewport.AddComponent<engine::RectMask>();
-  engine::DragArea& drag = engine::CreateDragArea(viewport, "World Rows Drag");
-  drag.onDrag.AddListener([&screen](engine::Vec2 d) { screen.Scroll(d.y); });
+  viewport.AddComponent<engine::ScrollRect>().contentName = "World Rows Content";
   engine::GameObject& content = scene.CreateObject("World Rows Content", &viewport);
   RectOf(content).anchorMin = {0, 1};
   RectOf(content).anchorMax = {1, 1};
@@ -256,10 +258,6 @@ void WorldListScreen::Refresh() {
     engine::Image& look = engine::CreatePanel(content_->gameObject(), fmt::format("WorldRow{}", i),
                                               e.name == selected_ ? MenuStyle::kSelected : MenuStyle::kRow);
     engine::Button& row = look.gameObject().AddComponent<engine::Button>();
-    // Rows let presses through to the drag area behind, so a list scrolls
-    // from wherever the finger starts.
-    row.pointerMode = engine::PointerMode::Pass;
-    look.pointerMode = engine::PointerMode::Pass;
     // Rows follow the list's width; the name leaves room for the damaged
     // mark at the right.
     engine::RectTransform& rr = RectOf(row);
@@ -306,8 +304,7 @@ void WorldListScreen::Select(const std::string& name) {
 
 void WorldListScreen::Scroll(float dy) {
   float most = std::max(0.0f, content_->sizeDelta.y - listHeight_);
-  scroll_ = std::clamp(scroll_ + dy, 0.0f, most);
-  content_->anchoredPosition = {0, scroll_};
+  content_->anchoredPosition = {0, std::clamp(content_->anchoredPosition.y + dy, 0.0f, most)};
 }
 
 void WorldListScreen::UpdateButtons() {
