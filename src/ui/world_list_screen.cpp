@@ -98,6 +98,7 @@ WorldListScreen& WorldListScreen::Create(engine::GameObject& parent) {
   RectOf(*screen.empty_).Stretch();
 
   screen.message_ = &engine::CreateLabel(p, "World List Message", "", 24, TextAlignment::MiddleCenter);
+  screen.message_->overflow = engine::TextOverflow::Ellipsis;
   RectOf(*screen.message_).Place({0.5f, 0}, {0.5f, 0}, {0, 112}, {1040, 40});
 
   engine::GameObject& bar = scene.CreateObject("World Actions", &p);
@@ -122,6 +123,7 @@ WorldListScreen& WorldListScreen::Create(engine::GameObject& parent) {
   RectOf(namePanel).sizeDelta = {720, 420};
   engine::GameObject& np = namePanel.gameObject();
   screen.nameTitle_ = &engine::CreateLabel(np, "Name Title", "New world", 34);
+  screen.nameTitle_->overflow = engine::TextOverflow::Ellipsis;
   RectOf(*screen.nameTitle_).Place({0.5f, 1}, {0.5f, 1}, {0, -20}, {660, 56});
   screen.nameField_ = &engine::CreateTextField(np, "NameField", "World name");
   RectOf(*screen.nameField_).Place({0.5f, 1}, {0.5f, 1}, {0, -92}, {620, 72});
@@ -267,10 +269,12 @@ void WorldListScreen::Refresh() {
     rr.anchoredPosition = {0, -float(i) * (kRowHeight + kRowGap)};
     rr.sizeDelta = {-8, kRowHeight};
     engine::Text& title = engine::CreateLabel(row.gameObject(), "World Name", e.name, 30, TextAlignment::MiddleLeft);
+    title.overflow = engine::TextOverflow::Ellipsis;
     RectOf(title).Stretch(24, kRowHeight - 50, e.damaged ? 24 + 200 : 24, 6);
     engine::Text& details = engine::CreateLabel(row.gameObject(), "World Details", Details(e, now), 21,
                                                 TextAlignment::MiddleLeft);
     details.color = MenuStyle::kDim;
+    details.overflow = engine::TextOverflow::Ellipsis;
     RectOf(details).Stretch(24, 6, 24, kRowHeight - 40);
     if (e.damaged) {
       engine::Text& mark = engine::CreateLabel(row.gameObject(), "World Damaged", "Damaged", 24,
@@ -280,6 +284,7 @@ void WorldListScreen::Refresh() {
       engine::Text& why = engine::CreateLabel(row.gameObject(), "World Problem", e.problem, 18,
                                               TextAlignment::MiddleRight);
       why.color = MenuStyle::kError;
+      why.overflow = engine::TextOverflow::Ellipsis;
       RectOf(why).Place({1, 0}, {1, 0}, {-24, 6}, {420, 34});
     }
     FitRow(row.gameObject());
@@ -382,7 +387,8 @@ void WorldListScreen::ConfirmDialog() {
       CloseDialogs();
       ShowMessage(r.message, true);
     } else {
-      nameError_->text = r.message;  // the dialog stays open to mend the name
+      nameError_->text = r.message;  // the dialog stays open to mend the name,
+      nameField_->BeginEdit();         // with the keyboard up for it
     }
     return;
   }

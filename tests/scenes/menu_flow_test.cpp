@@ -232,8 +232,10 @@ TEST_F(MenuFlowTest, ALongListScrollsByDraggingStopsAtItsEndsAndSelectsOnlyOnATa
   EXPECT_NE(Text("Delete Question").find(chosen), std::string::npos) << Text("Delete Question");
   Tap("ConfirmCancel");
   // A tap does select.
+  const std::string second = app->scene().Find("WorldRow1")->FindInChildren("World Name")->GetComponent<engine::Text>()->text;
+  ASSERT_NE(second, chosen);
   Tap("WorldRow1");
-  EXPECT_EQ(List().selected(), "World 7");
+  EXPECT_EQ(List().selected(), second);
 }
 
 TEST_F(MenuFlowTest, SettingsAreStoredAsTheyChange) {
