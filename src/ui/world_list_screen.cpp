@@ -10,6 +10,7 @@
 #include "engine/gui/rect_mask.h"
 #include "engine/gui/scroll_rect.h"
 #include "engine/gui/text_field.h"
+#include "engine/input/input.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/time/time.h"

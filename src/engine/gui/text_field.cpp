@@ -3,14 +3,15 @@
 #include <cmath>
 #include <utility>
 
-#include "engine/app/runtime.h"
 #include "engine/gui/gui_factory.h"
 #include "engine/gui/gui_system.h"
 #include "engine/gui/rect_mask.h"
 #include "engine/gui/rect_transform.h"
 #include "engine/gui/text.h"
 #include "engine/gui/ui_atlas.h"
+#include "engine/input/input.h"
 #include "engine/scene/scene.h"
+#include "engine/time/time.h"
 
 namespace engine {
 namespace {
@@ -68,13 +69,13 @@ void TextField::BeginEdit() {
   if (!interactable) return;
   editing_ = true;
   caretTime_ = 0;
-  runtime().input().StartTextInput(this);
+  scene().input().StartTextInput(this);
 }
 
 void TextField::EndEdit() {
   if (!editing_) return;
   editing_ = false;
-  runtime().input().StopTextInput(this);
+  scene().input().StopTextInput(this);
 }
 
 void TextField::OnPointerDown(const PointerEventData&) {
@@ -85,7 +86,7 @@ void TextField::OnPointerDown(const PointerEventData&) {
 void TextField::Update() {
   const bool pressedHere = std::exchange(pressed_, false);
   if (!editing_) return;
-  Input& input = runtime().input();
+  Input& input = scene().input();
   if (input.textInputOwner() != this || !input.textInputActive()) {
     editing_ = false;  // another field took the typing
     return;
@@ -96,7 +97,7 @@ void TextField::Update() {
         EndEdit();  // a press elsewhere: done typing, the keyboard goes away
         return;
       }
-  caretTime_ += runtime().time().unscaledDeltaTime();
+  caretTime_ += scene().time().unscaledDeltaTime();
   std::string next = text_;
   if (suggested_ && (input.erasedCharacters() > 0 || !input.typedText().empty())) {
     next.clear();  // the selected suggestion goes at the first key
@@ -119,7 +120,7 @@ void TextField::Update() {
 void TextField::LateUpdate() {
   if (!label) return;
   label->overflow = TextOverflow::KeepEnd;
-  const std::string& composing = editing_ ? runtime().input().composition() : std::string();
+  const std::string& composing = editing_ ? scene().input().composition() : std::string();
   // A caret that blinks in a text longer than the field would shift it by
   // its width at every blink: there it stays on.
   bool caret = editing_ && (label->overflowed() || std::fmod(caretTime_, kCaretPeriod) < kCaretPeriod / 2);
@@ -134,10 +135,10 @@ void TextField::LateUpdate() {
     label->underlineTo = composing.empty() ? Text::kNoUnderline : text_.size() + composing.size();
   }
   if (editing_) {
-    GuiSystem& gui = runtime().gui();
+    GuiSystem& gui = scene().gui();
     const Rect r = RectOf(gameObject()).screenRect();
     const Vec2 a = gui.ToWindow({r.x, r.y}), b = gui.ToWindow({r.x + r.width, r.y + r.height});
-    runtime().input().SetTextInputArea(int(std::floor(a.x)), int(std::floor(a.y)), int(std::ceil(b.x - a.x)),
+    scene().input().SetTextInputArea(int(std::floor(a.x)), int(std::floor(a.y)), int(std::ceil(b.x - a.x)),
                                        int(std::ceil(b.y - a.y)));
   }
 }
