@@ -30,7 +30,7 @@
 
 namespace scenes {
 
-void BuildGame(engine::Scene& scene, const GameStart& start) {
+void BuildGame(engine::Scene& scene, GameStart& start) {
   const engine::AppOptions& options = scene.runtime().options();
 
   // First, so every ray and body sweep finds the collider list at once.
@@ -151,6 +151,14 @@ void BuildGame(engine::Scene& scene, const GameStart& start) {
   // The player takes its stored place once the world's saves are open and
   // before the first chunks are chosen around the camera.
   manager.onWorldOpened = [&player] { player.RestoreFromWorld(); };
+  // A world chosen in the menu that cannot be opened sends the player back to
+  // the list with the reason; only a --world run ends on it.
+  if (start.world) {
+    manager.onWorldRefused = [&start, &scene](const std::string& why) {
+      start.refusal = why;
+      scene.runtime().scenes().LoadScene(kMainMenuIndex);
+    };
+  }
 
   if (options.benchStartup) {
     auto& bench = scene.CreateObject("Startup Benchmark").AddComponent<StartupBenchmark>();

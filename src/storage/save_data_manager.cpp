@@ -102,11 +102,34 @@ WorldInfo SaveDataManager::Initialize(const WorldInfo& world) {
   // Lists of a world opened before belong in that world's folder.
   if (!worldDirectory_.empty()) Flush();
 
-  worldDirectory_ = engine::Files::FullPath(saveDirectory_) + "/" + world.name;
+  const std::string folder = engine::Files::FullPath(saveDirectory_) + "/" + world.name;
+  const bool existed = engine::Files::IsDirectory(folder);
+  if (!existed && engine::Files::Exists(folder)) {
+    engine::LogWarning("{} exists but is not a directory", folder);
+    throw std::runtime_error(folder + " exists but is not a directory");
+  }
+  if (!existed && !engine::Files::CreateDirectories(folder)) {
+    engine::LogWarning("Could not create the world directory {}", folder);
+    throw std::runtime_error("Could not create the world directory " + folder);
+  }
+  // Before anything in the folder is read or tidied: another game's files
+  // (its temporary files among them) are not this one's to touch.
+  WorldLock lock = WorldLock::TakeWorld(folder);
+  if (lock.status() == WorldLock::Status::Busy) {
+    engine::LogWarning("Refused to open the world \"{}\": {}", world.name, WorldLock::kOpenElsewhere);
+    throw std::runtime_error(WorldLock::kOpenElsewhere);
+  }
+  if (!lock.held()) {
+    // A folder that cannot take a lock file cannot take saves either: the
+    // writes fail, are retried and reported, and nothing is overwritten.
+    engine::LogWarning("Could not lock the world \"{}\" ({}); opening it without the lock", world.name, lock.problem());
+  }
+  lock_ = std::move(lock);
+  worldDirectory_ = folder;
   worldInfoFile_ = worldDirectory_ + "/Info.json";
 
   WorldInfo chosen = world;
-  if (engine::Files::IsDirectory(worldDirectory_)) {
+  if (existed) {
     engine::LogInfo("World already exists, Loading world info");
     RemoveStaleTempFiles();
     engine::Files::ReadResult read = engine::Files::ReadFile(worldInfoFile_, SaveFileFormat::kMaxInfoFileBytes);
@@ -115,15 +138,21 @@ WorldInfo SaveDataManager::Initialize(const WorldInfo& world) {
       report = SaveFileFormat::ReadWorldInfo(read.bytes, world);
       if (report.info) {
         const bool seedStored = report.seed && *report.seed != 0;
+        // No seed stored: the caller's seed, when it gives one (the player
+        // typed the old seed, or chose a new one), is the world's from now on.
+        if (!seedStored && world.seed != 0) {
+          report.info->seed = world.seed;
+          engine::LogInfo("World \"{}\" has no seed stored; it takes the seed {} it was opened with", world.name,
+                          world.seed);
+          WriteInfo(*report.info);
+          return *report.info;
+        }
         if (const int changed = seedStored ? 0 : CountChangeFiles(); changed > 0) {
           engine::LogWarning(
               "World \"{}\" has no seed stored but {} changed chunks: the seed they were made on never reached "
               "the disk, so they will lie on new terrain",
               world.name, changed);
         }
-        // A file without a seed member takes the caller's seed: written now,
-        // it stays the world's seed instead of changing with every caller.
-        if (!report.seed && report.info->seed != 0) WriteInfo(*report.info);
         return *report.info;
       }
     } else {
@@ -132,15 +161,7 @@ WorldInfo SaveDataManager::Initialize(const WorldInfo& world) {
     chosen = RecoverWorldInfo(world, read.status != engine::Files::ReadResult::Status::Missing, report.problem,
                               report.seed);
   } else {
-    if (engine::Files::Exists(worldDirectory_)) {
-      engine::LogWarning("{} exists but is not a directory", worldDirectory_);
-      throw std::runtime_error(worldDirectory_ + " exists but is not a directory");
-    }
     engine::LogInfo("Creating world");
-    if (!engine::Files::CreateDirectories(worldDirectory_)) {
-      engine::LogWarning("Could not create the world directory {}", worldDirectory_);
-      throw std::runtime_error("Could not create the world directory " + worldDirectory_);
-    }
   }
   WriteInfo(chosen);
   return chosen;
@@ -224,17 +245,22 @@ std::optional<PlayerSaveData> SaveDataManager::LoadPlayer() {
     std::lock_guard lock(mutex_);
     if (player_.waiting && player_.file == file) text = player_.bytes;
   }
+  std::string problem;
   if (!text) {
-    if (!engine::Files::Exists(file)) {
+    engine::Files::ReadResult read = engine::Files::ReadFile(file, PlayerSaveData::kMaxFileBytes);
+    if (read.status == engine::Files::ReadResult::Status::Missing) {
       engine::LogInfo("No stored player for this world; the player starts at the start position");
       return std::nullopt;
     }
-    text = engine::Files::ReadAll(file);
+    if (read.ok()) text = std::move(read.bytes);
+    else problem = read.problem;
   }
   std::optional<PlayerSaveData> player = text ? PlayerSaveData::Parse(*text) : std::nullopt;
   if (!player) {
     engine::LogWarning("Player file {} is {}; the player starts at the start position", file,
-                       text ? "damaged" : "unreadable");
+                       text ? "damaged" : "unreadable (" + problem + ")");
+    std::lock_guard lock(mutex_);
+    keepAside_.insert(file);
   }
   return player;
 }
@@ -462,12 +488,15 @@ void SaveDataManager::WriteWholeNow(PendingFile& entry, std::unique_lock<std::mu
   std::string file = entry.file;
   std::string bytes = entry.bytes;
   uint64_t version = entry.version;
+  bool damaged = keepAside_.count(file) != 0;
   writing_ = true;
   lock.unlock();
   std::string error;
-  bool ok = KeepOriginalAside(file, nullptr) && engine::Files::TryWriteAtomic(file, bytes, error);
+  bool kept = KeepOriginalAside(file, damaged ? "damaged player file" : nullptr);
+  bool ok = kept && engine::Files::TryWriteAtomic(file, bytes, error);
   lock.lock();
   writing_ = false;
+  if (damaged && kept) keepAside_.erase(file);
   entry.attempted = std::max(entry.attempted, version);
   if (ok) {
     if (int failed = entry.retry.Succeeded(); failed > 0)

@@ -43,6 +43,7 @@
 
 #include "engine/files/retry_schedule.h"
 #include "storage/player_save_data.h"
+#include "storage/world_lock.h"
 #include "world/world_info.h"
 #include "world/chunk_save_data.h"
 
@@ -65,7 +66,10 @@ class SaveDataManager : public ChangeStore {
   // damaged, the caller's one (with the stored seed when it could still be
   // read), which is then written. Throws std::invalid_argument for a world
   // name that is not a plain name (see SaveFileFormat::CheckWorldName) and
-  // std::runtime_error when the folder cannot be made. An info file that
+  // std::runtime_error when the folder cannot be made, or with
+  // WorldLock::kOpenElsewhere when another game has the world open (nothing
+  // in its folder is touched then). The world stays locked (WorldLock) until
+  // another world is opened or the manager is destroyed. An info file that
   // cannot be written now is kept pending and retried like a change file.
   WorldInfo Initialize(const WorldInfo& world);
   // Frame thread. Writes the world record to the info file again (so a seed
@@ -189,4 +193,5 @@ class SaveDataManager : public ChangeStore {
   bool stopping_ = false;
   bool closed_ = false;
   std::thread writer_;
+  WorldLock lock_;  // the open world's; let go after the writer has stopped
 };

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -149,15 +151,53 @@ TEST(GameSafety, SigtermInAHeadlessRunSavesEveryChange) {
   }
 }
 
+// Two games on one world: the second, started while the first digs, says the
+// world is open in another window and opens nothing; the first keeps every
+// change it made; once it has quit, the world opens again.
+TEST(GameSafety, ASecondGameOnAnOpenWorldOpensNothing) {
+  TempDir dir;
+  const std::string data = dir.path() + "/data";
+  std::string script = WriteDigScript(dir.path(), 0);
+  int changes = 0;
+  ChildRun second;
+  bool ran = false;
+  ChildRun first = RunGame(
+      {"--headless", "--frames", "100000000", "--render-distance", "2", "--seed", "5", "--data-dir", data, "--script",
+       script},
+      90s, [&](const std::string& line, pid_t child) {
+        if (line.find(" Modifying ") == std::string::npos || ++changes != 3 || ran) return;
+        ran = true;
+        second = RunGame({"--headless", "--frames", "200", "--render-distance", "2", "--world", "world", "--data-dir", data},
+                         60s);
+        ::kill(child, SIGTERM);
+      });
+  ASSERT_TRUE(ran) << first.output;
+  EXPECT_NE(second.exitCode(), 0) << second.output;
+  EXPECT_NE(second.output.find("This world is open in another window"), std::string::npos) << second.output;
+  EXPECT_EQ(second.output.find("Loading world info"), std::string::npos) << second.output;
+  EXPECT_EQ(second.output.find("Saving changes"), std::string::npos) << second.output;
+  EXPECT_EQ(first.exitCode(), 0) << first.output;
+  auto logged = ChangesLogged(first.output);
+  ASSERT_FALSE(logged.empty());
+  for (const auto& [chunk, list] : logged) {
+    std::string file = fmt::format("{}/Worlds/world/R.{}.{}.bin", data, chunk.first, chunk.second);
+    EXPECT_EQ(Stored(file), list) << file;
+  }
+  ChildRun third = RunGame({"--headless", "--frames", "30", "--render-distance", "2", "--world", "world", "--data-dir", data}, 60s);
+  EXPECT_EQ(third.exitCode(), 0) << third.output;
+  EXPECT_NE(third.output.find("World already exists, Loading world info"), std::string::npos) << third.output;
+}
+
 // A disk that takes nothing (a file size limit of 0 stands in for a full
 // disk; the tests run as root, for whom no folder is read-only): the game
-// retries for a bounded time at quit, says what is lost and exits non-zero.
+// ignores SIGXFSZ, retries for a bounded time at quit, says what is lost and
+// exits non-zero, and leaves no torn or temporary file behind.
 TEST(GameSafety, QuittingWithWritesThatFailSaysWhatIsLostAndExitsNonZero) {
   TempDir dir;
   std::string script = WriteDigScript(dir.path(), 4.0);
   ChildRun run = RunGame({"--headless", "--frames", "100000000", "--render-distance", "2", "--seed", "5", "--data-dir",
                           dir.path() + "/data", "--script", script},
-                         60s, {}, "trap '' XFSZ; ulimit -f 0;");
+                         60s, {}, "ulimit -f 0;");
   ASSERT_FALSE(run.timedOut) << run.output;
   ASSERT_FALSE(ChangesLogged(run.output).empty()) << run.output;
   EXPECT_EQ(run.exitCode(), engine::App::kExitLostChanges) << run.output;
@@ -167,6 +207,10 @@ TEST(GameSafety, QuittingWithWritesThatFailSaysWhatIsLostAndExitsNonZero) {
       << run.output;
   EXPECT_NE(run.output.find("- the world's seed 5"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("- the player's position"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find(std::strerror(EFBIG)), std::string::npos) << run.output;
+  for (const auto& entry : fs::recursive_directory_iterator(dir.path() + "/data/Worlds"))
+    if (entry.is_regular_file() && entry.path().filename() != "World.lock")
+      ADD_FAILURE() << "written under a size limit of 0: " << entry.path();
 }
 
 }  // namespace
