@@ -83,8 +83,15 @@ std::vector<std::string> SaveDataManager::Close(std::chrono::milliseconds budget
   std::vector<std::string> lost;
   std::lock_guard lock(mutex_);
   for (const auto& [position, entry] : pending_) {
-    engine::LogWarning("Changes to chunk {} could not be saved and are lost", position);
-    lost.push_back(fmt::format("the changes to chunk {} ({} changes)", position, entry.data.changes.size()));
+    // Only what the file does not hold yet is lost: a list grows by appending,
+    // so the file holds its first onDisk_ changes.
+    auto disk = onDisk_.find(position);
+    const size_t held = disk == onDisk_.end() ? 0 : std::min(disk->second, entry.data.changes.size());
+    const size_t unsaved = entry.data.changes.size() - held;
+    if (unsaved == 0) continue;
+    engine::LogWarning("{} changes to chunk {} could not be saved and are lost ({} earlier ones are on disk)", unsaved,
+                       position, held);
+    lost.push_back(fmt::format("the changes to chunk {} ({} change{})", position, unsaved, unsaved == 1 ? "" : "s"));
   }
   for (const PendingFile* entry : {&info_, &player_}) {
     if (!entry->waiting) continue;
@@ -298,10 +305,10 @@ ChunkSaveData SaveDataManager::Load(engine::Int2 position) {
   // No write of this chunk is pending, and files are only ever replaced whole
   // (rename), so reading here can never see a half-written file.
   std::string file = ChunkFile(position);
-  if (ReadChunk(file, data) != ReadResult::Ok) {
-    std::lock_guard lock(mutex_);
-    keepAside_.insert(file);
-  }
+  ReadResult read = ReadChunk(file, data);
+  std::lock_guard lock(mutex_);
+  if (read != ReadResult::Ok) keepAside_.insert(file);
+  onDisk_[position] = data.changes.size();
   return data;
 }
 
@@ -471,6 +478,7 @@ void SaveDataManager::WriterLoop() {
     if (damaged && kept) keepAside_.erase(file);
     if (ok) {
       engine::LogInfo("SaveManager saved changes to chunk {}", position);
+      onDisk_[position] = data.changes.size();
       if (int failed = entry.retry.Succeeded(); failed > 0)
         engine::LogInfo("Saved changes to chunk {} after {} failed attempts", position, failed);
       if (entry.version == version) pending_.erase(position);

@@ -187,6 +187,9 @@ class SaveDataManager : public ChangeStore {
   std::unordered_map<engine::Int2, Pending> pending_;
   std::deque<engine::Int2> queue_;              // positions to write, each at most once
   std::unordered_set<std::string> keepAside_;   // files to keep before replacing them
+  // How many changes of each chunk's list its file holds (read, or written
+  // last): what a loss report leaves out.
+  std::unordered_map<engine::Int2, size_t> onDisk_;
   PendingFile info_;    // written before anything else: the seed decides what every change file means
   PendingFile player_;
   bool writing_ = false;

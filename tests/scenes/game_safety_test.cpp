@@ -100,6 +100,10 @@ TEST(GameSafety, CommandLinesOutOfRangeAreRefusedWithTheUsage) {
       {{"--render-distance", "100000"}, 2, "from 2 to 32, got 100000"},
       {{"--size", "640x480junk"}, 2, "--size: expected WxH"},
       {{"--data-dir", ""}, 2, "--data-dir: the folder name is empty"},
+      {{"--world", "a/b"}, 2, "--world: not a world name: "},
+      {{"--world", "  "}, 2, "--world: not a world name: "},
+      {{"--world", "\xff\xfe"}, 2, "--world: not a world name: the name is not UTF-8 text"},
+      {{"--world", "tab\there"}, 2, "--world: not a world name: "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -112,6 +116,17 @@ TEST(GameSafety, CommandLinesOutOfRangeAreRefusedWithTheUsage) {
       EXPECT_NE(run.output.find("usage: game"), std::string::npos) << run.output;
     }
   }
+}
+
+// A name on the command line is trimmed as the world list trims a typed one.
+TEST(GameSafety, AWorldNameOnTheCommandLineIsTrimmedLikeATypedOne) {
+  TempDir dir;
+  ChildRun run = RunGame({"--headless", "--frames", "5", "--render-distance", "2", "--data-dir", dir.path(), "--world",
+                          "  Hill \t"},
+                         30s);
+  EXPECT_EQ(run.exitCode(), 0) << run.output;
+  EXPECT_TRUE(fs::is_directory(dir.path() + "/Worlds/Hill")) << run.output;
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() + "/Worlds"), fs::directory_iterator()), 1);
 }
 
 TEST(GameSafety, AScriptThatIsAFolderStopsTheStart) {
