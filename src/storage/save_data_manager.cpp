@@ -12,6 +12,7 @@
 
 #include "engine/files/files.h"
 #include "engine/log/log.h"
+#include "storage/change_list_compactor.h"
 #include "storage/save_file_format.h"
 #include "world/block_types.h"
 
@@ -299,6 +300,7 @@ ChunkSaveData SaveDataManager::Load(engine::Int2 position) {
     std::lock_guard lock(mutex_);
     if (auto it = pending_.find(position); it != pending_.end()) {
       data.changes = it->second.data.changes;
+      TakeIntoBudget(data);
       return data;
     }
   }
@@ -308,12 +310,38 @@ ChunkSaveData SaveDataManager::Load(engine::Int2 position) {
   ReadResult read = ReadChunk(file, data);
   std::lock_guard lock(mutex_);
   if (read != ReadResult::Ok) keepAside_.insert(file);
+  if (!TakeIntoBudget(data)) return data;
   onDisk_[position] = data.changes.size();
   return data;
 }
 
 SaveDataManager::ReadResult SaveDataManager::ReadChunk(const std::string& file, ChunkSaveData& data) {
   using Status = engine::Files::ReadResult::Status;
+  auto isBlockType = BlockTypes::Initialized() ? &BlockTypes::IsDefined : nullptr;
+  std::error_code sizeError;
+  const uint64_t size = std::filesystem::file_size(file, sizeError);
+  if (!sizeError && size > kCompactAboveRecords * SaveFileFormat::kRecordSize &&
+      size <= SaveFileFormat::kMaxChangeFileBytes) {
+    // More records than the chunk has cells: only the last change of each
+    // cell is kept, read piece by piece, so the file's bytes and its whole
+    // list are never in memory.
+    ChangeListCompactor compactor(isBlockType);
+    engine::Files::ReadResult read = engine::Files::ReadFileInParts(
+        file, SaveFileFormat::kMaxChangeFileBytes, [&](std::string_view part, uint64_t) { compactor.Feed(part); });
+    if (read.ok()) {
+      SaveFileFormat::ChangeFileReport report = compactor.Finish(data.changes);
+      engine::LogInfo("Change file {} holds {} changes, more than a chunk has cells: keeping the last change of each of "
+                      "its {} cells",
+                      file, report.records, data.changes.size());
+      if (!report.damaged()) return ReadResult::Ok;
+      engine::LogWarning(
+          "Change file {} is damaged: read {} valid records, skipped {} invalid records and {} bytes "
+          "that are not a whole record; the file is kept aside before the chunk is saved again",
+          file, report.records, report.badRecords, report.trailingBytes);
+      return ReadResult::Damaged;
+    }
+    // It changed under the reader: the whole read below says what it is now.
+  }
   engine::Files::ReadResult read = engine::Files::ReadFile(file, SaveFileFormat::kMaxChangeFileBytes);
   if (read.status == Status::Missing) return ReadResult::Ok;
   if (read.status == Status::TooLarge) {
@@ -330,7 +358,6 @@ SaveDataManager::ReadResult SaveDataManager::ReadChunk(const std::string& file, 
         file, read.problem);
     return ReadResult::Unreadable;
   }
-  auto isBlockType = BlockTypes::Initialized() ? &BlockTypes::IsDefined : nullptr;
   SaveFileFormat::ChangeFileReport report = SaveFileFormat::ParseChangeFile(read.bytes, data.changes, isBlockType);
   if (report.damaged()) {
     engine::LogWarning(
@@ -356,10 +383,55 @@ std::string ChangeFileBytes(const ChunkSaveData& data) {
 
 }  // namespace
 
+size_t SaveDataManager::MemoryCost(const std::vector<ChunkSaveData::C>& changes) {
+  size_t lights = 0;
+  if (BlockTypes::Initialized())
+    for (const ChunkSaveData::C& c : changes) lights += BlockTypes::lightLevel(c.b) != 0;
+  return changes.size() * sizeof(ChunkSaveData::C) + lights * kLightSourceBytes;
+}
+
+bool SaveDataManager::TakeIntoBudget(ChunkSaveData& data) {
+  const size_t n = data.changes.size();
+  const size_t cost = MemoryCost(data.changes);
+  auto held = held_.find(data.position);
+  const size_t before = held == held_.end() ? 0 : held->second;
+  if (n > kAlwaysLoadRecords && heldBytes_ - before + cost > kChangeBudgetBytes) {
+    engine::LogWarning(
+        "Chunk {} has {} saved changes, more than the memory for change lists has room for now ({} of {} KiB "
+        "taken): they are not shown, the chunk cannot be changed until it is loaded again, and its file keeps them",
+        data.position, n, heldBytes_ / 1024, kChangeBudgetBytes / 1024);
+    data.changes.clear();
+    data.changes.shrink_to_fit();
+    data.refused = true;
+    return false;
+  }
+  heldBytes_ = heldBytes_ - before + cost;
+  held_[data.position] = cost;
+  return true;
+}
+
+void SaveDataManager::Release(engine::Int2 position) {
+  std::lock_guard lock(mutex_);
+  if (auto it = held_.find(position); it != held_.end()) {
+    heldBytes_ -= it->second;
+    held_.erase(it);
+  }
+}
+
+size_t SaveDataManager::HeldChangeBytes() const {
+  std::lock_guard lock(mutex_);
+  return heldBytes_;
+}
+
 bool SaveDataManager::Save(const ChunkSaveData& data) {
   if (worldDirectory_.empty()) {
     engine::LogWarning("Cannot save changes to chunk {}: no world is open", data.position);
     return false;
+  }
+  if (data.refused) {
+    // Its list was never loaded: the file keeps the chunk's changes.
+    engine::LogWarning("Did not save chunk {}: its saved changes were not loaded", data.position);
+    return true;
   }
   engine::LogInfo("Saving changes to chunk {}", data.position);
   closed_ = false;  // a list handed over after Close gets the same retries at the end

@@ -100,6 +100,26 @@ class SaveDataManager : public ChangeStore {
   // list over and will write it (retrying after a failure), and Load sees it
   // from now on. False (and a warning) only before Initialize.
   bool Save(const ChunkSaveData& data) override;
+  // Frame thread: the chunk's list has left memory (its budget share is free).
+  void Release(engine::Int2 position) override;
+  // The memory the lists handed out by Load (and not released yet) cost.
+  size_t HeldChangeBytes() const;
+
+  // The memory for change lists. A file with more records than a chunk has
+  // cells is read as the last change of each cell (ChangeListCompactor), so a
+  // list never holds more than 65,536 changes (256 KiB). A list costs its
+  // records and, for each change to a glowing block, the light source the
+  // chunk keeps for it (kLightSourceBytes, a node of its map). All lists
+  // handed out together cost at most kChangeBudgetBytes (32 MiB; a world's
+  // chunk data takes about 25 MiB at the start at render distance 16): a list
+  // that would pass it and is longer than kAlwaysLoadRecords is not loaded.
+  // Load then answers an empty list marked `refused` (logged), and no save
+  // replaces the file with it. Lists a player makes stay far below either
+  // figure; only a world folder made to exhaust memory meets them.
+  static constexpr size_t kCompactAboveRecords = 16 * 256 * 16;
+  static constexpr size_t kChangeBudgetBytes = size_t(32) << 20;
+  static constexpr size_t kAlwaysLoadRecords = 1024;
+  static constexpr size_t kLightSourceBytes = 48;
   // Frame thread. Waits until every pending write has been attempted (failed
   // ones once more); true when all of them are on disk. Used when the app goes
   // to the background and by the periodic saves.
@@ -174,6 +194,10 @@ class SaveDataManager : public ChangeStore {
   WorldInfo RecoverWorldInfo(const WorldInfo& world, bool exists, const std::string& problem,
                              std::optional<int32_t> storedSeed);
   int CountChangeFiles() const;
+  // Lock held: counts the list Load hands out against the budget, or empties
+  // it and marks it refused when it does not fit. False: refused.
+  bool TakeIntoBudget(ChunkSaveData& data);
+  static size_t MemoryCost(const std::vector<ChunkSaveData::C>& changes);
   void RemoveStaleTempFiles() const;
   std::string ChunkFile(engine::Int2 position) const;
 
@@ -190,6 +214,8 @@ class SaveDataManager : public ChangeStore {
   // How many changes of each chunk's list its file holds (read, or written
   // last): what a loss report leaves out.
   std::unordered_map<engine::Int2, size_t> onDisk_;
+  std::unordered_map<engine::Int2, size_t> held_;  // each handed-out list's length
+  size_t heldBytes_ = 0;
   PendingFile info_;    // written before anything else: the seed decides what every change file means
   PendingFile player_;
   bool writing_ = false;
