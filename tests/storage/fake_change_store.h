@@ -1,5 +1,6 @@
 #pragma once
-// A change store for tests: keeps lists in memory, counts reads and writes,
+// A change store for tests: keeps lists in memory, counts reads, writes and
+// waits for the disk (whose answer a test sets),
 // and can hold the terrain step of chosen chunks (their read of the change
 // list waits until released), so a test decides whose terrain is late.
 #include <condition_variable>
@@ -27,6 +28,11 @@ class FakeChangeStore : public ChangeStore {
     saves_.push_back(data);
     stored_[data.position] = data;
     return true;
+  }
+  bool Flush() override {
+    std::lock_guard lock(mutex_);
+    ++flushes_;
+    return flushOk_;
   }
 
   void Release(engine::Int2 position) override {
@@ -59,6 +65,14 @@ class FakeChangeStore : public ChangeStore {
     std::lock_guard lock(mutex_);
     accept_ = accept;
   }
+  void SetFlushOk(bool ok) {
+    std::lock_guard lock(mutex_);
+    flushOk_ = ok;
+  }
+  int flushes() const {
+    std::lock_guard lock(mutex_);
+    return flushes_;
+  }
   int loads() const {
     std::lock_guard lock(mutex_);
     return loads_;
@@ -76,5 +90,7 @@ class FakeChangeStore : public ChangeStore {
   std::vector<ChunkSaveData> saves_;
   std::unordered_map<engine::Int2, int> releases_;
   int loads_ = 0;
+  int flushes_ = 0;
   bool accept_ = true;
+  bool flushOk_ = true;
 };
