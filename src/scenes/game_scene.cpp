@@ -145,6 +145,8 @@ void BuildGame(engine::Scene& scene, GameStart& start) {
   camera.fieldOfView = settings.fieldOfView;
   player.invertLook = settings.invertLook;
   chunkManager.settings = &manager.gameSettings;
+  // The player's place is saved on the same cycle as the chunks' changes.
+  chunkManager.onSaveCycle = [&player] { player.SaveToWorldIfMoved(); };
   player.setup.inStartup = &manager.isInStartup;
   player.setup.hotbar = &hotbar;
   manager.textures = blockAtlas;

@@ -197,10 +197,11 @@ int ChunkDataManager::SaveAllAndWait() {
   return handedOver;
 }
 
-int ChunkDataManager::PeriodicSave(float deltaSeconds) {
+int ChunkDataManager::PeriodicSave(float deltaSeconds, bool* due) {
   sinceLastSave_ += deltaSeconds;
   if (sinceLastSave_ < kPeriodicSaveSeconds) return 0;
   sinceLastSave_ = 0;
+  if (due) *due = true;
   return SaveAllDirty();
 }
 

@@ -221,7 +221,7 @@ bool SaveDataManager::WriteInfo(const WorldInfo& world) {
                     fmt::format("the world's seed {}", world.seed));
 }
 
-bool SaveDataManager::WriteWhole(PendingFile& entry, std::string file, std::string bytes, std::string lost) {
+bool SaveDataManager::WriteWhole(PendingFile& entry, std::string file, std::string bytes, std::string lost, bool wait) {
   std::unique_lock lock(mutex_);
   entry.file = std::move(file);
   entry.bytes = std::move(bytes);
@@ -230,6 +230,7 @@ bool SaveDataManager::WriteWhole(PendingFile& entry, std::string file, std::stri
   uint64_t version = ++entry.version;
   entry.queued = true;
   wake_.notify_one();
+  if (!wait) return true;
   settled_.wait(lock, [&] { return entry.attempted >= version; });
   return !entry.waiting || entry.version != version;
 }
@@ -273,14 +274,14 @@ std::optional<PlayerSaveData> SaveDataManager::LoadPlayer() {
   return player;
 }
 
-bool SaveDataManager::SavePlayer(const PlayerSaveData& player) {
+bool SaveDataManager::SavePlayer(const PlayerSaveData& player, bool wait) {
   if (worldDirectory_.empty()) {
     engine::LogWarning("Cannot save the player: no world is open");
     return false;
   }
   closed_ = false;  // a record handed over after Close gets the same retries at the end
   return WriteWhole(player_, worldDirectory_ + "/" + PlayerSaveData::kFileName, player.Encode(),
-                    "the player's position");
+                    "the player's position", wait);
 }
 
 std::string SaveDataManager::GetFileName(engine::Int2 position) {

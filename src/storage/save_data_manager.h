@@ -88,7 +88,9 @@ class SaveDataManager : public ChangeStore {
   // it is on disk; false (and a warning) when no world is open, or it could not
   // be written yet: it then stays pending, is retried like a change file, and
   // Close reports the player's position as lost if it never lands.
-  bool SavePlayer(const PlayerSaveData& player);
+  // With `wait` false it returns at once (true: handed over; the writer puts
+  // it on disk and retries it like the rest).
+  bool SavePlayer(const PlayerSaveData& player, bool wait = true);
 
   // Any thread (the terrain steps call it). The chunk's change list: the
   // pending one if a write is waiting, else the file's whole valid records,
@@ -182,7 +184,7 @@ class SaveDataManager : public ChangeStore {
   bool WriteInfo(const WorldInfo& world);
   // Frame thread: hands `bytes` for `entry` to the writer and waits for its
   // attempt; true when they are on disk.
-  bool WriteWhole(PendingFile& entry, std::string file, std::string bytes, std::string lost);
+  bool WriteWhole(PendingFile& entry, std::string file, std::string bytes, std::string lost, bool wait = true);
   // Writer thread, lock held and released while writing: one attempt at `entry`.
   void WriteWholeNow(PendingFile& entry, std::unique_lock<std::mutex>& lock);
   // Writer thread, mutex not held: keeps a damaged or unreadable original

@@ -42,7 +42,7 @@ bool Contains(const std::vector<engine::Int2>& list, engine::Int2 p) { return st
 }  // namespace
 
 ChunkManager::ChunkManager() = default;
-ChunkManager::ChunkManager(const ChunkManager& o) : engine::Behaviour<ChunkManager>(o), chunkTemplate(o.chunkTemplate), settings(o.settings), textureMapper(o.textureMapper), generator(o.generator) {
+ChunkManager::ChunkManager(const ChunkManager& o) : engine::Behaviour<ChunkManager>(o), chunkTemplate(o.chunkTemplate), settings(o.settings), textureMapper(o.textureMapper), generator(o.generator), onSaveCycle(o.onSaveCycle) {
   isInStartup.store(o.isInStartup.load());
 }
 ChunkManager::~ChunkManager() { StopShouldRenderThread(); }
@@ -155,7 +155,9 @@ void ChunkManager::UpdateChunks(const engine::Camera& camera) {
   chunkDataManager_->Update();
   // Dirty chunk data is saved every few seconds too, so a killed process loses
   // at most that much; the store's writer thread does the disk work.
-  chunkDataManager_->PeriodicSave(runtime().time().unscaledDeltaTime());
+  bool saveCycle = false;
+  chunkDataManager_->PeriodicSave(runtime().time().unscaledDeltaTime(), &saveCycle);
+  if (saveCycle && onSaveCycle) onSaveCycle();
   const engine::Vec3 p = camera.transform().position();
   const engine::Vec3 f = camera.transform().forward();
   for (int i = 0; i < 3; ++i) {

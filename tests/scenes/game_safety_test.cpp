@@ -4,6 +4,7 @@
 // limit, so a hang fails here instead of holding the suite.
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
@@ -12,11 +13,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <array>
+#include <cmath>
 #include <map>
 #include <regex>
 
 #include "engine/files/files.h"
 #include "engine/app/app.h"
+#include "storage/player_save_data.h"
 #include "storage/save_file_format.h"
 #include "test_support.h"
 
@@ -201,6 +205,40 @@ TEST(GameSafety, ASecondGameOnAnOpenWorldOpensNothing) {
   ChildRun third = RunGame({"--headless", "--frames", "30", "--render-distance", "2", "--world", "world", "--data-dir", data}, 60s);
   EXPECT_EQ(third.exitCode(), 0) << third.output;
   EXPECT_NE(third.output.find("World already exists, Loading world info"), std::string::npos) << third.output;
+}
+
+// A game killed while the player walks: its player file holds a place the
+// periodic save logged, away from the start, and the next start puts the
+// player there.
+TEST(GameSafety, AKilledGameKeepsThePlayersPlace) {
+  TempDir dir;
+  const std::string data = dir.path() + "/data";
+  std::ofstream(dir.path() + "/walk.txt") << "0.1 key down W\n";
+  static const std::regex saved(R"(Saving the player's place \((-?[0-9.]+), (-?[0-9.]+), (-?[0-9.]+)\))");
+  std::vector<std::array<float, 3>> places;
+  ChildRun run = RunGame({"--headless", "--frames", "100000000", "--render-distance", "2", "--seed", "5", "--data-dir",
+                          data, "--script", dir.path() + "/walk.txt"},
+                         60s, [&](const std::string& line, pid_t child) {
+                           std::smatch m;
+                           if (!std::regex_search(line, m, saved)) return;
+                           places.push_back({std::stof(m[1]), std::stof(m[2]), std::stof(m[3])});
+                           // Two cycles after walking off: the first is surely on disk.
+                           if (places.size() == 3) ::kill(child, SIGKILL);
+                         });
+  ASSERT_EQ(places.size(), 3u) << run.output;
+  ASSERT_TRUE(WIFSIGNALED(run.status)) << run.output;
+  auto file = PlayerSaveData::Parse(engine::Files::ReadAll(data + "/Worlds/world/Player.json").value_or(""));
+  ASSERT_TRUE(file) << run.output;
+  const engine::Vec3 p = file->position;
+  bool logged = false;
+  for (size_t i = 1; i < places.size(); ++i)
+    logged |= std::fabs(p.x - places[i][0]) < 0.01f && std::fabs(p.y - places[i][1]) < 0.01f &&
+              std::fabs(p.z - places[i][2]) < 0.01f;
+  EXPECT_TRUE(logged) << p.x << ", " << p.y << ", " << p.z;
+  EXPECT_GT(std::hypot(p.x - 0.5f, p.z - 0.5f), 2.0f) << "the player walked away from the start";
+  ChildRun again = RunGame({"--headless", "--frames", "5", "--render-distance", "2", "--world", "world", "--data-dir", data}, 30s);
+  EXPECT_NE(again.output.find(fmt::format("Player restored at ({:.2f}, {:.2f}, {:.2f})", p.x, p.y, p.z)), std::string::npos)
+      << again.output;
 }
 
 // A disk that takes nothing (a file size limit of 0 stands in for a full
