@@ -339,7 +339,14 @@ void WorldListScreen::Play() {
   if (!e) return;
   // What the saves would refuse is said here, with what helps; nothing a row
   // offers may end the game.
-  if (e->open || WorldLock::WorldIsOpen(worlds_->saveDirectory() + "/" + e->name)) {
+  // Asked now, not at the last refresh: the other window may have closed it.
+  const bool open = WorldLock::WorldIsOpen(worlds_->saveDirectory() + "/" + e->name);
+  if (open != e->open) {
+    Refresh();
+    e = worlds_->Find(selected_);
+    if (!e) return;
+  }
+  if (open) {
     ShowMessage(std::string(WorldLock::kOpenElsewhere) + ": close it there first", true);
     return;
   }
