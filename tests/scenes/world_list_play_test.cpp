@@ -11,6 +11,7 @@
 #include "engine/gui/button.h"
 #include "engine/gui/gui_system.h"
 #include "engine/gui/text.h"
+#include "engine/prefs/prefs.h"
 #include "engine/scene/scene.h"
 #include "scenes/scene_list.h"
 #include "storage/world_list.h"
