@@ -83,6 +83,7 @@ const std::string& LostSeedDialog::error() const { return error_->text; }
 void LostSeedDialog::UseTypedSeed() {
   if (WorldList::CleanName(seed_->text()).empty()) {
     error_->text = "Type the old seed, or choose New seed";
+    seed_->BeginEdit();  // the keyboard stays up for it
     return;
   }
   int32_t seed = WorldList::SeedFromText(seed_->text());
