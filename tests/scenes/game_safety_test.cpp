@@ -247,10 +247,16 @@ TEST(GameSafety, AKilledGameKeepsThePlayersPlace) {
 // exits non-zero, and leaves no torn or temporary file behind.
 TEST(GameSafety, QuittingWithWritesThatFailSaysWhatIsLostAndExitsNonZero) {
   TempDir dir;
-  std::string script = WriteDigScript(dir.path(), 4.0);
+  std::string script = WriteDigScript(dir.path(), 0);
+  int changes = 0;
+  // Quits once it has dug a little, however long a loaded machine takes to start.
   ChildRun run = RunGame({"--headless", "--frames", "100000000", "--render-distance", "2", "--seed", "5", "--data-dir",
                           dir.path() + "/data", "--script", script},
-                         60s, {}, "ulimit -f 0;");
+                         60s,
+                         [&](const std::string& line, pid_t child) {
+                           if (line.find(" Modifying ") != std::string::npos && ++changes == 3) ::kill(child, SIGTERM);
+                         },
+                         "ulimit -f 0;");
   ASSERT_FALSE(run.timedOut) << run.output;
   ASSERT_FALSE(ChangesLogged(run.output).empty()) << run.output;
   EXPECT_EQ(run.exitCode(), engine::App::kExitLostChanges) << run.output;
