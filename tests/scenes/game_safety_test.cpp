@@ -39,7 +39,12 @@ std::string WriteDigScript(const std::string& dir, double quitAt) {
   std::string path = dir + "/dig.txt";
   std::ofstream out(path);
   out << "0.1 mouse tap left\n0.2 mouse move 0 3000\n";
-  for (double t = 2.0; t < 120; t += 0.25) out << t << " mouse tap left\n";
+  // The look goes down again every second: on a loaded machine the start may
+  // outlast the first move, and a look straight ahead digs nothing.
+  for (double t = 2.0; t < 120; t += 0.25) {
+    if (t == std::floor(t)) out << t - 0.1 << " mouse move 0 3000\n";
+    out << t << " mouse tap left\n";
+  }
   if (quitAt > 0) out << quitAt << " quit\n";
   return path;
 }
