@@ -88,6 +88,8 @@ bool World::Modify(int32_t x, int32_t y, int32_t z, uint8_t blockType) {
   return chunkManager->Modify(c, x - chunk::kSizeX * c.x, y, z - chunk::kSizeZ * c.y, blockType);
 }
 
+bool World::ChangesWaiting() { return initialized_ && chunkManager && !chunkManager->modifiedRebuildQueue().empty(); }
+
 void World::AppendDebug(const std::string& s) {
   debugLine_ += s;
   if (debugText) debugText->text = debugLine_;

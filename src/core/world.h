@@ -42,6 +42,8 @@ class World : public engine::Behaviour<World>, public BlockAccess {
   uint8_t GetBlock(int32_t x, int32_t y, int32_t z) override;
   // True when the change was accepted.
   bool Modify(int32_t x, int32_t y, int32_t z, uint8_t blockType) override;
+  // True while the chunk manager still rebuilds the chunks of the last change.
+  bool ChangesWaiting() override;
 
   // The chunk position and local cell of a world cell (floor division by 16).
   static engine::Int2 ChunkPositionOf(int32_t x, int32_t z);

@@ -30,6 +30,12 @@ namespace {
 
 // Below this squared length the stick counts as untouched.
 constexpr float kStickDeadZoneSq = 1e-10f;
+// Auto-jump: how far beyond the body's front it looks for a rise, how near a
+// block top the feet count as standing, and the vertical speed below which the
+// body counts as resting.
+constexpr float kStepProbe = 0.35f;
+constexpr float kGroundSlack = 0.05f;
+constexpr float kRestingSpeed = 0.5f;
 
 float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
@@ -134,8 +140,16 @@ void Player::Update() {
 
   Vec2 d = MoveInput();
   const bool still = glm::dot(d, d) < kStickDeadZoneSq;
-  if (input.GetKeyDown(engine::Key::LeftControl) && !still) running = true;
-  if (still) running = false;
+  // The keyboard runs from left Control until the stick is let go; the
+  // on-screen stick runs while it is pushed to its rim.
+  const bool rim = Movmentsjoystick && Movmentsjoystick->run;
+  if (rim && !still && !running) running = runningByStick_ = true;
+  if (runningByStick_ && !rim) running = runningByStick_ = false;
+  if (input.GetKeyDown(engine::Key::LeftControl) && !still) {
+    running = true;
+    runningByStick_ = false;
+  }
+  if (still) running = runningByStick_ = false;
 
   float bobTarget = still ? 0.0f : (running ? 2.0f : 1.0f);
   if (state == State::Creative_Flying || state == State::Spectator) bobTarget = 0;
@@ -144,6 +158,7 @@ void Player::Update() {
   if (state == State::Spectator) SpectatorMovement(d, running);
   else Movement();
   CameraUpdate();
+  RepeatHeld(t);
   BlockPlacement();
 }
 
@@ -219,10 +234,21 @@ void Player::Movement() {
     JumpNow = false;
   }
 
+  if (!JumpNow && state < State::Creative_Flying && t > 0 && AutoJumpWanted() && std::fabs(v.y) < kRestingSpeed) {
+    Vec3 f, r;
+    FlatAxes(f, r);
+    const Vec2 d = MoveInput();
+    const Vec3 toward = f * d.y + r * d.x;
+    if (glm::dot(toward, toward) > kStickDeadZoneSq && StepAhead(transform().position(), glm::normalize(toward)))
+      y = setup.jumpVelocity;
+  }
+
   if (state >= State::Creative_Flying) {
     engine::Input& input = runtime().input();
-    y = (JumpButtonIsStillPressed ? kFlyUpSpeed : 0.0f) + (input.GetKey(engine::Key::LeftShift) ? kFlyDownSpeed : 0.0f);
+    const bool sink = input.GetKey(engine::Key::LeftShift) || descendHeld;
+    y = (JumpButtonIsStillPressed ? kFlyUpSpeed : 0.0f) + (sink ? kFlyDownSpeed : 0.0f);
   }
+  descendHeld = false;
   body->velocity = Vec3(h.x, y, h.z);
 }
 
@@ -236,6 +262,43 @@ void Player::SpectatorMovement(Vec2 d, bool isRunning) {
   engine::Input& input = runtime().input();
   float u = (input.GetKey(engine::Key::Space) ? 8.0f : 0.0f) - (input.GetKey(engine::Key::LeftShift) ? 8.0f : 0.0f);
   transform().Translate(Vec3(0, u * t, 0));
+}
+
+bool Player::AutoJumpWanted() const {
+  const bool touch = Movmentsjoystick && Movmentsjoystick->touch;
+  return touch ? setup.autoJumpTouch : setup.autoJumpKeys;
+}
+
+bool Player::StepAhead(Vec3 position, Vec3 toward) {
+  BlockAccess* world = setup.world;
+  if (!world) return false;
+  auto solid = [world](float x, int y, float z) {
+    try {
+      return world->GetBlock(int32_t(std::floor(x)), y, int32_t(std::floor(z))) != BlockTypes::AIR;
+    } catch (const std::exception&) {
+      return true;  // a chunk not shown yet: never jump into it
+    }
+  };
+  const float feet = position.y - setup.feetBelow;
+  const int feetCell = int(std::floor(feet + kGroundSlack));
+  // Standing: the feet rest on a block top under some corner of the body.
+  if (feet - float(feetCell) > kGroundSlack) return false;
+  const float w = setup.halfWidth - 0.01f;
+  bool ground = false;
+  for (float dx : {-w, w})
+    for (float dz : {-w, w}) ground = ground || solid(position.x + dx, feetCell - 1, position.z + dz);
+  if (!ground) return false;
+  // Room over the head for the rise: the body is a block higher at its top.
+  const int headCell = int(std::floor(position.y + setup.headAbove + 1 - kGroundSlack));
+  for (int y = int(std::floor(position.y + setup.headAbove)) + 1; y <= headCell; ++y)
+    if (solid(position.x, y, position.z)) return false;
+  // The rise: just beyond the body's front, a block at the feet with room for the body above it.
+  const Vec3 ahead = position + toward * (setup.halfWidth + kStepProbe);
+  if (!solid(ahead.x, feetCell, ahead.z)) return false;
+  const int bodyCells = int(std::ceil(setup.feetBelow + setup.headAbove - kGroundSlack));
+  for (int y = feetCell + 1; y <= feetCell + bodyCells; ++y)
+    if (solid(ahead.x, y, ahead.z)) return false;
+  return true;
 }
 
 void Player::CameraUpdate() {
@@ -286,31 +349,79 @@ engine::Int3 Player::PlacementCell(Vec3 p, Vec3 n) {
           int32_t(std::floor(p.z + 0.5f * n.z))};
 }
 
+void Player::RepeatHeld(float t) {
+  // The press itself asked at once; a held button asks again while nothing
+  // waits, so holding never piles up requests behind a slow rebuild.
+  auto repeat = [&](bool& held, float& heldFor, bool& request) {
+    if (!held) {
+      heldFor = 0;
+      return;
+    }
+    held = false;
+    heldFor += t;
+    if (heldFor < kHoldRepeatSeconds) return;
+    if (waiting_.empty() && !remove && !place) {
+      request = true;
+      heldFor -= kHoldRepeatSeconds;
+    }
+  };
+  repeat(removeHeld, removeHeldFor_, remove);
+  repeat(placeHeld, placeHeldFor_, place);
+}
+
 void Player::BlockPlacement() {
-  BlockAccess* world = setup.world;
+  if (remove || place) {
+    if (waiting_.size() < kMaxWaitingRequests) {
+      waiting_.push_back({remove, place});
+    } else if (!warnedFullQueue_) {
+      engine::LogWarning("Too many block changes waiting; one is dropped");
+      warnedFullQueue_ = true;
+    }
+  }
+  remove = place = false;
   engine::RaycastHit hit;
   bool got = setup.mainCamera &&
              engine::Physics::Raycast(scene(), setup.mainCamera->transform().position(),
                                       setup.mainCamera->transform().forward(), hit, kReach, kPlacementMask);
   if (!got) {
+    // Nothing in sight: what was asked has no target and is dropped.
     if (setup.highlightObject) setup.highlightObject->SetActive(false);
-    remove = place = false;
+    waiting_.clear();
     return;
   }
-  const engine::Int3 r = RemovalCell(hit.point, hit.normal);
-  const engine::Int3 q = PlacementCell(hit.point, hit.normal);
+  BlockAccess* world = setup.world;
+  // Each accepted change keeps the world busy until its chunks are rebuilt,
+  // so the next request runs in a later frame, aimed at the world as it is then.
+  while (!waiting_.empty() && !(world && world->ChangesWaiting())) {
+    const Request request = waiting_.front();
+    waiting_.pop_front();
+    Apply(request, hit.point, hit.normal);
+  }
+  if (setup.highlightObject) {
+    const engine::Int3 r = RemovalCell(hit.point, hit.normal);
+    setup.highlightObject->transform().setPosition(Vec3(float(r.x), float(r.y), float(r.z)) + Vec3(0.5f));
+    setup.highlightObject->SetActive(true);
+  }
+}
+
+void Player::Apply(const Request& request, Vec3 point, Vec3 normal) {
+  BlockAccess* world = setup.world;
+  if (!world) return;
+  const engine::Int3 r = RemovalCell(point, normal);
+  const engine::Int3 q = PlacementCell(point, normal);
   const Vec3 corner(float(r.x), float(r.y), float(r.z));
   AudioManager* audio = AudioManager::instance;
+  bool place = request.place;
   engine::Int3 changing = r;  // for the message if the world cannot take the change
   try {
-    if (remove && world) {
+    if (request.remove) {
       uint8_t removed = world->GetBlock(r.x, r.y, r.z);
       if (world->Modify(r.x, r.y, r.z, BlockTypes::AIR)) {
         if (audio) audio->dig.Play(BlockTypes::digSound(removed), corner);
         place = false;  // a removal wins over a placement asked in the same frame
       }
     }
-    if (place && world) {
+    if (place) {
       changing = q;
       Hotbar* hotbar = setup.hotbar ? setup.hotbar : Hotbar::init;
       uint8_t b = hotbar ? hotbar->GetCurrentHighlighted() : BlockTypes::AIR;
@@ -321,9 +432,4 @@ void Player::BlockPlacement() {
     // The target lies in a chunk that is not shown yet: drop the request, go on.
     engine::LogWarning("Block change at {} dropped: {}", changing.ToString(), e.what());
   }
-  if (setup.highlightObject) {
-    setup.highlightObject->transform().setPosition(corner + Vec3(0.5f));
-    setup.highlightObject->SetActive(true);
-  }
-  remove = place = false;
 }

@@ -144,6 +144,12 @@ void BuildGame(engine::Scene& scene, const GameStart& start) {
   player.setup.fieldOfView = settings.fieldOfView;
   camera.fieldOfView = settings.fieldOfView;
   player.invertLook = settings.invertLook;
+  player.setup.autoJumpTouch = settings.AutoJumpFor(true);
+  player.setup.autoJumpKeys = settings.AutoJumpFor(false);
+  player.setup.feetBelow = -(playerBox.center.y - playerBox.size.y / 2);
+  player.setup.headAbove = playerBox.center.y + playerBox.size.y / 2;
+  player.setup.halfWidth = playerBox.size.x / 2;
+  ui.pause = &pause;
   chunkManager.settings = &manager.gameSettings;
   player.setup.inStartup = &manager.isInStartup;
   player.setup.hotbar = &hotbar;
