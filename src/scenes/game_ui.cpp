@@ -280,6 +280,7 @@ void BindGameUi(const GameUi& ui, Player& player, GamePause& pause, TouchControl
   descend.button = ui.descendButton;
   descend.player = p;
   descend.whilePressed.AddListener([p] { p->DescendHeld(); });
+  ui.descendButton->onPointerUp.AddListener([p](const engine::PointerEventData&) { p->descendHeld = false; });
   for (auto [button, held] : {std::pair{ui.placeButton, &Player::PlaceHeld}, std::pair{ui.removeButton, &Player::RemoveHeld}}) {
     ContinuesButton& repeat = button->gameObject().AddComponent<ContinuesButton>();
     repeat.button = button;
