@@ -41,7 +41,8 @@ GameManager::GameManager(const GameManager& o)
       HowManyClicksToShowAds(o.HowManyClicksToShowAds),
       NoInternetWindow(o.NoInternetWindow),
       backdrop(o.backdrop),
-      onWorldOpened(o.onWorldOpened) {}
+      onWorldOpened(o.onWorldOpened),
+      readyToStart(o.readyToStart) {}
 
 GameManager::~GameManager() {
   if (instance == this) instance = nullptr;
@@ -74,6 +75,10 @@ void GameManager::Start() {
     if (ui->loadingScreen) {
       ui->loadingScreen->chunkManager = world ? world->chunkManager : nullptr;
       ui->loadingScreen->renderDistance = gameSettings.RenderDistance;
+      // The map centres on the chunk the startup loads around: the restored
+      // player's or the placed camera's, not always the spawn's.
+      if (world && world->mainCamera)
+        ui->loadingScreen->centre = ChunkManager::CameraChunk(world->mainCamera->transform().position());
     }
     ui->Initialize();
   }
@@ -134,8 +139,12 @@ void GameManager::UpdateMusic() {
 void GameManager::Update() {
   if (!backdrop) UpdateMusic();
 
-  if (isInStartup && world && world->chunkManager && world->chunkManager->StartupFinished()) {
-    world->chunkManager->isInStartup = false;
+  ChunkManager* chunks = world ? world->chunkManager : nullptr;
+  // The chunk manager's startup area ends first; the loading screen stays
+  // until the scene is ready too (the player's chunk may lie just outside
+  // that area and is loaded by the ordinary rule then).
+  if (isInStartup && chunks && chunks->isInStartup && chunks->StartupFinished()) chunks->isInStartup = false;
+  if (isInStartup && chunks && !chunks->isInStartup && (!readyToStart || readyToStart())) {
     isInStartup = false;
     if (ui && ui->loadingScreen) ui->loadingScreen->gameObject().SetActive(false);
     runtime().graphics().worldCovered = false;

@@ -59,6 +59,9 @@ class GameManager : public engine::Behaviour<GameManager> {
   // chunk manager starts choosing chunks around the camera (the player takes
   // its stored place here, so the first chunks built are the ones around it).
   std::function<void()> onWorldOpened;
+  // Set in the scene: startup also waits until it answers true (the player
+  // stands on a shown chunk); asked once a frame once enough chunks are shown.
+  std::function<bool()> readyToStart;
 
   void InitializeWorld(const WorldInfo& worldInfo);
   // For scene controls: advances the click counter (0..limit, then 0 again).

@@ -20,6 +20,7 @@
 #include "storage/save_data_manager.h"
 #include "world/block_access.h"
 #include "world/block_types.h"
+#include "world/chunk_geometry.h"
 
 using engine::Vec2;
 using engine::Vec3;
@@ -77,7 +78,10 @@ void Player::RestoreFromWorld() {
   if (!saves || saves->worldDirectory().empty()) return;
   restored_ = true;
   std::optional<PlayerSaveData> stored = saves->LoadPlayer();
-  if (!stored) return;  // logged; the scene's start position stays
+  if (!stored) {
+    needsGround_ = true;  // logged; the scene's start column, on its ground once it is shown
+    return;
+  }
   transform().setPosition(stored->position);
   euler = {stored->pitch, stored->yaw, 0};
   if (stored->flying && state == State::Creative_Walking) state = State::Creative_Flying;
@@ -90,6 +94,31 @@ void Player::RestoreFromWorld() {
   }
   engine::LogInfo("Player restored at ({:.2f}, {:.2f}, {:.2f}){}", stored->position.x, stored->position.y,
                   stored->position.z, stored->flying ? ", flying" : "");
+}
+
+bool Player::ReadyToStart() {
+  BlockAccess* world = setup.world;
+  if (!world) return true;
+  const Vec3 p = transform().position();
+  const int32_t x = int32_t(std::floor(p.x)), z = int32_t(std::floor(p.z));
+  int top = -1;
+  try {
+    // A chunk not shown yet answers with an error: wait for it.
+    world->GetBlock(x, 0, z);
+    for (int y = chunk::kMaxY; needsGround_ && y >= 0 && top < 0; --y)
+      if (world->GetBlock(x, y, z) != BlockTypes::AIR) top = y;
+  } catch (const std::exception&) {
+    return false;
+  }
+  if (!needsGround_) return true;
+  needsGround_ = false;
+  const Vec3 standing(p.x, float(top + 1) + setup.feetBelow, p.z);
+  transform().setPosition(standing);
+  if (setup.myBody) setup.myBody->velocity = Vec3(0);
+  cameraPosition = standing + Vec3(0, kEyeHeight, 0);
+  if (setup.mainCamera) setup.mainCamera->transform().setPosition(cameraPosition);
+  engine::LogInfo("Player starts on the ground at ({:.2f}, {:.2f}, {:.2f})", standing.x, standing.y, standing.z);
+  return true;
 }
 
 void Player::SaveToWorld() {

@@ -170,6 +170,11 @@ class Player : public engine::Behaviour<Player> {
   // it has a good one, and puts the camera there; otherwise the scene's start
   // position stays (logged by the save files).
   void RestoreFromWorld();
+  // Asked each frame at the end of startup (the game manager waits for true):
+  // false while the chunk under the player is not shown yet; then a player
+  // without a stored place is put standing on the top solid block of its
+  // column (camera with it), and the answer is true.
+  bool ReadyToStart();
 
  private:
   // Leaving the world (scene end, quit, background): writes them back.
@@ -198,4 +203,5 @@ class Player : public engine::Behaviour<Player> {
   bool warnedNoBody_ = false;  // say it once, not every frame
   bool warnedFullQueue_ = false;
   bool restored_ = false;      // only a player placed in its world has a place worth storing
+  bool needsGround_ = false;   // no stored place: it starts on the ground of its column
 };

@@ -157,6 +157,7 @@ void BuildGame(engine::Scene& scene, const GameStart& start) {
   // The player takes its stored place once the world's saves are open and
   // before the first chunks are chosen around the camera.
   manager.onWorldOpened = [&player] { player.RestoreFromWorld(); };
+  manager.readyToStart = [&player] { return player.ReadyToStart(); };
 
   if (options.benchStartup) {
     auto& bench = scene.CreateObject("Startup Benchmark").AddComponent<StartupBenchmark>();
