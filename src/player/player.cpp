@@ -252,7 +252,8 @@ void Player::Movement() {
 
   if (JumpNow) {
     const int64_t now = TimeStamp();
-    if (now < lastPressedSpace + kDoubleTapMs) {
+    // 0: no press yet, or the last one ended a double tap (a clock that starts near 0 is no double tap).
+    if (lastPressedSpace != 0 && now < lastPressedSpace + kDoubleTapMs) {
       if (state == State::Creative_Walking) state = State::Creative_Flying;
       else if (state == State::Creative_Flying) state = State::Creative_Walking;
       lastPressedSpace = 0;

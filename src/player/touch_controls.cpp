@@ -2,6 +2,7 @@
 
 #include "engine/app/runtime.h"
 #include "engine/gui/drag_area.h"
+#include "engine/gui/gui_system.h"
 #include "engine/gui/image.h"
 #include "engine/gui/joystick.h"
 #include "engine/scene/game_object.h"
@@ -60,8 +61,15 @@ void TouchControls::FixedUpdate() { FeedMove(); }
 void TouchControls::Update() {
   bool touched = false;
   for (const engine::PointerInput& e : runtime().input().pointerEvents()) touched = touched || e.touch;
-  if (touched) Show(true);
-  else if (shown_ && KeyboardOrMousePlay()) Show(false);
+  if (touched && !shown_) {
+    Show(true);
+    // The finger that reveals the controls is a real touch: it takes the stick
+    // or the view it went down on.
+    for (const engine::PointerInput& e : runtime().input().pointerEvents())
+      if (e.touch && e.phase == engine::PointerPhase::Down) runtime().gui().PressAgain(e.id);
+  } else if (!touched && shown_ && KeyboardOrMousePlay()) {
+    Show(false);
+  }
 
   FeedMove();
   if (descendButton) {

@@ -5,7 +5,8 @@
 // two inputs the player reads.
 //
 // When the on-screen controls show: from the start on a device with a touch
-// screen, and as soon as any finger touches the screen. Keyboard and mouse
+// screen, and as soon as any finger touches the screen (that finger then acts
+// on the control it went down on, as any later one). Keyboard and mouse
 // play hides them again: a movement, jump or run key going down, or the mouse
 // turning the view or clicking while it is captured. The hotbar, the pause
 // button and the crosshair are not part of them and always show.

@@ -196,5 +196,27 @@ TEST_F(TouchFeelTest, TheDeveloperLineFollowsTheSetting) {
   EXPECT_NE(Find("Debug Text")->GetComponent<engine::Text>()->text.find("Seed: "), std::string::npos);
 }
 
+TEST_F(TouchFeelTest, TheFingerThatRevealsTheControlsAlsoActs) {
+  // No touch screen here: the controls are hidden until a finger comes.
+  StartGame();
+  Land();
+  ASSERT_FALSE(Find("Touch Controls")->activeSelf());
+  const Vec2 stick{147, 573};  // where the movement stick shows on 1280 x 720
+  const Vec3 start = Position();
+  Down(1, stick);
+  ASSERT_TRUE(Find("Touch Controls")->activeSelf());
+  Frame([&](engine::Input& in) { in.TouchMove(1, stick - Vec2(0, 100)); });
+  Frames(60);
+  Up(1);
+  EXPECT_GT(glm::length(Position() - start), 2.0f) << "the revealing finger walks";
+
+  StartGame();
+  const float yaw = player->euler.y;
+  Down(2, {640, 300});  // free screen: the view
+  for (int i = 1; i <= 5; ++i) Frame([&](engine::Input& in) { in.TouchMove(2, {640.0f + 20 * i, 300}); });
+  Up(2);
+  EXPECT_GT(player->euler.y - yaw, 5) << "the revealing finger turns the view";
+}
+
 }  // namespace
 }  // namespace game_ui_test
