@@ -5,6 +5,7 @@
 
 #include "audio/audio_manager.h"
 #include "core/world.h"
+#include "engine/app/app_options.h"
 #include "engine/app/runtime.h"
 #include "engine/files/files.h"
 #include "engine/gfx/camera.h"
@@ -144,7 +145,10 @@ void GameManager::Update() {
   // until the scene is ready too (the player's chunk may lie just outside
   // that area and is loaded by the ordinary rule then).
   if (isInStartup && chunks && chunks->isInStartup && chunks->StartupFinished()) chunks->isInStartup = false;
-  if (isInStartup && chunks && !chunks->isInStartup && (!readyToStart || readyToStart())) {
+  // A camera held by the command line (pictures) is not the player's view: the
+  // world loads around it, not under the player.
+  const bool heldCamera = runtime().options().cameraPose.has_value();
+  if (isInStartup && chunks && !chunks->isInStartup && (!readyToStart || heldCamera || readyToStart())) {
     isInStartup = false;
     if (ui && ui->loadingScreen) ui->loadingScreen->gameObject().SetActive(false);
     runtime().graphics().worldCovered = false;

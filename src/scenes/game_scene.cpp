@@ -152,6 +152,7 @@ void BuildGame(engine::Scene& scene, const GameStart& start) {
   ui.pause = &pause;
   chunkManager.settings = &manager.gameSettings;
   player.setup.inStartup = &manager.isInStartup;
+  pause.inStartup = &manager.isInStartup;
   player.setup.hotbar = &hotbar;
   manager.textures = blockAtlas;
   // The player takes its stored place once the world's saves are open and
