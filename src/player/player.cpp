@@ -2,15 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
 
 #include "audio/audio_manager.h"
 #include "engine/app/runtime.h"
 #include "engine/gfx/camera.h"
 #include "engine/gui/slider.h"
+#include "engine/input/input.h"
 #include "engine/log/log.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/prefs/prefs.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/time/time.h"
@@ -419,14 +420,9 @@ void Player::BlockPlacement() {
     waiting_.clear();
     return;
   }
-  BlockAccess* world = setup.world;
-  // Each accepted change keeps the world busy until its chunks are rebuilt,
-  // so the next request runs in a later frame, aimed at the world as it is then.
-  while (!waiting_.empty() && !(world && world->ChangesWaiting())) {
-    const Request request = waiting_.front();
-    waiting_.pop_front();
-    Apply(request, hit.point, hit.normal);
-  }
+  // Each applied change keeps the world busy until its chunks are rebuilt, so
+  // the next request runs in a later frame, aimed at the world as it is then.
+  while (!waiting_.empty() && Apply(waiting_.front(), hit.point, hit.normal)) waiting_.pop_front();
   if (setup.highlightObject) {
     const engine::Int3 r = RemovalCell(hit.point, hit.normal);
     setup.highlightObject->transform().setPosition(Vec3(float(r.x), float(r.y), float(r.z)) + Vec3(0.5f));
@@ -434,32 +430,37 @@ void Player::BlockPlacement() {
   }
 }
 
-void Player::Apply(const Request& request, Vec3 point, Vec3 normal) {
+bool Player::Apply(Request& request, Vec3 point, Vec3 normal) {
   BlockAccess* world = setup.world;
-  if (!world) return;
+  if (!world) return true;
   const engine::Int3 r = RemovalCell(point, normal);
   const engine::Int3 q = PlacementCell(point, normal);
   const Vec3 corner(float(r.x), float(r.y), float(r.z));
   AudioManager* audio = AudioManager::instance;
-  bool place = request.place;
-  engine::Int3 changing = r;  // for the message if the world cannot take the change
-  try {
-    if (request.remove) {
-      uint8_t removed = world->GetBlock(r.x, r.y, r.z);
-      if (world->Modify(r.x, r.y, r.z, BlockTypes::AIR)) {
-        if (audio) audio->dig.Play(BlockTypes::digSound(removed), corner);
-        place = false;  // a removal wins over a placement asked in the same frame
-      }
-    }
-    if (place) {
-      changing = q;
-      Hotbar* hotbar = setup.hotbar ? setup.hotbar : Hotbar::init;
-      uint8_t b = hotbar ? hotbar->GetCurrentHighlighted() : BlockTypes::AIR;
-      // The sound is placed at the block that was hit, as it always has been.
-      if (world->Modify(q.x, q.y, q.z, b) && audio) audio->dig.Play(BlockTypes::digSound(b), corner);
-    }
-  } catch (const std::exception& e) {
-    // The target lies in a chunk that is not shown yet: drop the request, go on.
-    engine::LogWarning("Block change at {} dropped: {}", changing.ToString(), e.what());
+  // A target in a chunk that is not shown yet drops the request (the
+  // placement too, after a removal); the frame goes on.
+  auto dropped = [](const BlockChange& change, engine::Int3 cell) {
+    if (change.outcome != BlockChange::Outcome::ChunkNotAvailable) return false;
+    engine::LogWarning("Block change at {} dropped: {}", cell.ToString(), BlockChange::Describe(change.outcome));
+    return true;
+  };
+  if (request.remove) {
+    const BlockChange removal = world->Modify(r.x, r.y, r.z, BlockTypes::AIR);
+    if (removal.outcome == BlockChange::Outcome::Busy) return false;
+    request.remove = false;
+    if (removal.applied() && audio) audio->dig.Play(BlockTypes::digSound(removal.previous), corner);
+    // A removal wins over a placement asked in the same frame.
+    if (removal.applied() || dropped(removal, r)) request.place = false;
   }
+  if (request.place) {
+    Hotbar* hotbar = setup.hotbar ? setup.hotbar : Hotbar::init;
+    uint8_t b = hotbar ? hotbar->GetCurrentHighlighted() : BlockTypes::AIR;
+    const BlockChange placement = world->Modify(q.x, q.y, q.z, b);
+    if (placement.outcome == BlockChange::Outcome::Busy) return false;
+    request.place = false;
+    // The sound is placed at the block that was hit, as it always has been.
+    if (placement.applied() && audio) audio->dig.Play(BlockTypes::digSound(b), corner);
+    dropped(placement, q);
+  }
+  return true;
 }

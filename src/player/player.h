@@ -195,7 +195,9 @@ class Player : public engine::Behaviour<Player> {
   };
   // Turns held buttons into requests at the repeat rate.
   void RepeatHeld(float t);
-  void Apply(const Request& request, engine::Vec3 point, engine::Vec3 normal);
+  // Runs what the world takes of a request now; false when the world is busy
+  // (what is left of the request waits), true when it is done with.
+  bool Apply(Request& request, engine::Vec3 point, engine::Vec3 normal);
 
   std::deque<Request> waiting_;
   float removeHeldFor_ = 0, placeHeldFor_ = 0;

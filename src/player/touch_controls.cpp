@@ -5,7 +5,9 @@
 #include "engine/gui/gui_system.h"
 #include "engine/gui/image.h"
 #include "engine/gui/joystick.h"
+#include "engine/input/input.h"
 #include "engine/scene/game_object.h"
+#include "engine/time/time.h"
 #include "player/joystick_input.h"
 #include "player/player.h"
 

@@ -8,10 +8,10 @@
 #include "engine/gfx/texture.h"
 #include "engine/gui/gui_factory.h"
 #include "engine/scene/scene.h"
-#include "render/chunk_manager.h"
-#include "render/startup_benchmark.h"
 #include "scenes/scene_list.h"
 #include "scenes/world_objects.h"
+#include "stream/chunk_manager.h"
+#include "stream/startup_benchmark.h"
 #include "ui/main_menu.h"
 #include "ui/menu_camera.h"
 #include "ui/menu_layout.h"
@@ -70,6 +70,7 @@ engine::GameObject& BuildHome(engine::GameObject& canvas, MenuScreens& screens, 
   play.onClick.AddListener([&screens] { screens.PlayLatest(); });
   engine::Text& playWorld = engine::CreateLabel(home, "Play World", "", 24);
   playWorld.color = MenuStyle::kDim;
+  playWorld.overflow = engine::TextOverflow::Ellipsis;
   places.playWorld = &RectOf(playWorld);
   screens.playLabel = engine::ButtonLabel(play);
   screens.playWorld = &playWorld;

@@ -1,6 +1,8 @@
 #include "ui/menu_screens.h"
 
 #include "engine/app/runtime.h"
+#include "engine/input/input.h"
+#include "engine/time/time.h"
 #include "engine/gui/text.h"
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"

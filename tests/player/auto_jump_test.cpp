@@ -24,7 +24,7 @@ class AutoJumpTest : public PlayerFixture, public BlockAccess {
     if (x < -16 || x >= 16 || z < -16 || z >= 16 || y < 0 || y >= 64) return BlockTypes::AIR;
     return cells[Index(x + 16, y, z + 16)] ? BlockTypes::STONE : BlockTypes::AIR;
   }
-  bool Modify(int32_t, int32_t, int32_t, uint8_t) override { return false; }
+  BlockChange Modify(int32_t, int32_t, int32_t, uint8_t) override { return {}; }
 
   float Feet() { return Position().y - 1.1f; }
   // A step `high` blocks up across the way forward (+z) from z = 2 on, and

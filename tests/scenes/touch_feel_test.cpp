@@ -11,6 +11,7 @@
 #include "engine/gui/image.h"
 #include "engine/gui/text.h"
 #include "engine/log/log.h"
+#include "engine/prefs/prefs.h"
 #include "engine/physics/rigidbody.h"
 #include "game_ui_fixture.h"
 #include "player/hotbar.h"
