@@ -283,11 +283,11 @@ void BindGameUi(const GameUi& ui, Player& player, GamePause& pause, TouchControl
   descend.player = p;
   descend.whilePressed.AddListener([p] { p->DescendHeld(); });
   ui.descendButton->onPointerUp.AddListener([p](const engine::PointerEventData&) { p->descendHeld = false; });
-  for (auto [button, held] : {std::pair{ui.placeButton, &Player::PlaceHeld}, std::pair{ui.removeButton, &Player::RemoveHeld}}) {
+  for (const auto& [button, held] : {std::pair{ui.placeButton, &Player::PlaceHeld}, std::pair{ui.removeButton, &Player::RemoveHeld}}) {
     ContinuesButton& repeat = button->gameObject().AddComponent<ContinuesButton>();
     repeat.button = button;
     repeat.player = p;
-    repeat.whilePressed.AddListener([p, held] { (p->*held)(); });
+    repeat.whilePressed.AddListener([p, action = held] { (p->*action)(); });
   }
 
   player.WalkSpeedSlider = ui.walkSlider;
