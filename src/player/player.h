@@ -4,8 +4,8 @@
 // and the block placement step. Frame thread only.
 //
 // Per frame (Update): body kinematic switch, running flag,
-// head-bob strength, Movement or SpectatorMovement, CameraUpdate, then
-// BlockPlacement. Start reads the stored speed settings; quitting writes them.
+// head-bob strength, footsteps, Movement or SpectatorMovement, CameraUpdate,
+// then BlockPlacement. Start reads the stored speed settings; quitting writes them.
 //
 // Walking and running follow the clock, not the frame rate: the horizontal
 // drive, damping and speed limit run once per physics step (FixedUpdate,
@@ -27,6 +27,7 @@
 #include "engine/math/int3.h"
 #include "engine/math/vec.h"
 #include "engine/scene/component.h"
+#include "player/footsteps.h"
 
 namespace engine {
 class Camera;
@@ -53,6 +54,8 @@ class Player : public engine::Behaviour<Player> {
   static constexpr float kLookClamp = 89.99f;         // never quite straight up or down
   static constexpr float kHoldRepeatSeconds = 0.25f;  // a held dig or place button: 4 a second
   static constexpr size_t kMaxWaitingRequests = 32;   // more taps than this while the world is busy are dropped
+  // The body's box (1.8 high, centred 0.2 below the position) ends this far below it.
+  static constexpr float kFeetBelow = 1.1f;
   // The frame the walking values were tuned at: the horizontal limit is
   // walkSpeed (or runSpeed) times this, whatever the real frame duration, and
   // the damping loses per second what 8 x this per frame lost at 60 Hz.
@@ -113,6 +116,7 @@ class Player : public engine::Behaviour<Player> {
   bool placeHeld = false;
   // One-frame flag: the on-screen descend button is held (flying sinks as with left Shift).
   bool descendHeld = false;
+  Footsteps footsteps;
 
   // Where TimeStamp reads the time; tests give a hand clock. Null: UTC wall time.
   std::function<int64_t()> timeSource;
@@ -188,6 +192,8 @@ class Player : public engine::Behaviour<Player> {
   // flattened forward flipped back and forth and the player walked nowhere.
   void FlatAxes(engine::Vec3& f, engine::Vec3& r) const;
   void ApplyFieldOfView(float t);
+  // The step sound of this frame, if the body walked a stride or landed.
+  void StepSounds();
   void ApplySlider(const engine::Slider* slider, const SpeedSetting& setting, float& target);
 
   struct Request {

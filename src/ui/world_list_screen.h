@@ -77,6 +77,12 @@ class WorldListScreen : public engine::Behaviour<WorldListScreen> {
   void Update() override;  // Escape closes a dialog, or goes back
 
  private:
+  // The parts Create makes, in this order: the scrolled list and its message,
+  // the action bar, the name dialog, the delete question (both hidden).
+  void CreateList(engine::GameObject& panel);
+  void CreateActions(engine::GameObject& panel);
+  engine::GameObject& CreateNameDialog(engine::GameObject& root);
+  engine::GameObject& CreateDeleteDialog(engine::GameObject& root);
   enum class Asking { Nothing, New, Rename, Copy, Delete };
   void ShowMessage(const std::string& text, bool error);
   void OpenNameDialog(Asking what, const std::string& title, const std::string& name);
