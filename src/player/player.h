@@ -23,11 +23,13 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 
 #include "engine/math/int3.h"
 #include "engine/math/vec.h"
 #include "engine/scene/component.h"
 #include "player/footsteps.h"
+#include "storage/player_save_data.h"
 
 namespace engine {
 class Camera;
@@ -179,10 +181,15 @@ class Player : public engine::Behaviour<Player> {
   // without a stored place is put standing on the top solid block of its
   // column (camera with it), and the answer is true.
   bool ReadyToStart();
+  // The world's periodic save (the chunk manager's save cycle): writes the
+  // player's place when it changed since it was last written, without waiting
+  // for the disk, so a killed game restarts within a few seconds of it.
+  void SaveToWorldIfMoved();
 
  private:
   // Leaving the world (scene end, quit, background): writes them back.
   void SaveToWorld();
+  PlayerSaveData Place() const;
   engine::Vec2 MoveInput() const;
   bool AutoJumpWanted() const;
   bool InStartup() const;
@@ -212,4 +219,5 @@ class Player : public engine::Behaviour<Player> {
   bool warnedFullQueue_ = false;
   bool restored_ = false;      // only a player placed in its world has a place worth storing
   bool needsGround_ = false;   // no stored place: it starts on the ground of its column
+  std::optional<PlayerSaveData> lastSaved_;  // what the player file was last given
 };

@@ -117,7 +117,7 @@ Player& AddPlayer(engine::Scene& scene, World& world, engine::Camera& camera, co
 
 }  // namespace
 
-void BuildGame(engine::Scene& scene, const GameStart& start) {
+void BuildGame(engine::Scene& scene, GameStart& start) {
   const engine::AppOptions& options = scene.runtime().options();
 
   // First, so every ray and body sweep finds the collider list at once.
@@ -171,6 +171,8 @@ void BuildGame(engine::Scene& scene, const GameStart& start) {
   player.setup.autoJumpKeys = settings.AutoJumpFor(false);
   ui.pause = &pause;
   chunkManager.settings = &manager.gameSettings;
+  // The player's place is saved on the same cycle as the chunks' changes.
+  chunkManager.onSaveCycle = [&player] { player.SaveToWorldIfMoved(); };
   player.setup.inStartup = &manager.isInStartup;
   pause.inStartup = &manager.isInStartup;
   manager.textures = blockAtlas;
@@ -178,6 +180,14 @@ void BuildGame(engine::Scene& scene, const GameStart& start) {
   // before the first chunks are chosen around the camera.
   manager.onWorldOpened = [&player] { player.RestoreFromWorld(); };
   manager.readyToStart = [&player] { return player.ReadyToStart(); };
+  // A world chosen in the menu that cannot be opened sends the player back to
+  // the list with the reason; only a --world run ends on it.
+  if (start.world) {
+    manager.onWorldRefused = [&start, &scene](const std::string& why) {
+      start.refusal = why;
+      scene.runtime().scenes().LoadScene(kMainMenuIndex);
+    };
+  }
 
   if (options.benchStartup) AddStartupBenchmark(scene, "Startup Benchmark", manager.isInStartup, chunkManager);
 }
