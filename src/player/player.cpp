@@ -123,9 +123,6 @@ bool Player::ReadyToStart() {
   return true;
 }
 
-void Player::SaveToWorld() {
-  SaveDataManager* saves = SaveDataManager::instance;
-  if (!restored_ || !saves || saves->worldDirectory().empty()) return;
 PlayerSaveData Player::Place() const {
   PlayerSaveData data;
   data.position = transform().position();
