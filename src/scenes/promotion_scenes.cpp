@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/app/runtime.h"
 #include "engine/gfx/camera.h"
 #include "engine/gui/button.h"
 #include "engine/gui/canvas.h"
@@ -11,8 +12,6 @@
 #include "engine/gui/image.h"
 #include "engine/gui/slider.h"
 #include "engine/gui/text.h"
-#include "engine/app/runtime.h"
-#include "engine/input/input.h"
 #include "engine/log/log.h"
 #include "engine/scene/scene.h"
 #include "scenes/menu_services.h"
@@ -24,6 +23,7 @@
 #include "services/slider_controller.h"
 #include "services/tdoo.h"
 #include "storage/world_list.h"
+#include "ui/back_key.h"
 #include "ui/menu_screens.h"
 
 namespace scenes {
@@ -33,19 +33,6 @@ using engine::RectOf;
 
 constexpr engine::Vec4 kBackdrop{0.16f, 0.12f, 0.30f, 1};
 constexpr engine::Vec4 kPageText{1, 1, 1, 0.85f};
-
-// The back key on a promotion page: what a phone player expects of it there.
-class BackKey : public engine::Behaviour<BackKey> {
- public:
-  std::function<void()> onBack;
-  void Update() override {
-    if (onBack && runtime().input().GetKeyDown(engine::Key::Escape)) onBack();
-  }
-};
-
-// Back from the promotion altogether: the menu, which the scene switch no
-// longer leaves in this run.
-void BackToTheMenu(engine::Scene& scene) { scene.runtime().scenes().LoadScene(kMainMenuIndex); }
 
 // A camera that only clears to the backdrop colour, and a canvas over it.
 engine::GameObject& Screen(engine::Scene& scene, const char* canvasName) {
@@ -118,13 +105,11 @@ void BuildSendTraffic(engine::Scene& scene) {
   // Held back for a moment after the pages appear, so a stray tap does not skip one.
   content.AddComponent<ButtonActivator>().button = &next.gameObject();
 
-  // Back: a page back, and from the first page (or while it loads) to the menu.
-  auto& backKey = scene.CreateObject("Back Key").AddComponent<BackKey>();
-  backKey.onBack = [&controller, &scene] {
-    if (controller.currentPosition > 0 && controller.gameObject().activeInHierarchy()) controller.GoBack();
-    else BackToTheMenu(scene);
+  // Back turns a page back, and from the first page leaves for the menu.
+  content.AddComponent<BackKey>().onBack = [&controller, &scene] {
+    if (controller.currentPosition > 0) controller.GoBack();
+    else scene.runtime().scenes().LoadScene(kMainMenuIndex);
   };
-
   content.SetActive(false);
   auto& swap = scene.CreateObject("Reveal").AddComponent<Akhnanm>();
   swap.scene = &content;
@@ -144,7 +129,6 @@ void BuildPromotionEnd(engine::Scene& scene, const ServicesConfig& config,
   next.sceneNum = kPromotionLoadingScene;
   // Into the player's own world: the one played last, or a new one made by
   // the world list's rules (never one named over an existing world).
-  scene.CreateObject("Back Key").AddComponent<BackKey>().onBack = [&scene] { BackToTheMenu(scene); };
   play.onClick.AddListener([&next, chooseWorld] {
     if (!chooseWorld) return next.GoNext();
     WorldList list(WorldList::DefaultDirectory());
@@ -156,6 +140,7 @@ void BuildPromotionEnd(engine::Scene& scene, const ServicesConfig& config,
     chooseWorld(world);
     next.GoNext();
   });
+  canvas.AddComponent<BackKey>().onBack = [&scene] { scene.runtime().scenes().LoadScene(kMainMenuIndex); };
 }
 
 void BuildPromotionLoading(engine::Scene& scene) {
