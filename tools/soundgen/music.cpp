@@ -208,6 +208,156 @@ std::vector<PhraseNote> Refit(std::vector<PhraseNote> phrase, int degree0, int d
 
 enum class Part { Intro, A, B, Bridge, Outro };
 
+struct Layers {
+  Layers(size_t frames, int sampleRate)
+      : pads(frames, sampleRate), bells(frames, sampleRate), plucks(frames, sampleRate), bass(frames, sampleRate) {}
+  Stereo pads, bells, plucks, bass;
+};
+
+// The notes of one bar after another into the layers. Every draw of `rng`
+// comes in a fixed order (pad, bass, arpeggio, melody in each bar), so a
+// plan always gives the same track.
+struct BarWriter {
+  BarWriter(const TrackPlan& p, const Key& k, Rng& r, Layers& l, double barSeconds, double eighthSeconds)
+      : plan(p), key(k), rng(r), layers(l), bar(barSeconds), eighth(eighthSeconds) {}
+
+  const TrackPlan& plan;
+  const Key key;
+  Rng& rng;
+  Layers& layers;
+  const double bar, eighth;
+  // The melody range: from the third above the tonic to the fifth an octave up.
+  static constexpr int lo = 2, hi = 11;
+  int current = 4;
+  std::vector<PhraseNote> phraseA, phraseB;
+
+  void Write(Part part, int b, int barIndex, int degree, int nextDegree, double t, int bars) {
+    WritePad(part, degree, t);
+    WriteBass(part, degree, t);
+    WriteArpeggio(part, barIndex, degree, t);
+    WriteMelody(part, b, degree, nextDegree, t);
+    if (part == Part::Outro && b == bars - 2) Bell(layers.bells, {t, 2 * bar, key.Note(7), 0.2f}, plan.bell, 0.1f);
+  }
+
+  // Pad: the chord's tones folded into one octave above the tonic's fourth
+  // below, so chords move by small steps; a seventh on the calm degrees.
+  void WritePad(Part part, int degree, double t) {
+    std::vector<int> voicing;
+    std::vector<int> tones = {degree, degree + 2, degree + 4};
+    if (degree != 4 && degree != 6 && rng.Chance(0.5)) tones.push_back(degree + 6);
+    for (int s : tones) {
+      int m = key.Note(s);
+      while (m < plan.keyRoot - 5) m += 12;
+      while (m > plan.keyRoot + 7) m -= 12;
+      voicing.push_back(m);
+    }
+    float padLevel = part == Part::Intro ? 0.10f : part == Part::Outro ? 0.09f : 0.11f;
+    Pad(layers.pads, voicing, t, bar, padLevel, rng);
+  }
+
+  // Bass: the chord root, low, held for the bar (two halves in the B part).
+  void WriteBass(Part part, int degree, double t) {
+    if (part == Part::Intro || part == Part::Outro) return;
+    int root = key.Note(degree) - 24;
+    while (root < plan.keyRoot - 29) root += 12;
+    if (part == Part::B) {
+      Bass(layers.bass, {t, bar / 2 - 0.05, root, 0.15f});
+      Bass(layers.bass, {t + bar / 2, bar / 2 - 0.05, root + (rng.Chance(0.5) ? 7 : 12), 0.12f});
+    } else {
+      Bass(layers.bass, {t, bar - 0.05, root, 0.16f});
+    }
+  }
+
+  // Arpeggio of plucked chord tones in eighths.
+  void WriteArpeggio(Part part, int barIndex, int degree, double t) {
+    bool arp = plan.arpLevel > 0 && (part == Part::B || part == Part::Bridge ||
+                                     (part == Part::A && barIndex > 20 && plan.arpLevel > 0.5));
+    if (!arp) return;
+    static const int kPattern[8] = {0, 1, 2, 3, 4, 3, 2, 1};
+    std::vector<int> up = {degree, degree + 2, degree + 4, degree + 7, degree + 9};
+    for (int e = 0; e < 8; ++e) {
+      if (plan.arpLevel < 0.5 && e % 2 == 1) continue;
+      double when = t + e * eighth + rng.Range(-0.004, 0.004);
+      int m = key.Note(up[size_t(kPattern[e])]);
+      while (m < plan.keyRoot) m += 12;
+      while (m > plan.keyRoot + 19) m -= 12;
+      float v = float(plan.arpLevel) * 1.0f * float(rng.Range(0.8, 1.0)) * (e == 0 ? 1.0f : 0.85f);
+      Pluck(layers.plucks, {when, eighth, m, v}, e % 2 ? 0.35f : -0.35f, rng);
+    }
+  }
+
+  // Melody: two-bar phrases A A' B A'' in the A and B parts.
+  void WriteMelody(Part part, int b, int degree, int nextDegree, double t) {
+    bool melody = part == Part::A || part == Part::B;
+    if (!melody || b % 2 != 0) return;
+    int slot = (b / 2) % 4;
+    std::vector<PhraseNote> phrase;
+    if (slot == 0 || phraseA.empty()) {
+      if (phraseA.empty() || part == Part::B) phraseA = MakePhrase(rng, plan, degree, nextDegree, lo, hi, current);
+      phrase = Refit(phraseA, degree, nextDegree, lo, hi);
+    } else if (slot == 2) {
+      phraseB = MakePhrase(rng, plan, degree, nextDegree, lo, hi, current);
+      phrase = phraseB;
+    } else {
+      phrase = Refit(phraseA, degree, nextDegree, lo, hi);
+      if (slot == 3 && !phrase.empty()) phrase.back().scaleIndex = NearestChordTone(7, nextDegree, lo, hi);
+      else if (!phrase.empty()) phrase.back().scaleIndex = NearestChordTone(phrase.back().scaleIndex + 1, nextDegree, lo, hi);
+    }
+    for (const PhraseNote& n : phrase) {
+      double when = t + n.eighth * eighth + rng.Range(-0.006, 0.006);
+      float v = 0.42f * float(rng.Range(0.75, 1.0)) * (n.eighth % 4 == 0 ? 1.0f : 0.85f);
+      int midi = key.Note(n.scaleIndex);
+      Bell(layers.bells, {when, n.length * eighth, midi, v}, plan.bell, float(rng.Range(-0.25, 0.25)));
+    }
+  }
+};
+
+void Filter(Stereo& s, double lowPass, double highPass, int sampleRate) {
+  for (int c = 0; c < 2; ++c) {
+    Biquad lp = Biquad::LowPass(lowPass, 0.7, sampleRate), hp = Biquad::HighPass(highPass, 0.7, sampleRate);
+    for (size_t n = 0; n < s.frames(); ++n) s.samples[n * 2 + c] = hp.Process(lp.Process(s.samples[n * 2 + c]));
+  }
+}
+
+// Tone shaping per layer, the mix, the room, the fades and the level.
+std::vector<float> Master(Layers& layers, const TrackPlan& plan, size_t frames, int sampleRate) {
+  Stereo& pads = layers.pads;
+  Stereo& bells = layers.bells;
+  Stereo& plucks = layers.plucks;
+  Stereo& bass = layers.bass;
+  Filter(pads, 2200, 90, sampleRate);
+  Filter(bells, 6500, 180, sampleRate);
+  Filter(plucks, 5000, 150, sampleRate);
+  Filter(bass, 900, 35, sampleRate);
+  if (std::getenv("SOUNDGEN_LAYERS"))
+    std::fprintf(stderr, "%s pads %.1f bells %.1f plucks %.1f bass %.1f\n", plan.path.c_str(), RmsDb(pads.samples),
+                 RmsDb(bells.samples), RmsDb(plucks.samples), RmsDb(bass.samples));
+
+  Stereo out(frames, sampleRate);
+  std::vector<float> send(frames, 0.0f);
+  for (size_t i = 0; i < frames * 2; ++i) {
+    out.samples[i] = pads.samples[i] + bells.samples[i] + plucks.samples[i] + bass.samples[i];
+    send[i / 2] += 0.5f * (0.7f * pads.samples[i] + 0.9f * bells.samples[i] + 0.8f * plucks.samples[i] +
+                           0.1f * bass.samples[i]);
+  }
+  Reverb room(sampleRate, 0.86, 0.45);
+  room.Process(send, out.samples, 0.9f);
+  Filter(out, 11000, 30, sampleRate);
+
+  // A short fade in and a long fade out over the reverb tail: no clicks at
+  // either end, and the next track may follow after any pause.
+  const size_t fadeIn = size_t(0.5 * sampleRate), fadeOut = size_t(4.0 * sampleRate);
+  for (size_t n = 0; n < frames; ++n) {
+    double g = 1.0;
+    if (n < fadeIn) g = 0.5 - 0.5 * std::cos(kPi * double(n) / double(fadeIn));
+    if (n + fadeOut > frames) g *= 0.5 + 0.5 * std::cos(kPi * double(n + fadeOut - frames) / double(fadeOut));
+    out.samples[n * 2] *= float(g);
+    out.samples[n * 2 + 1] *= float(g);
+  }
+  Normalize(out.samples, -18.0, -1.5);
+  return std::move(out.samples);
+}
+
 }  // namespace
 
 std::vector<float> RenderTrack(const TrackPlan& plan, int sampleRate) {
@@ -227,13 +377,8 @@ std::vector<float> RenderTrack(const TrackPlan& plan, int sampleRate) {
   const double tail = 6.0, length = totalBars * bar + tail;
   const size_t frames = size_t(length * sampleRate);
 
-  Stereo pads(frames, sampleRate), bells(frames, sampleRate), plucks(frames, sampleRate), bass(frames, sampleRate);
-
-  // The melody range: from the third above the tonic to the fifth an octave up.
-  const int lo = 2, hi = 11;
-  int current = 4;
-  std::vector<PhraseNote> phraseA, phraseB;
-
+  Layers layers(frames, sampleRate);
+  BarWriter writer(plan, key, rng, layers, bar, eighth);
   double t = 0;
   int barIndex = 0;
   for (const Section& section : form) {
@@ -241,115 +386,10 @@ std::vector<float> RenderTrack(const TrackPlan& plan, int sampleRate) {
     for (int b = 0; b < section.bars; ++b, ++barIndex, t += bar) {
       const int degree = chords[size_t(b) % chords.size()];
       const int nextDegree = chords[size_t(b + 1) % chords.size()];
-      // Pad: the chord's tones folded into one octave above the tonic's fourth
-      // below, so chords move by small steps; a seventh on the calm degrees.
-      std::vector<int> voicing;
-      std::vector<int> tones = {degree, degree + 2, degree + 4};
-      if (degree != 4 && degree != 6 && rng.Chance(0.5)) tones.push_back(degree + 6);
-      for (int s : tones) {
-        int m = key.Note(s);
-        while (m < plan.keyRoot - 5) m += 12;
-        while (m > plan.keyRoot + 7) m -= 12;
-        voicing.push_back(m);
-      }
-      float padLevel = section.part == Part::Intro ? 0.10f : section.part == Part::Outro ? 0.09f : 0.11f;
-      Pad(pads, voicing, t, bar, padLevel, rng);
-
-      // Bass: the chord root, low, held for the bar (two halves in the B part).
-      if (section.part != Part::Intro && section.part != Part::Outro) {
-        int root = key.Note(degree) - 24;
-        while (root < plan.keyRoot - 29) root += 12;
-        if (section.part == Part::B) {
-          Bass(bass, {t, bar / 2 - 0.05, root, 0.15f});
-          Bass(bass, {t + bar / 2, bar / 2 - 0.05, root + (rng.Chance(0.5) ? 7 : 12), 0.12f});
-        } else {
-          Bass(bass, {t, bar - 0.05, root, 0.16f});
-        }
-      }
-
-      // Arpeggio of plucked chord tones in eighths.
-      bool arp = plan.arpLevel > 0 && (section.part == Part::B || section.part == Part::Bridge ||
-                                       (section.part == Part::A && barIndex > 20 && plan.arpLevel > 0.5));
-      if (arp) {
-        static const int kPattern[8] = {0, 1, 2, 3, 4, 3, 2, 1};
-        std::vector<int> up = {degree, degree + 2, degree + 4, degree + 7, degree + 9};
-        for (int e = 0; e < 8; ++e) {
-          if (plan.arpLevel < 0.5 && e % 2 == 1) continue;
-          double when = t + e * eighth + rng.Range(-0.004, 0.004);
-          int m = key.Note(up[size_t(kPattern[e])]);
-          while (m < plan.keyRoot) m += 12;
-          while (m > plan.keyRoot + 19) m -= 12;
-          float v = float(plan.arpLevel) * 1.0f * float(rng.Range(0.8, 1.0)) * (e == 0 ? 1.0f : 0.85f);
-          Pluck(plucks, {when, eighth, m, v}, e % 2 ? 0.35f : -0.35f, rng);
-        }
-      }
-
-      // Melody: two-bar phrases A A' B A'' in the A and B parts.
-      bool melody = section.part == Part::A || section.part == Part::B;
-      if (melody && b % 2 == 0) {
-        int slot = (b / 2) % 4;
-        std::vector<PhraseNote> phrase;
-        if (slot == 0 || phraseA.empty()) {
-          if (phraseA.empty() || section.part == Part::B) phraseA = MakePhrase(rng, plan, degree, nextDegree, lo, hi, current);
-          phrase = Refit(phraseA, degree, nextDegree, lo, hi);
-        } else if (slot == 2) {
-          phraseB = MakePhrase(rng, plan, degree, nextDegree, lo, hi, current);
-          phrase = phraseB;
-        } else {
-          phrase = Refit(phraseA, degree, nextDegree, lo, hi);
-          if (slot == 3 && !phrase.empty()) phrase.back().scaleIndex = NearestChordTone(7, nextDegree, lo, hi);
-          else if (!phrase.empty()) phrase.back().scaleIndex = NearestChordTone(phrase.back().scaleIndex + 1, nextDegree, lo, hi);
-        }
-        for (const PhraseNote& n : phrase) {
-          double when = t + n.eighth * eighth + rng.Range(-0.006, 0.006);
-          float v = 0.42f * float(rng.Range(0.75, 1.0)) * (n.eighth % 4 == 0 ? 1.0f : 0.85f);
-          int midi = key.Note(n.scaleIndex);
-          Bell(bells, {when, n.length * eighth, midi, v}, plan.bell, float(rng.Range(-0.25, 0.25)));
-        }
-      }
-      if (section.part == Part::Outro && b == section.bars - 2)
-        Bell(bells, {t, 2 * bar, key.Note(7), 0.2f}, plan.bell, 0.1f);
+      writer.Write(section.part, b, barIndex, degree, nextDegree, t, section.bars);
     }
   }
-
-  // Tone shaping per layer, then the room.
-  auto Filter = [&](Stereo& s, double lowPass, double highPass) {
-    for (int c = 0; c < 2; ++c) {
-      Biquad lp = Biquad::LowPass(lowPass, 0.7, sampleRate), hp = Biquad::HighPass(highPass, 0.7, sampleRate);
-      for (size_t n = 0; n < s.frames(); ++n) s.samples[n * 2 + c] = hp.Process(lp.Process(s.samples[n * 2 + c]));
-    }
-  };
-  Filter(pads, 2200, 90);
-  Filter(bells, 6500, 180);
-  Filter(plucks, 5000, 150);
-  Filter(bass, 900, 35);
-  if (std::getenv("SOUNDGEN_LAYERS"))
-    std::fprintf(stderr, "%s pads %.1f bells %.1f plucks %.1f bass %.1f\n", plan.path.c_str(), RmsDb(pads.samples),
-                 RmsDb(bells.samples), RmsDb(plucks.samples), RmsDb(bass.samples));
-
-  Stereo out(frames, sampleRate);
-  std::vector<float> send(frames, 0.0f);
-  for (size_t i = 0; i < frames * 2; ++i) {
-    out.samples[i] = pads.samples[i] + bells.samples[i] + plucks.samples[i] + bass.samples[i];
-    send[i / 2] += 0.5f * (0.7f * pads.samples[i] + 0.9f * bells.samples[i] + 0.8f * plucks.samples[i] +
-                           0.1f * bass.samples[i]);
-  }
-  Reverb room(sampleRate, 0.86, 0.45);
-  room.Process(send, out.samples, 0.9f);
-  Filter(out, 11000, 30);
-
-  // A short fade in and a long fade out over the reverb tail: no clicks at
-  // either end, and the next track may follow after any pause.
-  const size_t fadeIn = size_t(0.5 * sampleRate), fadeOut = size_t(4.0 * sampleRate);
-  for (size_t n = 0; n < frames; ++n) {
-    double g = 1.0;
-    if (n < fadeIn) g = 0.5 - 0.5 * std::cos(kPi * double(n) / double(fadeIn));
-    if (n + fadeOut > frames) g *= 0.5 + 0.5 * std::cos(kPi * double(n + fadeOut - frames) / double(fadeOut));
-    out.samples[n * 2] *= float(g);
-    out.samples[n * 2 + 1] *= float(g);
-  }
-  Normalize(out.samples, -18.0, -1.5);
-  return std::move(out.samples);
+  return Master(layers, plan, frames, sampleRate);
 }
 
 }  // namespace soundgen
