@@ -3,13 +3,13 @@
 // loading scene that leads from there into the game.
 #include <string>
 
-#include "engine/gfx/camera.h"
 #include "engine/gui/button.h"
 #include "engine/gui/canvas.h"
 #include "engine/gui/gui_factory.h"
 #include "engine/gui/image.h"
 #include "engine/gui/slider.h"
 #include "engine/gui/text.h"
+#include "engine/scene/camera.h"
 #include "engine/scene/scene.h"
 #include "scenes/menu_services.h"
 #include "scenes/scene_list.h"
