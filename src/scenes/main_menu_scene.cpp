@@ -70,6 +70,7 @@ engine::GameObject& BuildHome(engine::GameObject& canvas, MenuScreens& screens, 
   play.onClick.AddListener([&screens] { screens.PlayLatest(); });
   engine::Text& playWorld = engine::CreateLabel(home, "Play World", "", 24);
   playWorld.color = MenuStyle::kDim;
+  playWorld.overflow = engine::TextOverflow::Ellipsis;
   places.playWorld = &RectOf(playWorld);
   screens.playLabel = engine::ButtonLabel(play);
   screens.playWorld = &playWorld;

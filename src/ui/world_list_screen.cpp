@@ -8,6 +8,7 @@
 #include "engine/app/runtime.h"
 #include "engine/gui/gui_factory.h"
 #include "engine/gui/rect_mask.h"
+#include "engine/gui/scroll_rect.h"
 #include "engine/gui/text_field.h"
 #include "engine/input/input.h"
 #include "engine/scene/game_object.h"
@@ -80,12 +81,13 @@ WorldListScreen& WorldListScreen::Create(engine::GameObject& parent) {
   engine::Text& title = engine::CreateLabel(p, "Title", "Worlds", 44, TextAlignment::MiddleLeft);
   RectOf(title).Place({0, 1}, {0, 1}, {40, -20}, {600, 64});
 
-  // The list: a clipped viewport, a drag area to scroll it, the rows' content.
+  // The list: a clipped viewport that scrolls the rows' content. A finger
+  // that moves on a row is handed to the list, so a scroll never selects.
   engine::GameObject& viewport = scene.CreateObject("World Rows", &p);
   RectOf(viewport).Place({0.5f, 1}, {0.5f, 1}, {0, -96}, {kListWidth, kListHeight});
+  viewport.AddComponent<engine::Image>().color = {0, 0, 0, 0};  // takes presses between the rows
   viewport.AddComponent<engine::RectMask>();
-  engine::DragArea& drag = engine::CreateDragArea(viewport, "World Rows Drag");
-  drag.onDrag.AddListener([&screen](engine::Vec2 d) { screen.Scroll(d.y); });
+  viewport.AddComponent<engine::ScrollRect>().contentName = "World Rows Content";
   engine::GameObject& content = scene.CreateObject("World Rows Content", &viewport);
   RectOf(content).anchorMin = {0, 1};
   RectOf(content).anchorMax = {1, 1};
@@ -97,6 +99,7 @@ WorldListScreen& WorldListScreen::Create(engine::GameObject& parent) {
   RectOf(*screen.empty_).Stretch();
 
   screen.message_ = &engine::CreateLabel(p, "World List Message", "", 24, TextAlignment::MiddleCenter);
+  screen.message_->overflow = engine::TextOverflow::Ellipsis;
   RectOf(*screen.message_).Place({0.5f, 0}, {0.5f, 0}, {0, 112}, {1040, 40});
 
   engine::GameObject& bar = scene.CreateObject("World Actions", &p);
@@ -121,6 +124,7 @@ WorldListScreen& WorldListScreen::Create(engine::GameObject& parent) {
   RectOf(namePanel).sizeDelta = {720, 420};
   engine::GameObject& np = namePanel.gameObject();
   screen.nameTitle_ = &engine::CreateLabel(np, "Name Title", "New world", 34);
+  screen.nameTitle_->overflow = engine::TextOverflow::Ellipsis;
   RectOf(*screen.nameTitle_).Place({0.5f, 1}, {0.5f, 1}, {0, -20}, {660, 56});
   screen.nameField_ = &engine::CreateTextField(np, "NameField", "World name");
   RectOf(*screen.nameField_).Place({0.5f, 1}, {0.5f, 1}, {0, -92}, {620, 72});
@@ -257,10 +261,6 @@ void WorldListScreen::Refresh() {
     engine::Image& look = engine::CreatePanel(content_->gameObject(), fmt::format("WorldRow{}", i),
                                               e.name == selected_ ? MenuStyle::kSelected : MenuStyle::kRow);
     engine::Button& row = look.gameObject().AddComponent<engine::Button>();
-    // Rows let presses through to the drag area behind, so a list scrolls
-    // from wherever the finger starts.
-    row.pointerMode = engine::PointerMode::Pass;
-    look.pointerMode = engine::PointerMode::Pass;
     // Rows follow the list's width; the name leaves room for the damaged
     // mark at the right.
     engine::RectTransform& rr = RectOf(row);
@@ -270,10 +270,12 @@ void WorldListScreen::Refresh() {
     rr.anchoredPosition = {0, -float(i) * (kRowHeight + kRowGap)};
     rr.sizeDelta = {-8, kRowHeight};
     engine::Text& title = engine::CreateLabel(row.gameObject(), "World Name", e.name, 30, TextAlignment::MiddleLeft);
+    title.overflow = engine::TextOverflow::Ellipsis;
     RectOf(title).Stretch(24, kRowHeight - 50, e.damaged ? 24 + 200 : 24, 6);
     engine::Text& details = engine::CreateLabel(row.gameObject(), "World Details", Details(e, now), 21,
                                                 TextAlignment::MiddleLeft);
     details.color = MenuStyle::kDim;
+    details.overflow = engine::TextOverflow::Ellipsis;
     RectOf(details).Stretch(24, 6, 24, kRowHeight - 40);
     if (e.damaged) {
       engine::Text& mark = engine::CreateLabel(row.gameObject(), "World Damaged", "Damaged", 24,
@@ -283,6 +285,7 @@ void WorldListScreen::Refresh() {
       engine::Text& why = engine::CreateLabel(row.gameObject(), "World Problem", e.problem, 18,
                                               TextAlignment::MiddleRight);
       why.color = MenuStyle::kError;
+      why.overflow = engine::TextOverflow::Ellipsis;
       RectOf(why).Place({1, 0}, {1, 0}, {-24, 6}, {420, 34});
     }
     FitRow(row.gameObject());
@@ -307,8 +310,7 @@ void WorldListScreen::Select(const std::string& name) {
 
 void WorldListScreen::Scroll(float dy) {
   float most = std::max(0.0f, content_->sizeDelta.y - listHeight_);
-  scroll_ = std::clamp(scroll_ + dy, 0.0f, most);
-  content_->anchoredPosition = {0, scroll_};
+  content_->anchoredPosition = {0, std::clamp(content_->anchoredPosition.y + dy, 0.0f, most)};
 }
 
 void WorldListScreen::UpdateButtons() {
@@ -386,7 +388,8 @@ void WorldListScreen::ConfirmDialog() {
       CloseDialogs();
       ShowMessage(r.message, true);
     } else {
-      nameError_->text = r.message;  // the dialog stays open to mend the name
+      nameError_->text = r.message;  // the dialog stays open to mend the name,
+      nameField_->BeginEdit();         // with the keyboard up for it
     }
     return;
   }
