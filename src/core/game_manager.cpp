@@ -109,7 +109,17 @@ void GameManager::InitializeWorld(const WorldInfo& worldInfo) {
     world->Initialize(worldInfo);
     return;
   }
-  WorldInfo info = saveDataManager->Initialize(worldInfo);
+  WorldInfo info;
+  try {
+    info = saveDataManager->Initialize(worldInfo);
+  } catch (const std::exception& e) {
+    if (!onWorldRefused) throw;
+    engine::LogWarning("Could not open the world \"{}\": {}; back to the menu", worldInfo.name, e.what());
+    saveDataManager.reset();
+    world->Initialize(worldInfo);
+    onWorldRefused(e.what());
+    return;
+  }
   if (onWorldOpened) onWorldOpened();
   bool drawSeed = info.seed == 0;
   world->Initialize(info);
@@ -131,12 +141,12 @@ void GameManager::CreateTextures() {
 }
 
 void GameManager::UpdateMusic() {
-  if (!audioManager) return;
-  if (!audioManager->IsPlayingMusic()) {
-    audioManager->PlayNewPlaylist(isInStartup ? audioManager->music.menu.clips : audioManager->music.game.clips);
-  } else if (!isInStartup && audioManager->musicPlaylist != &audioManager->music.game.clips) {
+  // While the world loads no track starts: the menu's music fades out over its
+  // second (the sound layer carries it past the scene change), and the game's
+  // music begins with the world, not after a stretch of another menu track.
+  if (!audioManager || isInStartup) return;
+  if (!audioManager->IsPlayingMusic() || audioManager->musicPlaylist != &audioManager->music.game.clips)
     audioManager->PlayNewPlaylist(audioManager->music.game.clips);
-  }
 }
 
 void GameManager::Update() {

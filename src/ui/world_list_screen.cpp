@@ -14,6 +14,9 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/time/time.h"
+#include "storage/save_file_format.h"
+#include "storage/world_lock.h"
+#include "ui/lost_seed_dialog.h"
 #include "ui/menu_layout.h"
 #include "ui/menu_style.h"
 
@@ -40,7 +43,7 @@ engine::Button& ActionButton(engine::GameObject& bar, const std::string& name, c
 }  // namespace
 
 WorldListScreen::WorldListScreen(const WorldListScreen& o)
-    : engine::Behaviour<WorldListScreen>(o), onPlay(o.onPlay), onBack(o.onBack) {}
+    : engine::Behaviour<WorldListScreen>(o), onPlay(o.onPlay), onBack(o.onBack), notice(o.notice) {}
 
 std::string WorldListScreen::SizeText(uint64_t bytes) {
   if (bytes < 1024) return fmt::format("{} B", bytes);
@@ -81,95 +84,111 @@ WorldListScreen& WorldListScreen::Create(engine::GameObject& parent) {
   engine::Text& title = engine::CreateLabel(p, "Title", "Worlds", 44, TextAlignment::MiddleLeft);
   RectOf(title).Place({0, 1}, {0, 1}, {40, -20}, {600, 64});
 
+  screen.CreateList(p);
+  screen.CreateActions(p);
+  engine::GameObject& nameDialog = screen.CreateNameDialog(root);
+  engine::GameObject& deleteDialog = screen.CreateDeleteDialog(root);
+  screen.lostSeed_ = &LostSeedDialog::Create(root);
+  screen.lostSeed_->onChoose = [&screen](int32_t seed) { screen.PlayOnSeed(seed); };
+  nameDialog.SetActive(false);
+  deleteDialog.SetActive(false);
+  root.SetActive(false);
+  return screen;
+}
+
+void WorldListScreen::CreateList(engine::GameObject& p) {
   // The list: a clipped viewport that scrolls the rows' content. A finger
   // that moves on a row is handed to the list, so a scroll never selects.
-  engine::GameObject& viewport = scene.CreateObject("World Rows", &p);
+  engine::GameObject& viewport = p.scene().CreateObject("World Rows", &p);
   RectOf(viewport).Place({0.5f, 1}, {0.5f, 1}, {0, -96}, {kListWidth, kListHeight});
   viewport.AddComponent<engine::Image>().color = {0, 0, 0, 0};  // takes presses between the rows
   viewport.AddComponent<engine::RectMask>();
   viewport.AddComponent<engine::ScrollRect>().contentName = "World Rows Content";
-  engine::GameObject& content = scene.CreateObject("World Rows Content", &viewport);
+  engine::GameObject& content = p.scene().CreateObject("World Rows Content", &viewport);
   RectOf(content).anchorMin = {0, 1};
   RectOf(content).anchorMax = {1, 1};
   RectOf(content).pivot = {0.5f, 1};
   RectOf(content).sizeDelta = {0, 0};
-  screen.viewport_ = &RectOf(viewport);
-  screen.content_ = &RectOf(content);
-  screen.empty_ = &engine::CreateLabel(viewport, "No Worlds", "No worlds yet. Tap New to make one.", 30);
-  RectOf(*screen.empty_).Stretch();
+  viewport_ = &RectOf(viewport);
+  content_ = &RectOf(content);
+  empty_ = &engine::CreateLabel(viewport, "No Worlds", "No worlds yet. Tap New to make one.", 30);
+  RectOf(*empty_).Stretch();
 
-  screen.message_ = &engine::CreateLabel(p, "World List Message", "", 24, TextAlignment::MiddleCenter);
-  screen.message_->overflow = engine::TextOverflow::Ellipsis;
-  RectOf(*screen.message_).Place({0.5f, 0}, {0.5f, 0}, {0, 112}, {1040, 40});
+  message_ = &engine::CreateLabel(p, "World List Message", "", 24, TextAlignment::MiddleCenter);
+  message_->overflow = engine::TextOverflow::Ellipsis;
+  RectOf(*message_).Place({0.5f, 0}, {0.5f, 0}, {0, 112}, {1040, 40});
+}
 
-  engine::GameObject& bar = scene.CreateObject("World Actions", &p);
+void WorldListScreen::CreateActions(engine::GameObject& p) {
+  engine::GameObject& bar = p.scene().CreateObject("World Actions", &p);
   RectOf(bar).Place({0.5f, 0}, {0.5f, 0}, {0, 24}, {1040, 80});
-  screen.play_ = &ActionButton(bar, "WorldsPlay", "Play", 0, MenuStyle::kPlay);
-  ActionButton(bar, "WorldsNew", "New", 176, MenuStyle::kButton).onClick.AddListener([&screen] { screen.AskNew(); });
-  screen.rename_ = &ActionButton(bar, "WorldsRename", "Rename", 352, MenuStyle::kButton);
-  screen.copy_ = &ActionButton(bar, "WorldsCopy", "Copy", 528, MenuStyle::kButton);
-  screen.delete_ = &ActionButton(bar, "WorldsDelete", "Delete", 704, MenuStyle::kDanger);
-  ActionButton(bar, "WorldsBack", "Back", 880, MenuStyle::kButton).onClick.AddListener([&screen] {
-    if (screen.onBack) screen.onBack();
+  play_ = &ActionButton(bar, "WorldsPlay", "Play", 0, MenuStyle::kPlay);
+  ActionButton(bar, "WorldsNew", "New", 176, MenuStyle::kButton).onClick.AddListener([this] { AskNew(); });
+  rename_ = &ActionButton(bar, "WorldsRename", "Rename", 352, MenuStyle::kButton);
+  copy_ = &ActionButton(bar, "WorldsCopy", "Copy", 528, MenuStyle::kButton);
+  delete_ = &ActionButton(bar, "WorldsDelete", "Delete", 704, MenuStyle::kDanger);
+  ActionButton(bar, "WorldsBack", "Back", 880, MenuStyle::kButton).onClick.AddListener([this] {
+    if (onBack) onBack();
   });
-  screen.play_->onClick.AddListener([&screen] { screen.Play(); });
-  screen.rename_->onClick.AddListener([&screen] { screen.AskRename(); });
-  screen.copy_->onClick.AddListener([&screen] { screen.AskCopy(); });
-  screen.delete_->onClick.AddListener([&screen] { screen.AskDelete(); });
+  play_->onClick.AddListener([this] { Play(); });
+  rename_->onClick.AddListener([this] { AskRename(); });
+  copy_->onClick.AddListener([this] { AskCopy(); });
+  delete_->onClick.AddListener([this] { AskDelete(); });
+}
 
+engine::GameObject& WorldListScreen::CreateNameDialog(engine::GameObject& root) {
   // The name dialog, over a dimmed screen that takes every press.
   engine::Image& nameShade = engine::CreateImage(root, "Name Dialog", MenuStyle::kShade);
   RectOf(nameShade).Stretch();
   engine::Image& namePanel = engine::CreatePanel(nameShade.gameObject(), "Name Panel", MenuStyle::kDialog);
   RectOf(namePanel).sizeDelta = {720, 420};
   engine::GameObject& np = namePanel.gameObject();
-  screen.nameTitle_ = &engine::CreateLabel(np, "Name Title", "New world", 34);
-  screen.nameTitle_->overflow = engine::TextOverflow::Ellipsis;
-  RectOf(*screen.nameTitle_).Place({0.5f, 1}, {0.5f, 1}, {0, -20}, {660, 56});
-  screen.nameField_ = &engine::CreateTextField(np, "NameField", "World name");
-  RectOf(*screen.nameField_).Place({0.5f, 1}, {0.5f, 1}, {0, -92}, {620, 72});
-  screen.nameField_->maxBytes = 64;
-  screen.seedField_ = &engine::CreateTextField(np, "SeedField", "Seed (empty: random)");
-  RectOf(*screen.seedField_).Place({0.5f, 1}, {0.5f, 1}, {0, -180}, {620, 72});
-  screen.nameField_->onSubmit.AddListener([&screen](const std::string&) {
-    if (screen.seedField_->gameObject().activeSelf()) screen.seedField_->BeginEdit();
-    else screen.ConfirmDialog();
+  nameTitle_ = &engine::CreateLabel(np, "Name Title", "New world", 34);
+  nameTitle_->overflow = engine::TextOverflow::Ellipsis;
+  RectOf(*nameTitle_).Place({0.5f, 1}, {0.5f, 1}, {0, -20}, {660, 56});
+  nameField_ = &engine::CreateTextField(np, "NameField", "World name");
+  RectOf(*nameField_).Place({0.5f, 1}, {0.5f, 1}, {0, -92}, {620, 72});
+  nameField_->maxBytes = 64;
+  seedField_ = &engine::CreateTextField(np, "SeedField", "Seed (empty: random)");
+  RectOf(*seedField_).Place({0.5f, 1}, {0.5f, 1}, {0, -180}, {620, 72});
+  nameField_->onSubmit.AddListener([this](const std::string&) {
+    if (seedField_->gameObject().activeSelf()) seedField_->BeginEdit();
+    else ConfirmDialog();
   });
-  screen.seedField_->onSubmit.AddListener([&screen](const std::string&) { screen.ConfirmDialog(); });
-  screen.nameError_ = &engine::CreateLabel(np, "Name Error", "", 22);
-  screen.nameError_->color = MenuStyle::kError;
-  screen.nameError_->wrap = true;
-  RectOf(*screen.nameError_).Place({0.5f, 0}, {0.5f, 0}, {0, 104}, {660, 60});
+  seedField_->onSubmit.AddListener([this](const std::string&) { ConfirmDialog(); });
+  nameError_ = &engine::CreateLabel(np, "Name Error", "", 22);
+  nameError_->color = MenuStyle::kError;
+  nameError_->wrap = true;
+  RectOf(*nameError_).Place({0.5f, 0}, {0.5f, 0}, {0, 104}, {660, 60});
   engine::Button& ok = engine::CreateButton(np, "DialogOK", "OK", 28);
   RectOf(ok).Place({0.5f, 0}, {1, 0}, {-12, 24}, {220, 72});
   ok.gameObject().GetComponent<engine::Image>()->color = MenuStyle::kPlay;
-  ok.onClick.AddListener([&screen] { screen.ConfirmDialog(); });
+  ok.onClick.AddListener([this] { ConfirmDialog(); });
   engine::Button& cancel = engine::CreateButton(np, "DialogCancel", "Cancel", 28);
   RectOf(cancel).Place({0.5f, 0}, {0, 0}, {12, 24}, {220, 72});
-  cancel.onClick.AddListener([&screen] { screen.CancelDialog(); });
-  screen.nameDialog_ = &nameShade.gameObject();
+  cancel.onClick.AddListener([this] { CancelDialog(); });
+  nameDialog_ = &nameShade.gameObject();
+  return *nameDialog_;
+}
 
+engine::GameObject& WorldListScreen::CreateDeleteDialog(engine::GameObject& root) {
   // The delete question.
   engine::Image& confirmShade = engine::CreateImage(root, "Delete Dialog", MenuStyle::kShade);
   RectOf(confirmShade).Stretch();
   engine::Image& confirmPanel = engine::CreatePanel(confirmShade.gameObject(), "Delete Panel", MenuStyle::kDialog);
   RectOf(confirmPanel).sizeDelta = {720, 300};
-  screen.confirmText_ = &engine::CreateLabel(confirmPanel.gameObject(), "Delete Question", "", 30);
-  screen.confirmText_->wrap = true;
-  RectOf(*screen.confirmText_).Place({0.5f, 1}, {0.5f, 1}, {0, -24}, {660, 150});
+  confirmText_ = &engine::CreateLabel(confirmPanel.gameObject(), "Delete Question", "", 30);
+  confirmText_->wrap = true;
+  RectOf(*confirmText_).Place({0.5f, 1}, {0.5f, 1}, {0, -24}, {660, 150});
   engine::Button& yes = engine::CreateButton(confirmPanel.gameObject(), "ConfirmDelete", "Delete", 28);
   RectOf(yes).Place({0.5f, 0}, {1, 0}, {-12, 24}, {220, 72});
   yes.gameObject().GetComponent<engine::Image>()->color = MenuStyle::kDanger;
-  yes.onClick.AddListener([&screen] { screen.ConfirmDialog(); });
+  yes.onClick.AddListener([this] { ConfirmDialog(); });
   engine::Button& no = engine::CreateButton(confirmPanel.gameObject(), "ConfirmCancel", "Keep it", 28);
   RectOf(no).Place({0.5f, 0}, {0, 0}, {12, 24}, {220, 72});
-  no.onClick.AddListener([&screen] { screen.CancelDialog(); });
-  screen.confirmDialog_ = &confirmShade.gameObject();
-
-  nameShade.gameObject().SetActive(false);
-  confirmShade.gameObject().SetActive(false);
-  root.SetActive(false);
-  return screen;
+  no.onClick.AddListener([this] { CancelDialog(); });
+  confirmDialog_ = &confirmShade.gameObject();
+  return *confirmDialog_;
 }
 
 void WorldListScreen::FitRow(engine::GameObject& row) const {
@@ -222,6 +241,7 @@ void WorldListScreen::Layout(engine::Vec2 size, float margin) {
     else d.Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {dialogWidth, h});
   }
   for (const char* name : {"NameField", "SeedField"}) RectOf(*gameObject().FindInChildren(name)).sizeDelta.x = dialogWidth - 100;
+  lostSeed_->Layout(dialogWidth, portrait, size, margin);
   for (const char* name : {"Name Title", "Name Error", "Delete Question"})
     RectOf(*gameObject().FindInChildren(name)).sizeDelta.x = dialogWidth - 60;
 }
@@ -230,13 +250,15 @@ const std::string& WorldListScreen::message() const { return message_->text; }
 
 void WorldListScreen::OnEnable() {
   CloseDialogs();
-  ShowMessage("", false);
+  ShowMessage(notice, !notice.empty());
+  notice.clear();
   Refresh();
 }
 
 void WorldListScreen::Update() {
   if (!runtime().input().GetKeyDown(engine::Key::Escape)) return;
   if (asking_ != Asking::Nothing) CancelDialog();
+  else if (lostSeed_->asking()) lostSeed_->Cancel();
   else if (onBack) onBack();
 }
 
@@ -271,18 +293,21 @@ void WorldListScreen::Refresh() {
     rr.sizeDelta = {-8, kRowHeight};
     engine::Text& title = engine::CreateLabel(row.gameObject(), "World Name", e.name, 30, TextAlignment::MiddleLeft);
     title.overflow = engine::TextOverflow::Ellipsis;
-    RectOf(title).Stretch(24, kRowHeight - 50, e.damaged ? 24 + 200 : 24, 6);
+    const bool marked = e.damaged || e.open;
+    RectOf(title).Stretch(24, kRowHeight - 50, marked ? 24 + 200 : 24, 6);
     engine::Text& details = engine::CreateLabel(row.gameObject(), "World Details", Details(e, now), 21,
                                                 TextAlignment::MiddleLeft);
     details.color = MenuStyle::kDim;
     details.overflow = engine::TextOverflow::Ellipsis;
     RectOf(details).Stretch(24, 6, 24, kRowHeight - 40);
-    if (e.damaged) {
-      engine::Text& mark = engine::CreateLabel(row.gameObject(), "World Damaged", "Damaged", 24,
+    if (marked) {
+      // Open in another window says so first: it is why nothing can be done now.
+      engine::Text& mark = engine::CreateLabel(row.gameObject(), "World Damaged", e.open ? "In use" : "Damaged", 24,
                                                TextAlignment::MiddleRight);
       mark.color = MenuStyle::kError;
       RectOf(mark).Place({1, 1}, {1, 1}, {-24, -6}, {200, 44});
-      engine::Text& why = engine::CreateLabel(row.gameObject(), "World Problem", e.problem, 18,
+      engine::Text& why = engine::CreateLabel(row.gameObject(), "World Problem",
+                                              e.open ? std::string(WorldLock::kOpenElsewhere) : e.problem, 18,
                                               TextAlignment::MiddleRight);
       why.color = MenuStyle::kError;
       why.overflow = engine::TextOverflow::Ellipsis;
@@ -314,8 +339,10 @@ void WorldListScreen::Scroll(float dy) {
 }
 
 void WorldListScreen::UpdateButtons() {
-  bool any = !selected_.empty();
-  for (engine::Button* b : {play_, rename_, copy_, delete_}) b->interactable = any;
+  const WorldList::Entry* e = worlds_ ? worlds_->Find(selected_) : nullptr;
+  // A world open in another window is that window's: it may only be looked at.
+  play_->interactable = e != nullptr;
+  for (engine::Button* b : {rename_, copy_, delete_}) b->interactable = e && !e->open;
 }
 
 void WorldListScreen::ShowMessage(const std::string& text, bool error) {
@@ -326,7 +353,40 @@ void WorldListScreen::ShowMessage(const std::string& text, bool error) {
 void WorldListScreen::Play() {
   const WorldList::Entry* e = worlds_ ? worlds_->Find(selected_) : nullptr;
   if (!e) return;
+  // What the saves would refuse is said here, with what helps; nothing a row
+  // offers may end the game.
+  // Asked now, not at the last refresh: the other window may have closed it.
+  const bool open = WorldLock::WorldIsOpen(worlds_->saveDirectory() + "/" + e->name);
+  if (open != e->open) {
+    Refresh();
+    e = worlds_->Find(selected_);
+    if (!e) return;
+  }
+  if (open) {
+    ShowMessage(std::string(WorldLock::kOpenElsewhere) + ": close it there first", true);
+    return;
+  }
+  if (std::string why = SaveFileFormat::CheckWorldName(e->name); !why.empty()) {
+    ShowMessage("This folder's name can't be a world name (" + why + "). Rename it to play it.", true);
+    return;
+  }
+  if (e->seedLost) {
+    // The player decides once per choice of world; Play then goes on with it.
+    if (seedChosenFor_ == e->name) {
+      if (onPlay) onPlay({e->name, chosenSeed_});
+      return;
+    }
+    CloseDialogs();
+    lostSeed_->Ask(e->name, e->changedChunks);
+    return;
+  }
   if (onPlay) onPlay({e->name, e->seed.value_or(0)});
+}
+
+void WorldListScreen::PlayOnSeed(int32_t seed) {
+  seedChosenFor_ = selected_;
+  chosenSeed_ = seed;
+  Play();
 }
 
 void WorldListScreen::OnArmed() {
@@ -407,4 +467,5 @@ void WorldListScreen::CloseDialogs() {
   if (seedField_) seedField_->EndEdit();
   if (nameDialog_) nameDialog_->SetActive(false);
   if (confirmDialog_) confirmDialog_->SetActive(false);
+  if (lostSeed_ && lostSeed_->asking()) lostSeed_->Cancel();
 }
