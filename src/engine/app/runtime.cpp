@@ -6,6 +6,7 @@
 #include "engine/ads/stand_in_ad_sdk.h"
 #include "engine/files/assets.h"
 #include "engine/files/files.h"
+#include "engine/log/log.h"
 
 namespace engine {
 
@@ -22,6 +23,7 @@ Runtime::Runtime(AppOptions options, std::unique_ptr<Clock> clock, int jobThread
       scenes_(*this),
       jobs_(jobThreads) {
   http_.userAgent = "voxelgame/" GAME_VERSION;
+  LoadCaBundle(options_.caBundle.value_or(GAME_CA_BUNDLE));
   // Until the game sets its build's SDK: one that never fills, as on a device
   // without a network, so nothing covers a test's screen by surprise.
   StandInAdConfig ads;
@@ -33,6 +35,16 @@ Runtime::Runtime(AppOptions options, std::unique_ptr<Clock> clock, int jobThread
 Runtime::~Runtime() {
   scenes_.UnloadActive();
   prefs_.SaveNow();
+}
+
+void Runtime::LoadCaBundle(const std::string& asset) {
+  if (asset.empty()) return;
+  std::optional<std::string> pem = Assets::ReadAll(asset);
+  if (!pem || pem->find("-----BEGIN CERTIFICATE-----") == std::string::npos) {
+    LogWarning("No CA certificates in the asset {}: HTTPS requests will fail", asset);
+    return;
+  }
+  http_.caBundle = std::make_shared<const std::string>(std::move(*pem));
 }
 
 bool Runtime::NetworkReachable() const {
