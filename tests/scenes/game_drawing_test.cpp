@@ -174,6 +174,7 @@ TEST_F(GameDrawingTest, BackInTheForegroundTheGameDrawsOnTheContextSdlMade) {
   SDL_Event back{};
   back.type = SDL_APP_DIDENTERFOREGROUND;
   ASSERT_EQ(SDL_PushEvent(&back), 1);
+  Frame();  // the frame that comes back
   auto after = Look(at, 30, 20);
   ASSERT_TRUE(after);
   EXPECT_EQ(app->glContext(), sdls);

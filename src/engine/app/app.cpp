@@ -203,6 +203,11 @@ bool App::ResetGraphics(void* context) {
   const bool covered = old.worldCovered, crosshair = old.showCrosshair, culling = old.cullingEnabled;
   const UiBatch* batch = old.uiBatch;
   auto overlay = old.drawOverlay;
+  // A context handed in is current already; the old objects are freed in the
+  // old context, or in none when it is lost (never in the new one, where
+  // their names may mean other objects).
+  if (context && SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(glContext_)) != 0)
+    SDL_GL_MakeCurrent(window_, nullptr);
   runtime_->setGraphics(std::make_unique<NullGraphics>());
   if (glContext_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(glContext_));
   glContext_ = context ? context : SDL_GL_CreateContext(window_);
