@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "core/world.h"
+#include "engine/input/input.h"
 #include "engine/log/log.h"
 #include "player/blocks_ui.h"
 #include "player/hotbar.h"
 #include "player_fixture.h"
-#include "render/chunk_manager.h"
+#include "stream/chunk_manager.h"
 #include "world/block_types.h"
 
 namespace player_test {

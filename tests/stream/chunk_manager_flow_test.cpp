@@ -22,8 +22,9 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "render/chunk.h"
-#include "render/chunk_manager.h"
 #include "render/texture_mapper.h"
+#include "storage/fake_change_store.h"
+#include "stream/chunk_manager.h"
 #include "test_support.h"
 #include "world/block_types.h"
 #include "world/chunk_geometry.h"
@@ -64,6 +65,7 @@ struct FlowFixture {
     owner.textureMapper = std::make_unique<TextureMapper>();
     manager->settings = &owner.gameSettings;
     manager->textureMapper = owner.textureMapper.get();
+    manager->changeStore = &store;
     world->Initialize({"flow", 4242});
     manager->isInStartup = true;
   }
@@ -80,6 +82,7 @@ struct FlowFixture {
   }
 
   GameManager owner;
+  FakeChangeStore store;  // the chunk data's saved changes (none at first)
   engine::Camera* camera = nullptr;
   ChunkManager* manager = nullptr;
   World* world = nullptr;
@@ -122,7 +125,10 @@ TEST(ChunkManagerFlowTest, ChangeQueuesNineRebuildsThatTakeNineSteps) {
   // The highest block of column (0, 0), so the change is visible in the mesh.
   int y = 255;
   while (y > 0 && f.manager->GetBlock(c, 0, y, 0) == BlockTypes::AIR) --y;
-  ASSERT_TRUE(f.manager->Modify(c, 0, y, 0, BlockTypes::AIR));
+  const uint8_t top = f.manager->GetBlock(c, 0, y, 0);
+  const BlockChange removal = f.manager->Modify(c, 0, y, 0, BlockTypes::AIR);
+  ASSERT_EQ(removal.outcome, BlockChange::Outcome::Applied);
+  EXPECT_EQ(removal.previous, top) << "the answer names the block it replaced";
   EXPECT_EQ(f.manager->GetBlock(c, 0, y, 0), BlockTypes::AIR);
   const std::vector<Int2> expected = {c + chunk::kLeft, c + chunk::kBack, c, c + chunk::kFront,
                                       c + chunk::kRight, Int2(-1, 1), Int2(1, 1), Int2(-1, -1), Int2(1, -1)};
@@ -131,7 +137,7 @@ TEST(ChunkManagerFlowTest, ChangeQueuesNineRebuildsThatTakeNineSteps) {
   const auto shownBefore = AsSet(f.manager->GetActiveChunkPositions());
   for (int frame = 0; frame < 8; ++frame) {
     f.app.Frame();
-    EXPECT_FALSE(f.manager->Modify(c, 1, y, 1, BlockTypes::STONE)) << frame;
+    EXPECT_EQ(f.manager->Modify(c, 1, y, 1, BlockTypes::STONE).outcome, BlockChange::Outcome::Busy) << frame;
     EXPECT_EQ(AsSet(f.manager->GetActiveChunkPositions()), shownBefore) << "rebuild steps show and hide nothing";
   }
   EXPECT_EQ(f.manager->modifiedRebuildQueue().size(), 1u);
@@ -140,6 +146,16 @@ TEST(ChunkManagerFlowTest, ChangeQueuesNineRebuildsThatTakeNineSteps) {
   EXPECT_TRUE(f.manager->Modify(c, 1, y, 1, BlockTypes::STONE));
   // A placement inside the chunk rebuilds the chunk first.
   EXPECT_EQ(f.manager->modifiedRebuildQueue().front(), c);
+
+  // Saving the world hands the changed chunk to the store the manager was
+  // given and waits for it.
+  engine::LogCapture log;
+  f.manager->SaveWorld();
+  ASSERT_FALSE(f.store.saves().empty());
+  EXPECT_EQ(f.store.saves().back().position, c);
+  EXPECT_EQ(f.store.saves().back().changes.size(), 2u);
+  EXPECT_EQ(f.store.flushes(), 1);
+  EXPECT_EQ(log.CountContaining("Saved 1 changed chunks"), 1);
 }
 
 TEST(ChunkManagerFlowTest, MovingAwayHidesChunksAndReturnsThemToThePool) {

@@ -1,4 +1,4 @@
-#include "render/startup_benchmark.h"
+#include "stream/startup_benchmark.h"
 
 #include <sys/resource.h>
 
@@ -7,8 +7,8 @@
 #include <fmt/format.h>
 
 #include "engine/app/runtime.h"
-#include "render/chunk_manager.h"
 #include "storage/chunk_data_manager.h"
+#include "stream/chunk_manager.h"
 
 void StartupBenchmark::Update() {
   if (done_ || !inStartup) return;
