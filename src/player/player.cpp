@@ -21,6 +21,7 @@
 #include "storage/save_data_manager.h"
 #include "world/block_access.h"
 #include "world/block_types.h"
+#include "world/chunk_geometry.h"
 
 using engine::Vec2;
 using engine::Vec3;
@@ -278,13 +279,11 @@ void Player::ApplyFieldOfView(float t) {
 }
 
 engine::Int3 Player::RemovalCell(Vec3 p, Vec3 n) {
-  return {int32_t(std::floor(p.x - 0.5f * n.x)), int32_t(std::floor(p.y - 0.5f * n.y)),
-          int32_t(std::floor(p.z - 0.5f * n.z))};
+  return {chunk::CellOf(p.x - 0.5f * n.x), chunk::CellOf(p.y - 0.5f * n.y), chunk::CellOf(p.z - 0.5f * n.z)};
 }
 
 engine::Int3 Player::PlacementCell(Vec3 p, Vec3 n) {
-  return {int32_t(std::floor(p.x + 0.5f * n.x)), int32_t(std::floor(p.y + 0.5f * n.y)),
-          int32_t(std::floor(p.z + 0.5f * n.z))};
+  return {chunk::CellOf(p.x + 0.5f * n.x), chunk::CellOf(p.y + 0.5f * n.y), chunk::CellOf(p.z + 0.5f * n.z)};
 }
 
 void Player::BlockPlacement() {

@@ -87,6 +87,10 @@ bool App::OpenWindow() {
   // Landscape either way up, as the manifest says: without the hint SDL asks
   // Android for every orientation and overrides the manifest.
   SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
+  // A composition of any length comes whole (text fields show it as typed).
+#ifdef SDL_HINT_IME_SUPPORT_EXTENDED_TEXT
+  SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
+#endif
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     LogWarning("Could not start video: {}", SDL_GetError());
     return false;
@@ -127,6 +131,10 @@ bool App::OpenWindow() {
   runtime_->input().onTextInputChanged = [](bool on) {
     if (on) SDL_StartTextInput();
     else SDL_StopTextInput();
+  };
+  runtime_->input().onTextInputArea = [](int x, int y, int width, int height) {
+    SDL_Rect r{x, y, width, height};
+    SDL_SetTextInputRect(&r);
   };
   return true;
 }
