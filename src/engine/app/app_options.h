@@ -36,6 +36,7 @@ struct AppOptions {
   int height = 720;
   bool fullscreen = false;           // --fullscreen
   std::string windowTitle = "Voxel Game";  // not a flag: the game sets its name
+  bool loopbackSound = false;        // not a flag: a test mixes the sound on request (Sound::Render), headless too
   // Not a flag: the asset whose PEM certificates HTTPS trusts, "" for the TLS
   // library's own store; unset: the build's choice (GAME_CA_BUNDLE, set for
   // the phone, whose curl has no store). Tests set their own.
