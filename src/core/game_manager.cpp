@@ -107,7 +107,17 @@ void GameManager::InitializeWorld(const WorldInfo& worldInfo) {
     world->Initialize(worldInfo);
     return;
   }
-  WorldInfo info = saveDataManager->Initialize(worldInfo);
+  WorldInfo info;
+  try {
+    info = saveDataManager->Initialize(worldInfo);
+  } catch (const std::exception& e) {
+    if (!onWorldRefused) throw;
+    engine::LogWarning("Could not open the world \"{}\": {}; back to the menu", worldInfo.name, e.what());
+    saveDataManager.reset();
+    world->Initialize(worldInfo);
+    onWorldRefused(e.what());
+    return;
+  }
   if (onWorldOpened) onWorldOpened();
   bool drawSeed = info.seed == 0;
   world->Initialize(info);

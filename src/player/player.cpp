@@ -74,6 +74,7 @@ void Player::RestoreFromWorld() {
   restored_ = true;
   std::optional<PlayerSaveData> stored = saves->LoadPlayer();
   if (!stored) return;  // logged; the scene's start position stays
+  lastSaved_ = *stored;
   transform().setPosition(stored->position);
   euler = {stored->pitch, stored->yaw, 0};
   if (stored->flying && state == State::Creative_Walking) state = State::Creative_Flying;
@@ -88,15 +89,32 @@ void Player::RestoreFromWorld() {
                   stored->position.z, stored->flying ? ", flying" : "");
 }
 
-void Player::SaveToWorld() {
-  SaveDataManager* saves = SaveDataManager::instance;
-  if (!restored_ || !saves || saves->worldDirectory().empty()) return;
+PlayerSaveData Player::Place() const {
   PlayerSaveData data;
   data.position = transform().position();
   data.pitch = euler.x;
   data.yaw = euler.y;
   data.flying = state == State::Creative_Flying;
-  saves->SavePlayer(data);
+  return data;
+}
+
+void Player::SaveToWorld() {
+  SaveDataManager* saves = SaveDataManager::instance;
+  if (!restored_ || !saves || saves->worldDirectory().empty()) return;
+  lastSaved_ = Place();
+  saves->SavePlayer(*lastSaved_);
+}
+
+void Player::SaveToWorldIfMoved() {
+  SaveDataManager* saves = SaveDataManager::instance;
+  if (!restored_ || !saves || saves->worldDirectory().empty()) return;
+  PlayerSaveData data = Place();
+  if (lastSaved_ == data) return;
+  lastSaved_ = data;
+  engine::LogInfo("Saving the player's place ({:.2f}, {:.2f}, {:.2f})", data.position.x, data.position.y,
+                  data.position.z);
+  // The frame goes on; the writer puts it on disk with the chunks' lists.
+  saves->SavePlayer(data, false);
 }
 
 void Player::OnApplicationPause(bool paused) {

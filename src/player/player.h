@@ -17,11 +17,13 @@
 // it again.
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "engine/math/int3.h"
 #include "engine/math/vec.h"
 #include "engine/scene/component.h"
 #include "player/footsteps.h"
+#include "storage/player_save_data.h"
 
 namespace engine {
 class Camera;
@@ -146,10 +148,15 @@ class Player : public engine::Behaviour<Player> {
   // it has a good one, and puts the camera there; otherwise the scene's start
   // position stays (logged by the save files).
   void RestoreFromWorld();
+  // The world's periodic save (the chunk manager's save cycle): writes the
+  // player's place when it changed since it was last written, without waiting
+  // for the disk, so a killed game restarts within a few seconds of it.
+  void SaveToWorldIfMoved();
 
  private:
   // Leaving the world (scene end, quit, background): writes them back.
   void SaveToWorld();
+  PlayerSaveData Place() const;
   engine::Vec2 MoveInput() const;
   bool InStartup() const;
   // Level forward and right of the view's heading. They come from the look yaw,
@@ -164,4 +171,5 @@ class Player : public engine::Behaviour<Player> {
 
   bool warnedNoBody_ = false;  // say it once, not every frame
   bool restored_ = false;      // only a player placed in its world has a place worth storing
+  std::optional<PlayerSaveData> lastSaved_;  // what the player file was last given
 };

@@ -130,6 +130,12 @@ void BuildMainMenu(engine::Scene& scene, GameStart& start) {
   screens.worlds = &worlds.gameObject();
   screens.settings = &settings.gameObject();
   screens.chooseWorld = [&start](const WorldInfo& world) { start.world = world; };
+  if (!start.refusal.empty()) {
+    // Back from a world that could not be opened: the list, saying why.
+    screens.startOnWorlds = true;
+    worlds.notice = start.refusal;
+    start.refusal.clear();
+  }
   worlds.onPlay = [&screens](const WorldInfo& world) { screens.Play(world); };
   worlds.onBack = [&screens] { screens.ShowHome(); };
   settings.onBack = [&screens] { screens.ShowHome(); };

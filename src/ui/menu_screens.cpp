@@ -8,10 +8,10 @@
 
 namespace {
 
-// The newest world that is not damaged.
+// The newest world that is not damaged and not open in another window.
 const WorldList::Entry* Latest(const WorldList& list) {
   for (const WorldList::Entry& e : list.entries())
-    if (!e.damaged) return &e;
+    if (!e.damaged && !e.open) return &e;
   return nullptr;
 }
 

@@ -42,7 +42,13 @@ class MenuScreens : public engine::Behaviour<MenuScreens> {
   // MainMenu's onArmed: shows that the press was heard.
   void OnArmed();
 
-  void Start() override { ShowHome(); }
+  // Set in the scene: the menu opens on the world list instead of the first screen.
+  bool startOnWorlds = false;
+
+  void Start() override {
+    if (startOnWorlds) ShowWorlds();
+    else ShowHome();
+  }
 
  private:
   void Show(engine::GameObject* screen);
