@@ -45,6 +45,8 @@ PlayerSettings PlayerSettings::Load(const engine::Prefs& prefs) {
   s.effectsVolume = Read(prefs, kEffectsVolumeKey, kVolume);
   s.controlSize = Read(prefs, kControlSizeKey, kControlSize);
   s.controlOpacity = Read(prefs, kControlOpacityKey, kControlOpacity);
+  if (prefs.HasKey(kAutoJumpKey)) s.autoJump = prefs.GetInt(kAutoJumpKey) != 0 ? 1 : 0;
+  s.showDebugInfo = prefs.HasKey(kShowDebugInfoKey) && prefs.GetInt(kShowDebugInfoKey) != 0;
   return s;
 }
 
@@ -58,4 +60,6 @@ void PlayerSettings::Store(engine::Prefs& prefs) const {
   prefs.SetFloat(kEffectsVolumeKey, kVolume.Clamp(effectsVolume));
   prefs.SetFloat(kControlSizeKey, kControlSize.Clamp(controlSize));
   prefs.SetFloat(kControlOpacityKey, kControlOpacity.Clamp(controlOpacity));
+  if (autoJump != kAutoJumpForTouch) prefs.SetInt(kAutoJumpKey, autoJump != 0 ? 1 : 0);
+  prefs.SetInt(kShowDebugInfoKey, showDebugInfo ? 1 : 0);
 }
