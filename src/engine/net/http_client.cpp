@@ -63,6 +63,7 @@ HttpRequest HttpClient::Get(const std::string& url, int kind, int fitWidth, int 
   job->userAgent = userAgent;
   job->fitWidth = std::max(0, fitWidth);
   job->fitHeight = std::max(0, fitHeight);
+  job->caBundle = caBundle;
   if (url.empty()) {
     job->FailNow("No address given");
     return HttpRequest(job);
