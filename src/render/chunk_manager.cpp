@@ -33,7 +33,6 @@ constexpr float kMinForwardLength = 0.00001f;
 constexpr float kNearbyDistance = 48.0f;
 constexpr float kViewAngle = 70.0f;
 constexpr float kDegreesPerRadian = 57.29578f;
-constexpr int kRunningSteps = 1;
 constexpr int kStartupSteps = 8;
 constexpr size_t kBuildSamples = 4096;
 
@@ -99,6 +98,7 @@ void ChunkManager::Initialize(const engine::Camera* startView) {
     engine::LogWarning("Render distance {} is outside 0 to {}; using {}", given.RenderDistance,
                        GameSettings::kMaxRenderDistance, renderDistance_);
   maximumLoadQueueSize_ = std::max(1, given.maximumLoadQueueSize);
+  buildBudgetMs_ = std::isfinite(given.chunkBuildBudgetMs) ? std::max(0.0f, given.chunkBuildBudgetMs) : 0.0f;
 
   ChunkData::Context context;
   context.generator = generator;
@@ -166,7 +166,16 @@ void ChunkManager::UpdateChunks(const engine::Camera& camera) {
     cameraPosition_[i].store(p[i], std::memory_order_relaxed);
     cameraForward_[i].store(f[i], std::memory_order_relaxed);
   }
-  for (int step = 0; step < (isInStartup.load() ? kStartupSteps : kRunningSteps); ++step) Step();
+  if (isInStartup.load()) {
+    for (int step = 0; step < kStartupSteps && isInStartup.load(); ++step) Step();
+  } else {
+    // Steps until the budget is spent or one finds nothing to do; the clock is
+    // read between steps, so a frame overruns it by at most one build.
+    const auto start = std::chrono::steady_clock::now();
+    const std::chrono::duration<float, std::milli> budget(buildBudgetMs_);
+    while (Step() && !isInStartup.load() && std::chrono::steady_clock::now() - start < budget) {
+    }
+  }
   shouldRenderWaitForUpdate.store(false);
   if (!Settled()) runtime().contentLoading = true;
   if (batches_) {
@@ -188,7 +197,7 @@ std::string ChunkManager::DebugSummary() {
                      chunkDataManager_->GetChunksInMemoryCount());
 }
 
-void ChunkManager::Step() {
+bool ChunkManager::Step() {
   std::lock_guard<std::mutex> lock(shouldRenderLock);
   noteLoadQueueSize_ = int(loadQueue.size());
 
@@ -196,7 +205,7 @@ void ChunkManager::Step() {
     engine::Int2 p = modifiedRebuildQueue_.front();
     modifiedRebuildQueue_.pop_front();
     if (Chunk* chunk = ChunkAt(p)) Build(*chunk);
-    return;
+    return true;
   }
 
   while (!unloadQueue.empty()) {
@@ -211,18 +220,29 @@ void ChunkManager::Step() {
     chunkDataManager_->UnloadChunk(p);
   }
 
-  // Every queued position is asked, so their data loads side by side.
+  // Every queued position is asked, so their data loads side by side; of
+  // those ready the one nearest the camera is shown (the queue keeps the order
+  // of passes that looked from elsewhere).
+  const engine::Int2 cameraChunk = CameraChunk(engine::Vec3(cameraPosition_[0].load(std::memory_order_relaxed), 0.0f,
+                                                            cameraPosition_[2].load(std::memory_order_relaxed)));
   int selected = -1;
-  for (size_t i = 0; i < loadQueue.size(); ++i)
-    if (chunkDataManager_->Load(loadQueue[i]) && selected < 0) selected = int(i);
-  if (selected < 0) return;
+  int64_t nearest = 0;
+  for (size_t i = 0; i < loadQueue.size(); ++i) {
+    if (!chunkDataManager_->Load(loadQueue[i])) continue;
+    const int64_t dx = loadQueue[i].x - cameraChunk.x, dz = loadQueue[i].y - cameraChunk.y;
+    if (selected < 0 || dx * dx + dz * dz < nearest) {
+      selected = int(i);
+      nearest = dx * dx + dz * dz;
+    }
+  }
+  if (selected < 0) return false;
   engine::Int2 p = loadQueue[size_t(selected)];
   if (chunkMap_.count(p) == 0) {
     if (chunkPool_.empty()) {
       // The pool never grows: the position stays queued until a chunk returns.
       if (!warnedEmptyPool_) engine::LogWarning("Chunk pool is empty; chunk {} waits", p);
       warnedEmptyPool_ = true;
-      return;
+      return false;
     }
     Chunk* chunk = chunkPool_.front();
     chunkPool_.pop_front();
@@ -232,6 +252,7 @@ void ChunkManager::Step() {
     activeChunks.push_back(p);
   }
   loadQueue.erase(loadQueue.begin() + selected);
+  return true;
 }
 
 void ChunkManager::Build(Chunk& chunk) {

@@ -5,9 +5,10 @@
 // and view direction), sorts them and publishes loads and unloads under
 // shouldRenderLock, at most once per frame (hand-over on
 // shouldRenderWaitForUpdate); the frame thread does a bounded amount of that
-// work after all frame updates: 8 steps per frame during startup, 1 afterwards,
-// each either one rebuild of a changed chunk or all queued unloads plus at most
-// one newly shown chunk.
+// work after all frame updates: 8 steps per frame during startup, afterwards
+// steps for GameSettings::chunkBuildBudgetMs a frame (at least one), each
+// either one rebuild of a changed chunk or all queued unloads plus at most
+// one newly shown chunk, the ready one nearest the camera.
 //
 // Threads: every public method is for the frame thread. The should-render
 // thread reads the camera (atomics), isInStartup and the render distance, and
@@ -123,7 +124,8 @@ class ChunkManager : public engine::Behaviour<ChunkManager> {
   void StopShouldRenderThread();
 
  private:
-  void Step();
+  // False when it found nothing to do (no rebuild, no queued position ready).
+  bool Step();
   void ShouldRenderLoop();
   // Sleeps in short slices; false when the thread is asked to stop.
   bool Pause(int milliseconds);
@@ -137,6 +139,7 @@ class ChunkManager : public engine::Behaviour<ChunkManager> {
   int64_t buildCount_ = 0;
   int renderDistance_ = 0;
   int maximumLoadQueueSize_ = 0;
+  float buildBudgetMs_ = 0;
   std::deque<Chunk*> chunkPool_;
   std::deque<engine::Int2> modifiedRebuildQueue_;
   std::vector<engine::Int2> modifyNeighborOrder_;

@@ -21,6 +21,10 @@ struct GameSettings {
   int32_t RenderDistance = 16;
   // Most chunk positions waiting to be shown at once.
   int32_t maximumLoadQueueSize = 8;
+  // After startup, the frame thread builds chunks for this long a frame (at
+  // least one step): a build costs 0.3-0.5 ms, so one a frame left the view
+  // filling in for 20 s at render distance 16. 0 means one step a frame.
+  float chunkBuildBudgetMs = 3.0f;
   // Lowest brightness of a block face in full darkness ("_MinLightLevel").
   float minimumLightLevel = 0.1f;
 

@@ -40,7 +40,7 @@ std::set<std::pair<int, int>> AsSet(const std::vector<Int2>& v) {
 }
 
 struct FlowFixture {
-  explicit FlowFixture(int renderDistance)
+  explicit FlowFixture(int renderDistance, float buildBudgetMs = GameSettings().chunkBuildBudgetMs)
       : app({{"flow", [this](engine::Scene& s) {
                 auto& cameraObject = s.CreateObject("Main Camera");
                 camera = &cameraObject.AddComponent<engine::Camera>();
@@ -61,6 +61,7 @@ struct FlowFixture {
     BlockTypes::Initialize();
     Structure::Initialize();
     owner.gameSettings.RenderDistance = renderDistance;
+    owner.gameSettings.chunkBuildBudgetMs = buildBudgetMs;
     owner.textureMapper = std::make_unique<TextureMapper>();
     manager->settings = &owner.gameSettings;
     manager->textureMapper = owner.textureMapper.get();
@@ -107,21 +108,28 @@ TEST(ChunkManagerFlowTest, StartupShowsTheSquareAroundTheCamera) {
   EXPECT_NE(f.world->debugLine().find(" / Chunks (Q:"), std::string::npos);
 }
 
-TEST(ChunkManagerFlowTest, ChangeQueuesNineRebuildsThatTakeNineSteps) {
-  FlowFixture f(2);
-  ASSERT_TRUE(f.RunStartup());
+// After startup, with the camera's chunk shown: the height of the top block
+// of its column (0, 0), so a change there shows in the mesh.
+int ShowCameraChunk(FlowFixture& f) {
   f.manager->isInStartup = false;
-  const Int2 c{0, 0};
   // Startup shows whichever chunks are ready first; the camera's own chunk may
   // still be on its way when a loaded machine ends startup.
-  for (int frame = 0; frame < 5000 && !f.manager->ChunkAt(c); ++frame) {
+  for (int frame = 0; frame < 5000 && !f.manager->ChunkAt({0, 0}); ++frame) {
     f.app.Frame();
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
-  ASSERT_NE(f.manager->ChunkAt(c), nullptr);
-  // The highest block of column (0, 0), so the change is visible in the mesh.
+  if (!f.manager->ChunkAt({0, 0})) return -1;
   int y = 255;
-  while (y > 0 && f.manager->GetBlock(c, 0, y, 0) == BlockTypes::AIR) --y;
+  while (y > 0 && f.manager->GetBlock({0, 0}, 0, y, 0) == BlockTypes::AIR) --y;
+  return y;
+}
+
+TEST(ChunkManagerFlowTest, ChangeQueuesNineRebuildsThatTakeNineStepsWithoutABudget) {
+  FlowFixture f(2, 0.0f);
+  ASSERT_TRUE(f.RunStartup());
+  const Int2 c{0, 0};
+  const int y = ShowCameraChunk(f);
+  ASSERT_GE(y, 0);
   ASSERT_TRUE(f.manager->Modify(c, 0, y, 0, BlockTypes::AIR));
   EXPECT_EQ(f.manager->GetBlock(c, 0, y, 0), BlockTypes::AIR);
   const std::vector<Int2> expected = {c + chunk::kLeft, c + chunk::kBack, c, c + chunk::kFront,
@@ -140,6 +148,33 @@ TEST(ChunkManagerFlowTest, ChangeQueuesNineRebuildsThatTakeNineSteps) {
   EXPECT_TRUE(f.manager->Modify(c, 1, y, 1, BlockTypes::STONE));
   // A placement inside the chunk rebuilds the chunk first.
   EXPECT_EQ(f.manager->modifiedRebuildQueue().front(), c);
+}
+
+TEST(ChunkManagerFlowTest, WithABudgetTheNineRebuildsOfAChangeTakeOneFrame) {
+  // Generous, so a loaded machine's slow builds still fit; the first step of
+  // a frame always runs, whatever the budget.
+  FlowFixture f(2, 50.0f);
+  ASSERT_TRUE(f.RunStartup());
+  const int y = ShowCameraChunk(f);
+  ASSERT_GE(y, 0);
+  // Settled, so no newly shown chunk adds to the count of builds.
+  for (int frame = 0; frame < 5000 && !f.manager->Settled(); ++frame) {
+    f.app.Frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_TRUE(f.manager->Settled());
+  const int64_t builds = f.manager->buildCount();
+  ASSERT_TRUE(f.manager->Modify({0, 0}, 0, y, 0, BlockTypes::AIR));
+  // A render distance 2 view need not show all nine: those not shown take a
+  // step and build nothing.
+  const auto shown = AsSet(f.manager->GetActiveChunkPositions());
+  int64_t shownOfNine = 0;
+  for (Int2 p : f.manager->modifiedRebuildQueue()) shownOfNine += int64_t(shown.count({p.x, p.y}));
+  ASSERT_GT(shownOfNine, 1);
+  f.app.Frame();
+  EXPECT_TRUE(f.manager->modifiedRebuildQueue().empty());
+  EXPECT_EQ(f.manager->buildCount() - builds, shownOfNine);
+  EXPECT_TRUE(f.manager->Modify({0, 0}, 1, y, 1, BlockTypes::STONE));
 }
 
 TEST(ChunkManagerFlowTest, MovingAwayHidesChunksAndReturnsThemToThePool) {

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -36,7 +37,8 @@ const char* AppOptions::Usage() {
          "            [--render-distance N] [--offline] [--screenshot FILE]\n"
          "            [--frames-from-start] [--camera X,Y,Z,YAW,PITCH] [--script FILE]\n"
          "            [--bench-startup] [--bench-menu]"
-         " [--bench-frame] [--unmerged] [--size WxH] [--fullscreen]\n";
+         " [--bench-frame] [--unmerged] [--size WxH] [--fullscreen]\n"
+         "            [--fps 30|60] [--render-scale PCT] [--build-budget MS]\n";
 }
 
 bool AppOptions::Parse(int argc, char** argv, AppOptions& o, std::string& error) {
@@ -90,6 +92,58 @@ bool AppOptions::Parse(int argc, char** argv, AppOptions& o, std::string& error)
         return false;
       }
       o.dataDir = v;
+    }
+    else if (a == "--fps") {
+      int fps;
+      if (!intValue(fps, 0)) return false;
+      if (fps != kFrameCaps[0] && fps != kFrameCaps[1]) {
+        error = fmt::format("--fps: expected {} or {}, got {}", kFrameCaps[0], kFrameCaps[1], fps);
+        return false;
+      }
+      o.frameCap = fps;
+    } else if (a == "--render-scale") {
+      int pct;
+      if (!intValue(pct, 0)) return false;
+      if (pct < kMinRenderScale || pct > kMaxRenderScale) {
+        error = fmt::format("--render-scale: expected {} to {} (per cent), got {}", kMinRenderScale, kMaxRenderScale, pct);
+        return false;
+      }
+      o.renderScale = pct;
+    } else if (a == "--build-budget") {
+      if (!value(v)) return false;
+      char* end = nullptr;
+      const float ms = std::strtof(v, &end);
+      if (end == v || *end != '\0' || !std::isfinite(ms) || ms < 0 || ms > kMaxBuildBudgetMs) {
+        error = fmt::format("--build-budget: expected milliseconds from 0 to {}, got {}", kMaxBuildBudgetMs, v);
+        return false;
+      }
+      o.buildBudgetMs = ms;
+    }
+    else if (a == "--fps") {
+      int fps;
+      if (!intValue(fps, 0)) return false;
+      if (fps != kFrameCaps[0] && fps != kFrameCaps[1]) {
+        error = fmt::format("--fps: expected {} or {}, got {}", kFrameCaps[0], kFrameCaps[1], fps);
+        return false;
+      }
+      o.frameCap = fps;
+    } else if (a == "--render-scale") {
+      int pct;
+      if (!intValue(pct, 0)) return false;
+      if (pct < kMinRenderScale || pct > kMaxRenderScale) {
+        error = fmt::format("--render-scale: expected {} to {} (per cent), got {}", kMinRenderScale, kMaxRenderScale, pct);
+        return false;
+      }
+      o.renderScale = pct;
+    } else if (a == "--build-budget") {
+      if (!value(v)) return false;
+      char* end = nullptr;
+      const float ms = std::strtof(v, &end);
+      if (end == v || *end != '\0' || !std::isfinite(ms) || ms < 0 || ms > kMaxBuildBudgetMs) {
+        error = fmt::format("--build-budget: expected milliseconds from 0 to {}, got {}", kMaxBuildBudgetMs, v);
+        return false;
+      }
+      o.buildBudgetMs = ms;
     }
     else if (a == "--world") { if (!value(v)) return false; o.world = v; }
     else if (a == "--screenshot") { if (!value(v)) return false; o.screenshot = v; }

@@ -16,7 +16,8 @@ namespace engine {
 
 class JobPool {
  public:
-  // threads <= 0 picks one per hardware thread less one (the frame thread's).
+  // threads <= 0 picks one per CPU the process may use, less one for the
+  // frame thread, on the big cores where the system names them (CpuSet).
   explicit JobPool(int threads = 0);
   ~JobPool();
 
