@@ -14,6 +14,8 @@ float Read(const engine::Prefs& prefs, const char* key, PlayerSettings::Range ra
   return prefs.HasKey(key) ? range.Clamp(prefs.GetFloat(key)) : range.fallback;
 }
 
+int32_t SnapFrameCap(float v) { return v < 0.5f * (PlayerSettings::kFrameCap.min + PlayerSettings::kFrameCap.max) ? 30 : 60; }
+
 }  // namespace
 
 PlayerSettings PlayerSettings::Load(const engine::Prefs& prefs) {
@@ -27,6 +29,8 @@ PlayerSettings PlayerSettings::Load(const engine::Prefs& prefs) {
   s.effectsVolume = Read(prefs, kEffectsVolumeKey, kVolume);
   s.controlSize = Read(prefs, kControlSizeKey, kControlSize);
   s.controlOpacity = Read(prefs, kControlOpacityKey, kControlOpacity);
+  s.frameCap = SnapFrameCap(Read(prefs, kFrameCapKey, kFrameCap));
+  s.renderScale = Read(prefs, kRenderScaleKey, kRenderScale);
   return s;
 }
 
@@ -40,4 +44,6 @@ void PlayerSettings::Store(engine::Prefs& prefs) const {
   prefs.SetFloat(kEffectsVolumeKey, kVolume.Clamp(effectsVolume));
   prefs.SetFloat(kControlSizeKey, kControlSize.Clamp(controlSize));
   prefs.SetFloat(kControlOpacityKey, kControlOpacity.Clamp(controlOpacity));
+  prefs.SetInt(kFrameCapKey, SnapFrameCap(kFrameCap.Clamp(float(frameCap))));
+  prefs.SetFloat(kRenderScaleKey, kRenderScale.Clamp(renderScale));
 }

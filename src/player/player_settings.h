@@ -27,6 +27,8 @@ struct PlayerSettings {
   static constexpr const char* kEffectsVolumeKey = engine::Sound::kEffectsVolumeKey;
   static constexpr const char* kControlSizeKey = "ControlSize";
   static constexpr const char* kControlOpacityKey = "ControlOpacity";
+  static constexpr const char* kFrameCapKey = "FrameCap";
+  static constexpr const char* kRenderScaleKey = "RenderScale";
 
   struct Range {
     float min, max, fallback;
@@ -37,6 +39,11 @@ struct PlayerSettings {
   static constexpr Range kVolume{0, 1, 1};
   static constexpr Range kControlSize{0.5f, 1.5f, 1};
   static constexpr Range kControlOpacity{0.2f, 1, 0.8f};
+  // Frames a second at most: 30 or 60 (a stored value snaps to the nearer).
+  static constexpr Range kFrameCap{30, 60, 60};
+  // The share of the window's pixels the world is drawn at, each way (the UI
+  // is always drawn at full size).
+  static constexpr Range kRenderScale{0.5f, 1, 1};
 
   int32_t renderDistance = 16;
   float fieldOfView = 60;
@@ -46,6 +53,8 @@ struct PlayerSettings {
   float effectsVolume = 1;
   float controlSize = 1;
   float controlOpacity = 0.8f;
+  int32_t frameCap = 60;
+  float renderScale = 1;
 
   static PlayerSettings Load(const engine::Prefs& prefs);
   // Writes every value (clamped) under its key. Where the pause menu's speeds

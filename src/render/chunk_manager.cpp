@@ -22,9 +22,6 @@
 
 namespace {
 
-// The thread re-checks the hand-over flag this often while the frame thread
-// has not yet taken the last publication.
-constexpr int kHandOverSleepMs = 8;
 // Horizontal forward vectors shorter than this count as none (camera looking
 // straight up or down): every position is then in view.
 constexpr float kMinForwardLength = 0.00001f;
@@ -82,8 +79,10 @@ void ChunkManager::SaveWorld() {
 
 void ChunkManager::StopShouldRenderThread() {
   stopping_.store(true);
-  // Joining (rather than leaving it to run out) means the thread never outlives
-  // the lists it reads; a pass notices the flag within one hand-over sleep.
+  // Wakes a thread waiting for the hand-over; joining (rather than leaving it
+  // to run out) means it never outlives the lists it reads.
+  shouldRenderWaitForUpdate.store(false);
+  shouldRenderWaitForUpdate.notify_all();
   if (shouldRenderThread_.joinable()) shouldRenderThread_.join();
 }
 
@@ -104,6 +103,7 @@ void ChunkManager::Initialize(const engine::Camera* startView) {
   context.generator = generator;
   context.store = SaveDataManager::instance;
   context.jobs = &runtime().jobs();
+  context.stepTimes = &stepTimes_;
   chunkDataManager_ = std::make_unique<ChunkDataManager>(context);
   chunkMap_.clear();
   chunkPool_.clear();
@@ -166,17 +166,25 @@ void ChunkManager::UpdateChunks(const engine::Camera& camera) {
     cameraPosition_[i].store(p[i], std::memory_order_relaxed);
     cameraForward_[i].store(f[i], std::memory_order_relaxed);
   }
+  bool worked = false;
   if (isInStartup.load()) {
-    for (int step = 0; step < kStartupSteps && isInStartup.load(); ++step) Step();
+    for (int step = 0; step < kStartupSteps && isInStartup.load(); ++step) worked = Step() || worked;
   } else {
     // Steps until the budget is spent or one finds nothing to do; the clock is
     // read between steps, so a frame overruns it by at most one build.
     const auto start = std::chrono::steady_clock::now();
     const std::chrono::duration<float, std::milli> budget(buildBudgetMs_);
-    while (Step() && !isInStartup.load() && std::chrono::steady_clock::now() - start < budget) {
+    while (Step() && !isInStartup.load()) {
+      worked = true;
+      if (std::chrono::steady_clock::now() - start >= budget) break;
     }
   }
+  ++counters_.frames;
+  if (!worked) ++(noteLoadQueueSize_ == 0 ? counters_.framesQueueEmpty : counters_.framesWaitingForData);
+  // The thread may publish again, and is woken for it at once: a sleeping
+  // poll added up to its period to every hand-over, which bounded startup.
   shouldRenderWaitForUpdate.store(false);
+  shouldRenderWaitForUpdate.notify_one();
   if (!Settled()) runtime().contentLoading = true;
   if (batches_) {
     const engine::Graphics& g = runtime().graphics();
@@ -258,6 +266,7 @@ bool ChunkManager::Step() {
 void ChunkManager::Build(Chunk& chunk) {
   if (!chunk.Build(*chunkDataManager_)) return;
   float us = float(chunk.lastBuildMicroseconds());
+  counters_.buildMicroseconds += double(us);
   if (buildMicroseconds_.size() < kBuildSamples) buildMicroseconds_.push_back(us);
   else buildMicroseconds_[size_t(buildCount_) % kBuildSamples] = us;
   ++buildCount_;
@@ -384,9 +393,16 @@ void ChunkManager::CollectPositions(engine::Vec3 cameraPosition, engine::Vec3 ca
   std::stable_sort(candidates.begin(), candidates.end(), [&](engine::Int2 a, engine::Int2 b) { return key(a) < key(b); });
 }
 
-bool ChunkManager::Pause(int milliseconds) {
-  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-  return !stopping_.load();
+ChunkManager::Counters ChunkManager::counters() const {
+  Counters c = counters_;
+  c.builds = buildCount_;
+  c.handOvers = handOvers_.load(std::memory_order_relaxed);
+  c.handOverWaitMicroseconds = handOverWaitMicroseconds_.load(std::memory_order_relaxed);
+  c.terrainSteps = stepTimes_.terrainSteps.load(std::memory_order_relaxed);
+  c.terrainMicroseconds = stepTimes_.terrainMicroseconds.load(std::memory_order_relaxed);
+  c.detailSteps = stepTimes_.detailSteps.load(std::memory_order_relaxed);
+  c.detailMicroseconds = stepTimes_.detailMicroseconds.load(std::memory_order_relaxed);
+  return c;
 }
 
 void ChunkManager::ShouldRenderLoop() {
@@ -404,9 +420,13 @@ void ChunkManager::ShouldRenderLoop() {
     const bool startupPass = isInStartup.load();
     CollectPositions(position, forward, renderDistance_, isInStartup, candidates, inRange);
 
-    while (shouldRenderWaitForUpdate.load())
-      if (!Pause(kHandOverSleepMs)) return;
+    const auto waitStart = std::chrono::steady_clock::now();
+    shouldRenderWaitForUpdate.wait(true);
+    if (stopping_.load()) return;
     shouldRenderWaitForUpdate.store(true);
+    handOverWaitMicroseconds_.fetch_add(
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - waitStart).count(),
+        std::memory_order_relaxed);
 
     {
       std::lock_guard<std::mutex> lock(shouldRenderLock);
@@ -439,5 +459,6 @@ void ChunkManager::ShouldRenderLoop() {
       passCamera_ = position;
       passInStartup_ = startupPass;
     }
+    handOvers_.fetch_add(1, std::memory_order_relaxed);
   }
 }

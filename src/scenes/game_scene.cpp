@@ -142,6 +142,7 @@ void BuildGame(engine::Scene& scene, const GameStart& start) {
   const PlayerSettings settings = PlayerSettings::Load(scene.runtime().prefs());
   manager.gameSettings.RenderDistance = options.renderDistance.value_or(settings.renderDistance);
   if (options.buildBudgetMs) manager.gameSettings.chunkBuildBudgetMs = *options.buildBudgetMs;
+  scene.runtime().frameCap = settings.frameCap;
   player.setup.fieldOfView = settings.fieldOfView;
   camera.fieldOfView = settings.fieldOfView;
   player.invertLook = settings.invertLook;

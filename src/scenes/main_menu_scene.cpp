@@ -10,6 +10,7 @@
 #include "engine/scene/scene.h"
 #include "render/chunk_manager.h"
 #include "render/startup_benchmark.h"
+#include "player/player_settings.h"
 #include "scenes/scene_list.h"
 #include "scenes/world_objects.h"
 #include "ui/main_menu.h"
@@ -93,6 +94,8 @@ void BuildMainMenu(engine::Scene& scene, GameStart& start) {
     return;
   }
 
+  // The settings screen lives here: a changed cap holds from the next world on.
+  scene.runtime().frameCap = PlayerSettings::Load(scene.runtime().prefs()).frameCap;
   auto& audioObject = scene.CreateObject("AudioManager");
   auto& audio = audioObject.AddComponent<AudioManager>();
 
