@@ -19,12 +19,13 @@
 #include "render/chunk_mesh_builder.h"
 #include "render/chunk_quad_merger.h"
 #include "render/light_grid.h"
-#include "render/chunk_manager.h"
 #include "render/texture_mapper.h"
 #include "storage/chunk_data_manager.h"
+#include "stream/chunk_manager.h"
+#include "stream/ready_neighborhood.h"
 #include "world/block_types.h"
-#include "world/terrain_generator.h"
 #include "world/structure.h"
+#include "world/terrain_generator.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ bool WorldNeighborhoods(benchmark::State& state, std::vector<ChunkNeighborhood>&
     return false;
   }
   for (int x = -4; x <= 3; ++x)
-    for (int z = -4; z <= 3; ++z) around.push_back(ChunkNeighborhood::Around(*cdm, {x, z}));
+    for (int z = -4; z <= 3; ++z) around.push_back(ReadyNeighborhood(*cdm, {x, z}));
   return true;
 }
 

@@ -27,6 +27,7 @@
 #include "render/section_visibility.h"
 #include "render/texture_mapper.h"
 #include "storage/chunk_data_manager.h"
+#include "stream/ready_neighborhood.h"
 #include "world/block_types.h"
 #include "world/chunk_geometry.h"
 #include "world/structure.h"
@@ -74,7 +75,7 @@ World* TheWorld() {
       const uint8_t* blocks = w->data->data.at(c)->GetBlocks();
       auto& m = w->masks.emplace_back();
       SectionVisibility::Connectivity(blocks, m.data());
-      builder.Build(ChunkNeighborhood::Around(*w->data, c), textures);
+      builder.Build(ReadyNeighborhood(*w->data, c), textures);
       auto& f = w->faces.emplace_back();
       f.fill(0);
       // A face belongs to the cell it closes: half a cell behind its centre.

@@ -14,10 +14,10 @@
 #include "engine/scene/scene.h"
 #include "engine/time/time.h"
 #include "player/hotbar.h"
-#include "render/chunk_manager.h"
 #include "render/chunk_vertex_layout.h"
 #include "render/texture_mapper.h"
 #include "storage/save_data_manager.h"
+#include "stream/chunk_manager.h"
 #include "ui/loading_screen.h"
 #include "ui/ui.h"
 #include "world/block_types.h"
@@ -97,6 +97,8 @@ void GameManager::Initialize() {
 }
 
 void GameManager::InitializeWorld(const WorldInfo& worldInfo) {
+  // The chunks' changes go to this run's save files (none for a backdrop).
+  if (world->chunkManager) world->chunkManager->changeStore = saveDataManager.get();
   if (!saveDataManager) {  // a backdrop: the world lives in memory only
     world->Initialize(worldInfo);
     return;

@@ -12,7 +12,7 @@
 #include "engine/gfx/graphics.h"
 #include "engine/gui/text.h"
 #include "engine/log/log.h"
-#include "render/chunk_manager.h"
+#include "stream/chunk_manager.h"
 #include "world/chunk_geometry.h"
 #include "world/terrain_generator.h"
 
@@ -78,11 +78,11 @@ uint8_t World::GetBlock(int32_t x, int32_t y, int32_t z) {
   return chunkManager->GetBlock(c, x - chunk::kSizeX * c.x, y, z - chunk::kSizeZ * c.y);
 }
 
-bool World::Modify(int32_t x, int32_t y, int32_t z, uint8_t blockType) {
-  if (!initialized_) return false;
+BlockChange World::Modify(int32_t x, int32_t y, int32_t z, uint8_t blockType) {
+  if (!initialized_) return {};
   if (y < 0 || y > chunk::kMaxY) {
     engine::LogWarning("This is outside build limit");
-    return false;
+    return {};
   }
   engine::Int2 c = ChunkPositionOf(x, z);
   return chunkManager->Modify(c, x - chunk::kSizeX * c.x, y, z - chunk::kSizeZ * c.y, blockType);

@@ -40,8 +40,10 @@ class World : public engine::Behaviour<World>, public BlockAccess {
   // Block type at a world cell; 255 (air) before Initialize and outside 0-255.
   // Throws std::runtime_error("Chunk is not available") for a chunk not shown.
   uint8_t GetBlock(int32_t x, int32_t y, int32_t z) override;
-  // True when the change was accepted.
-  bool Modify(int32_t x, int32_t y, int32_t z, uint8_t blockType) override;
+  // A block change by world coordinates: Refused before Initialize and outside
+  // 0-255 (with a warning), otherwise the chunk manager's answer for the
+  // cell's chunk and local cell (ChunkManager::Modify).
+  BlockChange Modify(int32_t x, int32_t y, int32_t z, uint8_t blockType) override;
 
   // The chunk position and local cell of a world cell (floor division by 16).
   static engine::Int2 ChunkPositionOf(int32_t x, int32_t z);

@@ -45,16 +45,17 @@ void FreeCam::Update() {
   const engine::Int3 q = Player::PlacementCell(hit.point, hit.normal);
   BlockAccess* w = world;
   const bool ctrl = input.GetKey(Key::LeftControl);
-  try {
-    if (w && (input.GetMouseButtonDown(MouseButton::Left) || (ctrl && input.GetMouseButton(MouseButton::Left))))
-      w->Modify(r.x, r.y, r.z, BlockTypes::AIR);
-    if (w && (input.GetMouseButtonDown(MouseButton::Right) || (ctrl && input.GetMouseButton(MouseButton::Right)))) {
-      Hotbar* hotbar = this->hotbar ? this->hotbar : Hotbar::init;
-      w->Modify(q.x, q.y, q.z, hotbar ? hotbar->GetCurrentHighlighted() : BlockTypes::AIR);
-    }
-  } catch (const std::exception& e) {
-    engine::LogWarning("Block change dropped: {}", e.what());
+  // A change in a chunk that is not shown yet is dropped, and the placement after it too.
+  using Outcome = BlockChange::Outcome;
+  Outcome outcome = Outcome::Applied;
+  if (w && (input.GetMouseButtonDown(MouseButton::Left) || (ctrl && input.GetMouseButton(MouseButton::Left))))
+    outcome = w->Modify(r.x, r.y, r.z, BlockTypes::AIR).outcome;
+  if (w && outcome != Outcome::ChunkNotAvailable &&
+      (input.GetMouseButtonDown(MouseButton::Right) || (ctrl && input.GetMouseButton(MouseButton::Right)))) {
+    Hotbar* hotbar = this->hotbar ? this->hotbar : Hotbar::init;
+    outcome = w->Modify(q.x, q.y, q.z, hotbar ? hotbar->GetCurrentHighlighted() : BlockTypes::AIR).outcome;
   }
+  if (outcome == Outcome::ChunkNotAvailable) engine::LogWarning("Block change dropped: {}", BlockChange::Describe(outcome));
   if (highlightObject) {
     highlightObject->transform().setPosition(engine::Vec3(float(r.x), float(r.y), float(r.z)) + engine::Vec3(0.5f));
     highlightObject->SetActive(true);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
 
 #include "audio/audio_manager.h"
 #include "engine/app/runtime.h"
@@ -301,25 +300,26 @@ void Player::BlockPlacement() {
   const engine::Int3 q = PlacementCell(hit.point, hit.normal);
   const Vec3 corner(float(r.x), float(r.y), float(r.z));
   AudioManager* audio = AudioManager::instance;
-  engine::Int3 changing = r;  // for the message if the world cannot take the change
-  try {
-    if (remove && world) {
-      uint8_t removed = world->GetBlock(r.x, r.y, r.z);
-      if (world->Modify(r.x, r.y, r.z, BlockTypes::AIR)) {
-        if (audio) audio->dig.Play(BlockTypes::digSound(removed), corner);
-        place = false;  // a removal wins over a placement asked in the same frame
-      }
-    }
-    if (place && world) {
-      changing = q;
-      Hotbar* hotbar = setup.hotbar ? setup.hotbar : Hotbar::init;
-      uint8_t b = hotbar ? hotbar->GetCurrentHighlighted() : BlockTypes::AIR;
-      // The sound is placed at the block that was hit, as it always has been.
-      if (world->Modify(q.x, q.y, q.z, b) && audio) audio->dig.Play(BlockTypes::digSound(b), corner);
-    }
-  } catch (const std::exception& e) {
-    // The target lies in a chunk that is not shown yet: drop the request, go on.
-    engine::LogWarning("Block change at {} dropped: {}", changing.ToString(), e.what());
+  // A target in a chunk that is not shown yet drops the frame's requests (the
+  // placement too, after a removal); the frame goes on.
+  auto dropped = [](const BlockChange& change, engine::Int3 cell) {
+    if (change.outcome != BlockChange::Outcome::ChunkNotAvailable) return false;
+    engine::LogWarning("Block change at {} dropped: {}", cell.ToString(), BlockChange::Describe(change.outcome));
+    return true;
+  };
+  if (remove && world) {
+    const BlockChange removal = world->Modify(r.x, r.y, r.z, BlockTypes::AIR);
+    if (removal.applied() && audio) audio->dig.Play(BlockTypes::digSound(removal.previous), corner);
+    // A removal wins over a placement asked in the same frame.
+    if (removal.applied() || dropped(removal, r)) place = false;
+  }
+  if (place && world) {
+    Hotbar* hotbar = setup.hotbar ? setup.hotbar : Hotbar::init;
+    uint8_t b = hotbar ? hotbar->GetCurrentHighlighted() : BlockTypes::AIR;
+    const BlockChange placement = world->Modify(q.x, q.y, q.z, b);
+    // The sound is placed at the block that was hit, as it always has been.
+    if (placement.applied() && audio) audio->dig.Play(BlockTypes::digSound(b), corner);
+    dropped(placement, q);
   }
   if (setup.highlightObject) {
     setup.highlightObject->transform().setPosition(corner + Vec3(0.5f));

@@ -16,7 +16,6 @@
 #include "render/chunk_vertex_layout.h"
 #include "render/section_visibility.h"
 #include "render/texture_mapper.h"
-#include "storage/chunk_data_manager.h"
 #include "world/block_types.h"
 #include "world/chunk_geometry.h"
 
@@ -61,7 +60,7 @@ void Chunk::BindComponents() {
   if (meshCollider && meshCollider->sharedMesh() != mesh) meshCollider->setSharedMesh(mesh);
 }
 
-bool Chunk::Build(ChunkDataManager& chunkDataManager) {
+bool Chunk::Build(const ChunkNeighborhood& around) {
   const auto started = std::chrono::steady_clock::now();
   if (!meshFilter || meshFilter->mesh != mesh) BindComponents();
   transform().setPosition({float(chunk::kSizeX) * float(position.x), 0.0f, float(chunk::kSizeZ) * float(position.y)});
@@ -73,17 +72,11 @@ bool Chunk::Build(ChunkDataManager& chunkDataManager) {
     engine::LogWarning("Chunk {} was not built: there is no texture map", position);
     return false;
   }
-  ChunkNeighborhood around;
   for (engine::Int2 offset : chunk::kAround3x3) {
-    engine::Int2 p = position + offset;
-    auto it = chunkDataManager.data.find(p);
-    ChunkData* data = it == chunkDataManager.data.end() ? nullptr : it->second.get();
-    if (!data || !data->chunkReady() || !data->GetBlocks()) {
-      engine::LogWarning("Chunk {} was not built: chunk {} is not ready", position, p);
-      if (batches) batches->RemoveChunk(position);
-      return false;
-    }
-    around.views[offset.x + 1][offset.y + 1] = ChunkNeighborhood::ViewOf(*data);
+    if (around.views[offset.x + 1][offset.y + 1].blocks) continue;
+    engine::LogWarning("Chunk {} was not built: chunk {} is not ready", position, position + offset);
+    if (batches) batches->RemoveChunk(position);
+    return false;
   }
   Scratch& s = scratch();
   ChunkMeshBuilder& builder = s.builder;

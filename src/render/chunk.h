@@ -14,8 +14,8 @@
 #include "engine/math/int2.h"
 #include "engine/scene/component.h"
 #include "render/chunk_mesh_builder.h"
+#include "render/chunk_neighborhood.h"
 #include "render/chunk_quad_merger.h"
-#include "storage/chunk_data_manager.h"
 
 namespace engine {
 class MeshCollider;
@@ -51,17 +51,19 @@ class Chunk : public engine::Behaviour<Chunk> {
 
   void Initialize(engine::Int2 chunkPosition) { position = chunkPosition; }
 
-  // Rebuilds the whole mesh from the chunk data at `position` and its eight
-  // neighbours, which must all be in `chunkDataManager.data` and complete, and
-  // activates the object. Where the mesh goes:
+  // Rebuilds the whole mesh from `around`, the chunk data at `position` and its
+  // eight neighbours as the chunk manager gathered them (a view without blocks
+  // stands for a chunk that is not ready), and activates the object. Where the
+  // mesh goes:
   // - with `batches` set, its merged drawing form goes to the chunk's region
   //   and the chunk's own renderer stays off;
   // - without, when drawing, the mesh itself is drawn (one quad per face);
   // - in a headless run nothing is kept for drawing at all.
-  // `keepMeshData` keeps the mesh's arrays in every case (tests, tools). Returns false, logging why, when one is missing or
-  // holds a block type without a texture map: the chunk then shows nothing
-  // until it is built again. Needs textureMapper.
-  bool Build(ChunkDataManager& chunkDataManager);
+  // `keepMeshData` keeps the mesh's arrays in every case (tests, tools).
+  // Returns false, logging why, when one is not ready or holds a block type
+  // without a texture map: the chunk then shows nothing until it is built
+  // again. Needs textureMapper; the views need only last the call.
+  bool Build(const ChunkNeighborhood& around);
   // Clears the mesh and the collider's grid and deactivates the object.
   void Unload();
 

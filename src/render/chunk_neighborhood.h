@@ -1,8 +1,9 @@
 #pragma once
 // The 3 x 3 chunks a mesh build reads, as plain views into their data, so the
 // light and the faces can be computed (and tested) without the chunk data
-// manager. views[i][j] is the chunk at (position.x + i - 1, position.y + j - 1):
-// [1][1] is the chunk itself, [2][1] its +x neighbour, [1][2] its +z one.
+// manager; the chunk manager gathers them from it. views[i][j] is the chunk at
+// (position.x + i - 1, position.y + j - 1): [1][1] is the chunk itself, [2][1]
+// its +x neighbour, [1][2] its +z one.
 #include <cstdint>
 #include <unordered_map>
 
@@ -11,7 +12,6 @@
 #include "world/chunk_geometry.h"
 
 class ChunkData;
-class ChunkDataManager;
 
 struct ChunkNeighborhood {
   struct View {
@@ -24,9 +24,6 @@ struct ChunkNeighborhood {
 
   // The view of one chunk's data (its blocks must exist); the data must outlive it.
   static View ViewOf(const ChunkData& data);
-  // The nine chunks around `position`, all of which must be in `manager.data`
-  // (std::out_of_range otherwise); readiness is the caller's to check.
-  static ChunkNeighborhood Around(const ChunkDataManager& manager, engine::Int2 position);
 
   // Grid coordinates span the nine chunks: X and Z 0-47, y 0-255.
   uint8_t GetBlockFromMap(int X, int y, int Z) const {

@@ -9,8 +9,8 @@
 #include "engine/scene/scene.h"
 #include "render/block_materials.h"
 #include "render/chunk.h"
-#include "render/chunk_manager.h"
 #include "render/chunk_vertex_layout.h"
+#include "stream/chunk_manager.h"
 
 namespace scenes {
 

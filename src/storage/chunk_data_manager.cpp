@@ -183,6 +183,13 @@ int ChunkDataManager::SaveDirtyStep(int maxFiles) {
 
 int ChunkDataManager::SaveAllDirty() { return SaveDirtyStep(int(dirtyOrder_.size())); }
 
+int ChunkDataManager::SaveAllAndWait() {
+  const int handedOver = SaveAllDirty();
+  if (context_.store && !context_.store->Flush()) engine::LogWarning("Some chunk changes could not be written yet");
+  if (handedOver > 0) engine::LogInfo("Saved {} changed chunks", handedOver);
+  return handedOver;
+}
+
 int ChunkDataManager::PeriodicSave(float deltaSeconds) {
   sinceLastSave_ += deltaSeconds;
   if (sinceLastSave_ < kPeriodicSaveSeconds) return 0;

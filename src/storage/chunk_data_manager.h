@@ -34,23 +34,33 @@ class ChunkDataManager {
   // outside (they then read the neighbour, which must be ready as well).
   // Throws "Chunk {0} is not ready" naming the chunk that is not.
   uint8_t GetBlock(engine::Int2 chunk, int x, int y, int z);
-  // Changes one block of a ready chunk; marks it dirty, keeps light sources.
+  // The bookkeeping of a block change: ChunkData::Modify writes the block of
+  // the ready chunk, then this marks the chunk dirty (to be saved) and adds or
+  // removes its light source. Throws, changing nothing, when it is not ready.
   void Modify(engine::Int2 chunk, int x, int y, int z, uint8_t blockType);
   int GetChunksInMemoryCount() const { return int(data.size()); }
   // Bytes held by the chunk data in memory (and that still retiring), and by
   // the spare block arrays kept for the next chunks.
   size_t MemoryBytes() const;
 
-  // Saving what is still in memory, so no change waits for its chunk to be
-  // unloaded. Each hands the dirty chunks' whole change lists to the store and
-  // clears their dirty flag once the store has taken them (a later Modify sets
-  // it again), so nothing is written twice. With the SaveDataManager a hand-over
-  // is a copy of the list; its writer thread does the disk work, and
-  // SaveDataManager::Flush waits for that.
+  // When changes are saved. A chunk's list is handed to the store when its
+  // data leaves memory (ChunkData::Unload), every kPeriodicSaveSeconds while
+  // the world runs (PeriodicSave, from the chunk manager's frame step), and all
+  // at once when the scene ends, the game quits or the app goes to the
+  // background (SaveAllAndWait, from the chunk manager's hooks).
   //
-  // Every dirty chunk, at once: scene end, quit, the app going to the
-  // background. Returns how many lists were handed over.
+  // Each of these hands the dirty chunks' whole change lists to the store and
+  // clears their dirty flag once the store has taken them (a later Modify sets
+  // it again), so nothing is written twice. With the SaveDataManager a
+  // hand-over is a copy of the list; its writer thread does the disk work, and
+  // ChangeStore::Flush waits for that.
+  //
+  // Every dirty chunk, at once. Returns how many lists were handed over.
   int SaveAllDirty();
+  // SaveAllDirty, then waits for the store to write what it holds; logs how
+  // many were handed over, and a warning when some are not on disk yet (the
+  // store keeps retrying them). Returns how many were handed over.
+  int SaveAllAndWait();
   // At most `maxFiles` dirty chunks, oldest change first; cheap enough for any
   // frame. Returns how many were handed over.
   int SaveDirtyStep(int maxFiles);

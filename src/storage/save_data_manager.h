@@ -43,8 +43,8 @@
 
 #include "engine/files/retry_schedule.h"
 #include "storage/player_save_data.h"
-#include "world/world_info.h"
 #include "world/chunk_save_data.h"
+#include "world/world_info.h"
 
 class SaveDataManager : public ChangeStore {
  public:
@@ -99,7 +99,7 @@ class SaveDataManager : public ChangeStore {
   // Frame thread. Waits until every pending write has been attempted (failed
   // ones once more); true when all of them are on disk. Used when the app goes
   // to the background and by the periodic saves.
-  bool Flush();
+  bool Flush() override;
   // Frame thread, at the end of a scene (quit, reload): flushes, and while
   // writes still fail retries them for up to `budget` (logging what it waits
   // for). Returns what could not be written, one line each (empty: all on

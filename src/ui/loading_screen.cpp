@@ -7,7 +7,7 @@
 #include "engine/gui/raw_image.h"
 #include "engine/gui/text.h"
 #include "engine/log/log.h"
-#include "render/chunk_manager.h"
+#include "stream/chunk_manager.h"
 
 namespace {
 const engine::Vec4 kUnseen{0, 0, 0, 1}, kShown{1, 1, 1, 1};

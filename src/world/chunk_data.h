@@ -98,6 +98,7 @@ class ChunkData {
   const uint8_t* GetBlocks() const { return blocks_.get(); }
   uint8_t GetBlock(int x, int y, int z) const { return blocks_[chunk::CellIndex(x, y, z)]; }
 
+  // The write of a block change (the chunk data manager's Modify calls it).
   // Frame thread, after chunkReady. Records the change, writes the block and
   // keeps the column height. Throws std::runtime_error("Chunk has not finished
   // loading") before chunkReady, changing nothing. x, z 0-15, y 0-255.

@@ -26,4 +26,8 @@ class ChangeStore {
   // Writes the chunk's whole change list. Frame thread. False when it could not
   // be written (the store has logged why).
   virtual bool Save(const ChunkSaveData& data) = 0;
+  // Frame thread. Waits until every list taken by Save has been written (or
+  // tried once more); true when all are on disk. A store that writes within
+  // Save has nothing to wait for.
+  virtual bool Flush() { return true; }
 };

@@ -30,7 +30,7 @@ TEST(WorldFacade, BeforeInitializeEverythingIsAirAndSilent) {
   engine::LogCapture log;
   EXPECT_EQ(world.GetBlock(0, 64, 0), 255);
   EXPECT_EQ(world.GetBlock(0, -1, 0), 255);
-  EXPECT_FALSE(world.Modify(0, 64, 0, 3));
+  EXPECT_EQ(world.Modify(0, 64, 0, 3).outcome, BlockChange::Outcome::Refused);
   EXPECT_TRUE(log.Lines().empty());
 }
 
@@ -40,7 +40,7 @@ TEST(WorldFacade, HeightsOutsideTheBuildLimitWarnAndAnswerNeutrally) {
   engine::LogCapture log;
   for (int32_t y : {-1, 256}) {
     EXPECT_EQ(world.GetBlock(3, y, 3), 255) << y;
-    EXPECT_FALSE(world.Modify(3, y, 3, 3)) << y;
+    EXPECT_EQ(world.Modify(3, y, 3, 3).outcome, BlockChange::Outcome::Refused) << y;
   }
   EXPECT_EQ(log.CountContaining("This is outside build limit"), 4);
   EXPECT_EQ(log.CountLevel(engine::LogLevel::Warning), 4);

@@ -5,7 +5,7 @@
 #include "player/blocks_ui.h"
 #include "player/hotbar.h"
 #include "player_fixture.h"
-#include "render/chunk_manager.h"
+#include "stream/chunk_manager.h"
 #include "world/block_types.h"
 
 namespace player_test {

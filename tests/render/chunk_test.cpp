@@ -14,6 +14,7 @@
 #include "render/synthetic_chunks.h"
 #include "render/texture_mapper.h"
 #include "storage/chunk_data_manager.h"
+#include "stream/ready_neighborhood.h"
 #include "test_support.h"
 #include "world/block_types.h"
 #include "world/chunk_geometry.h"
@@ -76,7 +77,7 @@ TEST_F(ChunkTest, BuildPlacesActivatesAndFillsTheMesh) {
   chunk->keepMeshData = true;  // headless, the mesh would keep nothing
   auto* collider = chunk->gameObject().GetComponent<engine::MeshCollider>();
   uint64_t assignments = collider->assignments();
-  ASSERT_TRUE(chunk->Build(cdm));
+  ASSERT_TRUE(chunk->Build(ReadyNeighborhood(cdm, {2, 2})));
   EXPECT_TRUE(chunk->gameObject().activeSelf());
   EXPECT_EQ(chunk->transform().position(), engine::Vec3(32, 0, 32));
   EXPECT_EQ(chunk->mesh->name, "ChunkMesh");
@@ -102,12 +103,12 @@ TEST_F(ChunkTest, BuildPlacesActivatesAndFillsTheMesh) {
 
   // A rebuild replaces the geometry rather than adding to it.
   size_t count = chunk->mesh->vertexCount();
-  ASSERT_TRUE(chunk->Build(cdm));
+  ASSERT_TRUE(chunk->Build(ReadyNeighborhood(cdm, {2, 2})));
   EXPECT_EQ(chunk->mesh->vertexCount(), count);
 
   EXPECT_EQ(chunk->quadCount(), int64_t(expected.vertices.size() / 4));
   chunk->keepMeshData = false;
-  ASSERT_TRUE(chunk->Build(cdm));
+  ASSERT_TRUE(chunk->Build(ReadyNeighborhood(cdm, {2, 2})));
   EXPECT_EQ(chunk->mesh->vertexCount(), 0u) << "headless, nothing is kept for drawing";
   EXPECT_EQ(chunk->quadCount(), int64_t(expected.vertices.size() / 4));
 
@@ -122,7 +123,7 @@ TEST_F(ChunkTest, MissingNeighbourLeavesTheChunkWithoutGeometry) {
   PutAround({2, 2}, {3, 1});  // the back-right diagonal is missing
   chunk->Initialize({2, 2});
   engine::LogCapture log;
-  EXPECT_FALSE(chunk->Build(cdm));
+  EXPECT_FALSE(chunk->Build(ReadyNeighborhood(cdm, {2, 2})));
   EXPECT_EQ(chunk->mesh->vertexCount(), 0u);
   EXPECT_EQ(log.CountContaining("Chunk (2, 2) was not built: chunk (3, 1) is not ready"), 1);
 }
@@ -132,7 +133,7 @@ TEST_F(ChunkTest, UnknownBlockTypeIsLoggedNotThrown) {
   cdm.data[{2, 2}]->GetBlocks()[chunk::CellIndex(4, 200, 4)] = 77;
   chunk->Initialize({2, 2});
   engine::LogCapture log;
-  EXPECT_FALSE(chunk->Build(cdm));
+  EXPECT_FALSE(chunk->Build(ReadyNeighborhood(cdm, {2, 2})));
   EXPECT_EQ(chunk->mesh->vertexCount(), 0u);
   EXPECT_TRUE(chunk->builder().vertices.empty());
   EXPECT_EQ(log.CountContaining("No texture map for block type 77"), 1);

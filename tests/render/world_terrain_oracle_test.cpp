@@ -7,6 +7,7 @@
 #include "render/mesh_oracle.h"
 #include "render/texture_mapper.h"
 #include "storage/chunk_data_manager.h"
+#include "stream/ready_neighborhood.h"
 #include "world/block_types.h"
 #include "world/structure.h"
 #include "world/terrain_generator.h"
@@ -25,7 +26,7 @@ void LoadAll(ChunkDataManager& cdm, engine::Int2 from, engine::Int2 to) {
 }
 
 void ExpectSameMesh(ChunkDataManager& cdm, engine::Int2 p, const TextureMapper& textures) {
-  testing_support::ExpectFastLightMatchesLiteral(ChunkNeighborhood::Around(cdm, p), textures, p.ToString());
+  testing_support::ExpectFastLightMatchesLiteral(ReadyNeighborhood(cdm, p), textures, p.ToString());
 }
 
 TEST(WorldTerrainOracleTest, SameMeshOnSixtyFourChunksOfTheGamesTerrain) {

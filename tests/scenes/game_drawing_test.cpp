@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "core/world.h"
+#include "drawing_support.h"
 #include "engine/app/app.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/graphics.h"
@@ -19,10 +20,9 @@
 #include "player/player.h"
 #include "render/block_materials.h"
 #include "render/chunk_batches.h"
-#include "render/chunk_manager.h"
-#include "storage/chunk_data_manager.h"
 #include "scenes/scene_list.h"
-#include "drawing_support.h"
+#include "storage/chunk_data_manager.h"
+#include "stream/chunk_manager.h"
 #include "test_support.h"
 #include "world/block_types.h"
 #include "world/chunk_data.h"

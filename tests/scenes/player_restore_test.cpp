@@ -10,11 +10,11 @@
 #include "core/world.h"
 #include "engine/gfx/camera.h"
 #include "engine/scene/scene.h"
-#include "player/player.h"
-#include "render/chunk_manager.h"
 #include "game_scene_support.h"
+#include "player/player.h"
 #include "scenes/scene_list.h"
 #include "storage/player_save_data.h"
+#include "stream/chunk_manager.h"
 #include "test_support.h"
 
 namespace {

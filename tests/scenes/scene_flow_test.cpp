@@ -7,11 +7,11 @@
 
 #include "core/game_manager.h"
 #include "core/world.h"
+#include "engine/scene/scene.h"
 #include "player/player.h"
 #include "player/player_settings.h"
-#include "engine/scene/scene.h"
-#include "render/chunk_manager.h"
 #include "scenes/scene_list.h"
+#include "stream/chunk_manager.h"
 #include "test_support.h"
 #include "ui/main_menu.h"
 

@@ -6,9 +6,9 @@
 
 #include "core/game_manager.h"
 #include "core/world.h"
-#include "render/chunk_manager.h"
 #include "game_scene_support.h"
 #include "scenes/scene_list.h"
+#include "stream/chunk_manager.h"
 #include "test_support.h"
 #include "world/block_types.h"
 

@@ -343,6 +343,29 @@ TEST_F(ChunkDataManagerTest, ARefusedSaveKeepsTheChunkDirtyAndQueued) {
   EXPECT_EQ(manager.DirtyCount(), 0);
 }
 
+TEST_F(ChunkDataManagerTest, SavingAllAndWaitingHandsOverThenWaitsForTheStoreAndSaysWhatItDid) {
+  Int2 p{0, 0};
+  LoadUntilReady(p);
+  manager.Modify(p, 0, 1, 0, BlockTypes::STONE);
+  manager.Modify(p + chunk::kRight, 0, 1, 0, BlockTypes::STONE);
+  {
+    engine::LogCapture log;
+    EXPECT_EQ(manager.SaveAllAndWait(), 2);
+    EXPECT_EQ(store.saves().size(), 2u);
+    EXPECT_EQ(store.flushes(), 1);
+    EXPECT_EQ(log.CountContaining("Saved 2 changed chunks"), 1);
+    EXPECT_EQ(log.CountLevel(engine::LogLevel::Warning), 0);
+  }
+  // Nothing dirty, a disk that refuses what it holds: the store is still
+  // waited for, and the refusal is said.
+  store.SetFlushOk(false);
+  engine::LogCapture log;
+  EXPECT_EQ(manager.SaveAllAndWait(), 0);
+  EXPECT_EQ(store.flushes(), 2);
+  EXPECT_EQ(log.CountContaining("Some chunk changes could not be written yet"), 1);
+  EXPECT_EQ(log.CountContaining("changed chunks"), 0);
+}
+
 // Unloading a chunk whose data is still being generated: the terrain and
 // detail jobs keep running on freed-to-be data, so the data must outlive them,
 // and the per-frame step must not trip over positions that left memory.

@@ -1,5 +1,6 @@
 #pragma once
-// A change store for tests: keeps lists in memory, counts reads and writes,
+// A change store for tests: keeps lists in memory, counts reads, writes and
+// waits for the disk (whose answer a test sets),
 // and can hold the terrain step of chosen chunks (their read of the change
 // list waits until released), so a test decides whose terrain is late.
 #include <condition_variable>
@@ -28,6 +29,11 @@ class FakeChangeStore : public ChangeStore {
     stored_[data.position] = data;
     return true;
   }
+  bool Flush() override {
+    std::lock_guard lock(mutex_);
+    ++flushes_;
+    return flushOk_;
+  }
 
   void Hold(engine::Int2 position) {
     std::lock_guard lock(mutex_);
@@ -43,6 +49,14 @@ class FakeChangeStore : public ChangeStore {
   void SetAccept(bool accept) {
     std::lock_guard lock(mutex_);
     accept_ = accept;
+  }
+  void SetFlushOk(bool ok) {
+    std::lock_guard lock(mutex_);
+    flushOk_ = ok;
+  }
+  int flushes() const {
+    std::lock_guard lock(mutex_);
+    return flushes_;
   }
   int loads() const {
     std::lock_guard lock(mutex_);
@@ -60,5 +74,7 @@ class FakeChangeStore : public ChangeStore {
   std::unordered_map<engine::Int2, ChunkSaveData> stored_;
   std::vector<ChunkSaveData> saves_;
   int loads_ = 0;
+  int flushes_ = 0;
   bool accept_ = true;
+  bool flushOk_ = true;
 };

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "render/chunk_mesh_dump.h"
+#include "stream/chunk_mesh_dump.h"
 
 // `args` are the words after "mesh". Returns the process exit code.
 inline int RunMeshCommand(const std::vector<std::string>& args) { return ChunkMeshDump::Run(args, std::cout, std::cerr); }

@@ -31,10 +31,12 @@
 #include "render/chunk.h"
 #include "render/chunk_batches.h"
 #include "storage/chunk_data_manager.h"
+#include "world/block_change.h"
 
 namespace engine {
 class Camera;
 }
+class ChangeStore;
 class TerrainGenerator;
 class TextureMapper;
 struct GameSettings;
@@ -50,10 +52,13 @@ class ChunkManager : public engine::Behaviour<ChunkManager> {
   // Set in the scene: the game manager's settings (null: the defaults).
   const GameSettings* settings = nullptr;
   // Handed over before Initialize by whoever brings the world up: the block
-  // texture map every pooled chunk builds with, and the seeded generator the
-  // chunk data asks for terrain (both outlive the manager's chunks).
+  // texture map every pooled chunk builds with, the seeded generator the chunk
+  // data asks for terrain, and the store that keeps the chunks' changes (the
+  // world's save files; null: changes live in memory only). All outlive the
+  // manager's chunks.
   const TextureMapper* textureMapper = nullptr;
   const TerrainGenerator* generator = nullptr;
+  ChangeStore* changeStore = nullptr;
   // Set and cleared by the game manager; read by both threads.
   std::atomic<bool> isInStartup{false};
 
@@ -80,10 +85,11 @@ class ChunkManager : public engine::Behaviour<ChunkManager> {
   std::vector<engine::Int2> GetActiveChunkPositions();
   // Throws std::runtime_error("Chunk is not available") for a chunk not shown.
   uint8_t GetBlock(engine::Int2 chunk, int x, int y, int z);
-  // False while earlier rebuilds are pending (nothing happens then); throws
-  // "Chunk is not available" for a chunk not shown; otherwise applies the
-  // change, queues nine rebuilds and answers true.
-  bool Modify(engine::Int2 chunk, int x, int y, int z, uint8_t blockType);
+  // The gate of a block change (local cell of a chunk position): Busy while
+  // earlier rebuilds are pending, ChunkNotAvailable for a chunk not shown
+  // (nothing changes then); otherwise hands the change to the chunk data
+  // manager, queues nine rebuilds and answers Applied with the block replaced.
+  BlockChange Modify(engine::Int2 chunk, int x, int y, int z, uint8_t blockType);
 
   ChunkDataManager* chunkDataManager() const { return chunkDataManager_.get(); }
   // The region batches the chunks draw through (null headless or --unmerged).
@@ -112,8 +118,8 @@ class ChunkManager : public engine::Behaviour<ChunkManager> {
   void OnApplicationQuit() override;
   void OnApplicationPause(bool paused) override;
   void OnGraphicsReset() override;
-  // Hands every changed chunk still in memory to the save files and waits for
-  // them to be written. Frame thread.
+  // Hands every changed chunk still in memory to the change store and waits for
+  // it to write them (ChunkDataManager::SaveAllAndWait). Frame thread.
   void SaveWorld();
 
   // The pass's pure parts, for the thread and for tests.
@@ -142,6 +148,9 @@ class ChunkManager : public engine::Behaviour<ChunkManager> {
   bool Step();
   void ShouldRenderLoop();
 
+  // Builds `chunk` from the chunk data around its position; false (logged) when
+  // some of it is not ready. Build also counts the build's duration.
+  bool BuildFromData(Chunk& chunk);
   void Build(Chunk& chunk);
 
   ChunkStepTimes stepTimes_;  // before the data manager, whose jobs add to it

@@ -1,4 +1,4 @@
-#include "render/chunk_mesh_dump.h"
+#include "stream/chunk_mesh_dump.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/scene/component.h"
-#include "render/chunk_manager.h"
+#include "stream/chunk_manager.h"
 
 class StartupBenchmark : public engine::Behaviour<StartupBenchmark> {
  public:

@@ -1,4 +1,4 @@
-#include "render/chunk_mesh_dump.h"
+#include "stream/chunk_mesh_dump.h"
 
 #include <charconv>
 #include <stdexcept>
@@ -8,9 +8,10 @@
 #include "render/chunk_mesh_builder.h"
 #include "render/texture_mapper.h"
 #include "storage/chunk_data_manager.h"
+#include "stream/ready_neighborhood.h"
 #include "world/block_types.h"
-#include "world/terrain_generator.h"
 #include "world/structure.h"
+#include "world/terrain_generator.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ void ChunkMeshDump::Write(int32_t seed, engine::Int2 chunk, std::ostream& out) {
     if (tries == kMaxLoadTries) throw std::runtime_error(fmt::format("chunk {} never became ready", chunk));
     manager.Update();
   }
-  const ChunkNeighborhood around = ChunkNeighborhood::Around(manager, chunk);
+  const ChunkNeighborhood around = ReadyNeighborhood(manager, chunk);
   TextureMapper textures;
   ChunkMeshBuilder builder;
   builder.Build(around, textures);

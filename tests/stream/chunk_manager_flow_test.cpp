@@ -22,8 +22,9 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "render/chunk.h"
-#include "render/chunk_manager.h"
 #include "render/texture_mapper.h"
+#include "storage/fake_change_store.h"
+#include "stream/chunk_manager.h"
 #include "test_support.h"
 #include "world/block_types.h"
 #include "world/chunk_geometry.h"
@@ -65,6 +66,7 @@ struct FlowFixture {
     owner.textureMapper = std::make_unique<TextureMapper>();
     manager->settings = &owner.gameSettings;
     manager->textureMapper = owner.textureMapper.get();
+    manager->changeStore = &store;
     world->Initialize({"flow", 4242});
     manager->isInStartup = true;
   }
@@ -81,6 +83,7 @@ struct FlowFixture {
   }
 
   GameManager owner;
+  FakeChangeStore store;  // the chunk data's saved changes (none at first)
   engine::Camera* camera = nullptr;
   ChunkManager* manager = nullptr;
   World* world = nullptr;
@@ -130,7 +133,10 @@ TEST(ChunkManagerFlowTest, ChangeQueuesNineRebuildsThatTakeNineStepsWithoutABudg
   const Int2 c{0, 0};
   const int y = ShowCameraChunk(f);
   ASSERT_GE(y, 0);
-  ASSERT_TRUE(f.manager->Modify(c, 0, y, 0, BlockTypes::AIR));
+  const uint8_t top = f.manager->GetBlock(c, 0, y, 0);
+  const BlockChange removal = f.manager->Modify(c, 0, y, 0, BlockTypes::AIR);
+  ASSERT_EQ(removal.outcome, BlockChange::Outcome::Applied);
+  EXPECT_EQ(removal.previous, top) << "the answer names the block it replaced";
   EXPECT_EQ(f.manager->GetBlock(c, 0, y, 0), BlockTypes::AIR);
   const std::vector<Int2> expected = {c + chunk::kLeft, c + chunk::kBack, c, c + chunk::kFront,
                                       c + chunk::kRight, Int2(-1, 1), Int2(1, 1), Int2(-1, -1), Int2(1, -1)};
@@ -139,7 +145,7 @@ TEST(ChunkManagerFlowTest, ChangeQueuesNineRebuildsThatTakeNineStepsWithoutABudg
   const auto shownBefore = AsSet(f.manager->GetActiveChunkPositions());
   for (int frame = 0; frame < 8; ++frame) {
     f.app.Frame();
-    EXPECT_FALSE(f.manager->Modify(c, 1, y, 1, BlockTypes::STONE)) << frame;
+    EXPECT_EQ(f.manager->Modify(c, 1, y, 1, BlockTypes::STONE).outcome, BlockChange::Outcome::Busy) << frame;
     EXPECT_EQ(AsSet(f.manager->GetActiveChunkPositions()), shownBefore) << "rebuild steps show and hide nothing";
   }
   EXPECT_EQ(f.manager->modifiedRebuildQueue().size(), 1u);
@@ -148,6 +154,16 @@ TEST(ChunkManagerFlowTest, ChangeQueuesNineRebuildsThatTakeNineStepsWithoutABudg
   EXPECT_TRUE(f.manager->Modify(c, 1, y, 1, BlockTypes::STONE));
   // A placement inside the chunk rebuilds the chunk first.
   EXPECT_EQ(f.manager->modifiedRebuildQueue().front(), c);
+
+  // Saving the world hands the changed chunk to the store the manager was
+  // given and waits for it.
+  engine::LogCapture log;
+  f.manager->SaveWorld();
+  ASSERT_FALSE(f.store.saves().empty());
+  EXPECT_EQ(f.store.saves().back().position, c);
+  EXPECT_EQ(f.store.saves().back().changes.size(), 2u);
+  EXPECT_EQ(f.store.flushes(), 1);
+  EXPECT_EQ(log.CountContaining("Saved 1 changed chunks"), 1);
 }
 
 TEST(ChunkManagerFlowTest, WithABudgetTheNineRebuildsOfAChangeTakeOneFrame) {
@@ -164,7 +180,7 @@ TEST(ChunkManagerFlowTest, WithABudgetTheNineRebuildsOfAChangeTakeOneFrame) {
   }
   ASSERT_TRUE(f.manager->Settled());
   const int64_t builds = f.manager->buildCount();
-  ASSERT_TRUE(f.manager->Modify({0, 0}, 0, y, 0, BlockTypes::AIR));
+  ASSERT_EQ(f.manager->Modify({0, 0}, 0, y, 0, BlockTypes::AIR).outcome, BlockChange::Outcome::Applied);
   // A render distance 2 view need not show all nine: those not shown take a
   // step and build nothing.
   const auto shown = AsSet(f.manager->GetActiveChunkPositions());
@@ -174,7 +190,7 @@ TEST(ChunkManagerFlowTest, WithABudgetTheNineRebuildsOfAChangeTakeOneFrame) {
   f.app.Frame();
   EXPECT_TRUE(f.manager->modifiedRebuildQueue().empty());
   EXPECT_EQ(f.manager->buildCount() - builds, shownOfNine);
-  EXPECT_TRUE(f.manager->Modify({0, 0}, 1, y, 1, BlockTypes::STONE));
+  EXPECT_EQ(f.manager->Modify({0, 0}, 1, y, 1, BlockTypes::STONE).outcome, BlockChange::Outcome::Applied);
 }
 
 TEST(ChunkManagerFlowTest, MovingAwayHidesChunksAndReturnsThemToThePool) {

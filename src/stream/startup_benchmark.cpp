@@ -1,4 +1,4 @@
-#include "render/startup_benchmark.h"
+#include "stream/startup_benchmark.h"
 
 #include <sys/resource.h>
 
@@ -8,8 +8,8 @@
 #include <fmt/format.h>
 
 #include "engine/app/runtime.h"
-#include "render/chunk_manager.h"
 #include "storage/chunk_data_manager.h"
+#include "stream/chunk_manager.h"
 
 std::string StartupBenchmark::Timeline(const std::vector<Sample>& samples, int workers) {
   if (samples.size() < 2) return {};

@@ -1,4 +1,4 @@
-#include "render/chunk_manager.h"
+#include "stream/chunk_manager.h"
 
 #include <algorithm>
 #include <chrono>
@@ -15,7 +15,7 @@
 #include "engine/scene/transform.h"
 #include "render/chunk.h"
 #include "storage/chunk_data_manager.h"
-#include "storage/save_data_manager.h"
+#include "stream/ready_neighborhood.h"
 #include "world/block_types.h"
 #include "world/chunk_geometry.h"
 #include "world/game_settings.h"
@@ -66,15 +66,11 @@ void ChunkManager::OnGraphicsReset() {
   // Shown chunks let their CPU copies go once uploaded: build them again from
   // the chunk data, all in this frame, so the world is back at once.
   if (!chunkDataManager_) return;
-  for (auto& [position, chunk] : chunkMap_) chunk->Build(*chunkDataManager_);
+  for (auto& [position, chunk] : chunkMap_) BuildFromData(*chunk);
 }
 
 void ChunkManager::SaveWorld() {
-  if (!chunkDataManager_) return;
-  int handedOver = chunkDataManager_->SaveAllDirty();
-  if (SaveDataManager::instance && !SaveDataManager::instance->Flush())
-    engine::LogWarning("Some chunk changes could not be written yet");
-  if (handedOver > 0) engine::LogInfo("Saved {} changed chunks", handedOver);
+  if (chunkDataManager_) chunkDataManager_->SaveAllAndWait();
 }
 
 void ChunkManager::StopShouldRenderThread() {
@@ -101,7 +97,7 @@ void ChunkManager::Initialize(const engine::Camera* startView) {
 
   ChunkData::Context context;
   context.generator = generator;
-  context.store = SaveDataManager::instance;
+  context.store = changeStore;
   context.jobs = &runtime().jobs();
   context.stepTimes = &stepTimes_;
   chunkDataManager_ = std::make_unique<ChunkDataManager>(context);
@@ -263,8 +259,12 @@ bool ChunkManager::Step() {
   return true;
 }
 
+bool ChunkManager::BuildFromData(Chunk& chunk) {
+  return chunk.Build(ReadyNeighborhood(*chunkDataManager_, chunk.position));
+}
+
 void ChunkManager::Build(Chunk& chunk) {
-  if (!chunk.Build(*chunkDataManager_)) return;
+  if (!BuildFromData(chunk)) return;
   float us = float(chunk.lastBuildMicroseconds());
   counters_.buildMicroseconds += double(us);
   if (buildMicroseconds_.size() < kBuildSamples) buildMicroseconds_.push_back(us);
@@ -317,14 +317,16 @@ uint8_t ChunkManager::GetBlock(engine::Int2 chunk, int x, int y, int z) {
   return chunkDataManager_->GetBlock(chunk, x, y, z);
 }
 
-bool ChunkManager::Modify(engine::Int2 chunk, int x, int y, int z, uint8_t blockType) {
-  if (!modifiedRebuildQueue_.empty()) return false;
-  if (!ChunkAt(chunk)) throw std::runtime_error("Chunk is not available");
+BlockChange ChunkManager::Modify(engine::Int2 chunk, int x, int y, int z, uint8_t blockType) {
+  if (!modifiedRebuildQueue_.empty()) return {BlockChange::Outcome::Busy};
+  if (!ChunkAt(chunk)) return {BlockChange::Outcome::ChunkNotAvailable};
   engine::LogInfo("Chunk {} Modifying {} {} {} {}", chunk, x, y, z, int(blockType));
+  // A shown chunk's data and its neighbours' are ready: neither call throws.
+  const uint8_t previous = chunkDataManager_->GetBlock(chunk, x, y, z);
   chunkDataManager_->Modify(chunk, x, y, z, blockType);
   RebuildOrder(chunk, x, z, blockType, modifyNeighborOrder_);
   for (engine::Int2 p : modifyNeighborOrder_) modifiedRebuildQueue_.push_back(p);
-  return true;
+  return {BlockChange::Outcome::Applied, previous};
 }
 
 void ChunkManager::RebuildOrder(engine::Int2 chunk, int x, int z, uint8_t blockType, std::vector<engine::Int2>& order) {

@@ -1,4 +1,4 @@
-#include "render/chunk_manager.h"
+#include "stream/chunk_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -245,15 +245,16 @@ TEST(ChunkManagerTest, RenderDistanceZeroHasNoPoolAndFinishesStartupAtOnce) {
 TEST(ChunkManagerTest, ChunksNotShownAreNotAvailable) {
   ManagerFixture f(2);
   f.manager->Initialize();
-  for (auto call : {+[](ChunkManager& m) { m.GetBlock({0, 0}, 1, 2, 3); },
-                    +[](ChunkManager& m) { m.Modify({0, 0}, 1, 2, 3, 3); }}) {
-    try {
-      call(*f.manager);
-      ADD_FAILURE() << "expected a failure";
-    } catch (const std::runtime_error& e) {
-      EXPECT_STREQ(e.what(), "Chunk is not available");
-    }
+  try {
+    f.manager->GetBlock({0, 0}, 1, 2, 3);
+    ADD_FAILURE() << "expected a failure";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "Chunk is not available");
   }
+  const BlockChange change = f.manager->Modify({0, 0}, 1, 2, 3, 3);
+  EXPECT_EQ(change.outcome, BlockChange::Outcome::ChunkNotAvailable);
+  EXPECT_FALSE(change);
+  EXPECT_STREQ(BlockChange::Describe(change.outcome), "Chunk is not available");
   EXPECT_TRUE(f.manager->modifiedRebuildQueue().empty());
 }
 
