@@ -69,7 +69,9 @@ void ChunkData::StartDetailsLoading() {
     return;
   }
   pendingSteps_.fetch_add(1, std::memory_order_acq_rel);
-  context_.jobs->Submit([this] {
+  // Ahead of the terrain steps still waiting: a chunk whose details run is
+  // about to be shown, while queued terrain is for chunks further off.
+  context_.jobs->SubmitFirst([this] {
     StepDone done{pendingSteps_};
     ChunkStepTimes::Timer timer(context_.stepTimes, false);
     LoadDetails();

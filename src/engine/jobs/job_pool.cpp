@@ -43,6 +43,14 @@ void JobPool::Submit(std::function<void()> job) {
   wake_.notify_one();
 }
 
+void JobPool::SubmitFirst(std::function<void()> job) {
+  {
+    std::lock_guard lock(mutex_);
+    queue_.push_front(std::move(job));
+  }
+  wake_.notify_one();
+}
+
 void JobPool::WaitIdle() {
   std::unique_lock lock(mutex_);
   idle_.wait(lock, [this] { return queue_.empty() && running_ == 0; });
