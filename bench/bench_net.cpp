@@ -28,6 +28,7 @@
 #include "engine/log/log.h"
 #include "engine/net/http_client.h"
 #include "engine/scene/scene.h"
+#include "engine/time/time.h"
 
 namespace {
 

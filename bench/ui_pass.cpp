@@ -20,11 +20,13 @@
 
 #include "engine/app/app.h"
 #include "engine/files/assets.h"
+#include "engine/gfx/graphics.h"
 #include "engine/gfx/texture.h"
 #include "engine/gui/gui_factory.h"
 #include "engine/gui/gui_system.h"
 #include "engine/gui/ui_atlas.h"
 #include "engine/scene/scene.h"
+#include "engine/time/time.h"
 
 namespace {
 std::atomic<long> gAllocations{0};

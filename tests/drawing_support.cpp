@@ -1,4 +1,5 @@
 #include "drawing_support.h"
+#include "engine/gfx/graphics.h"
 
 #include <gtest/gtest.h>
 

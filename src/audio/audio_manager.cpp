@@ -4,8 +4,10 @@
 
 #include "engine/app/runtime.h"
 #include "engine/log/log.h"
+#include "engine/math/random.h"
+#include "engine/scene/audio_source.h"
 #include "engine/scene/game_object.h"
-#include "engine/sound/audio_source.h"
+#include "engine/time/time.h"
 
 AudioManager* AudioManager::instance = nullptr;
 

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/app/runtime.h"
+#include "engine/input/input.h"
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
 #include "player/hotbar.h"

@@ -1,7 +1,9 @@
 #include "player/game_pause.h"
 
 #include "engine/app/runtime.h"
+#include "engine/input/input.h"
 #include "engine/scene/game_object.h"
+#include "engine/time/time.h"
 
 void GamePause::Pause() {
   if (paused_) return;

@@ -4,6 +4,7 @@
 #include "engine/gui/button.h"
 #include "engine/gui/image.h"
 #include "engine/gui/rect_transform.h"
+#include "engine/input/input.h"
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"

@@ -3,7 +3,9 @@
 #include "engine/app/runtime.h"
 #include "engine/gui/slider.h"
 #include "engine/log/log.h"
+#include "engine/prefs/prefs.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/scene_manager.h"
 #include "player/speed_settings.h"
 
 std::array<PauseMenu::Binding, 3> PauseMenu::Bindings() const {

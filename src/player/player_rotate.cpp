@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "engine/app/runtime.h"
+#include "engine/input/input.h"
 #include "engine/scene/transform.h"
+#include "engine/time/time.h"
 
 float PlayerRotate::GetVerticalValue() const {
   return runtime().input().GetAxis("Mouse Y") * _speed * runtime().time().deltaTime();

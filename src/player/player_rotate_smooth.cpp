@@ -5,6 +5,7 @@
 
 #include "engine/app/runtime.h"
 #include "engine/scene/transform.h"
+#include "engine/time/time.h"
 
 float PlayerRotateSmooth::SmoothAngleStep(float c, float g, float& v, float T, float t) {
   float delta = (g - c) - 360.0f * std::floor((g - c) / 360.0f);

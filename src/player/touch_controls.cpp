@@ -3,7 +3,9 @@
 #include "engine/app/runtime.h"
 #include "engine/gui/drag_area.h"
 #include "engine/gui/joystick.h"
+#include "engine/input/input.h"
 #include "engine/scene/game_object.h"
+#include "engine/time/time.h"
 #include "player/joystick_input.h"
 #include "player/player.h"
 

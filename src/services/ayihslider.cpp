@@ -2,6 +2,7 @@
 
 #include "engine/app/runtime.h"
 #include "engine/gui/slider.h"
+#include "engine/time/time.h"
 
 void ayihslider::Update() {
   if (!runtime().NetworkReachable()) isloaded = true;

@@ -4,7 +4,10 @@
 #include "engine/gui/button.h"
 #include "engine/gui/image.h"
 #include "engine/log/log.h"
+#include "engine/net/http_client.h"
+#include "engine/net/http_request.h"
 #include "engine/net/json_record.h"
+#include "engine/net/link_opener.h"
 #include "engine/scene/game_object.h"
 
 void ButtonImageLoader::ButtonData::Map(engine::JsonRecord& r) {

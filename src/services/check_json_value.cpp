@@ -2,7 +2,10 @@
 
 #include "engine/app/runtime.h"
 #include "engine/log/log.h"
+#include "engine/net/http_client.h"
+#include "engine/net/http_request.h"
 #include "engine/net/json_record.h"
+#include "engine/scene/scene_manager.h"
 
 void CheckJsonValue::JsonData::Map(engine::JsonRecord& r) { r.Text("sendtraffic", sendtraffic); }
 

@@ -2,6 +2,8 @@
 
 #include "engine/app/runtime.h"
 #include "engine/log/log.h"
+#include "engine/net/http_client.h"
+#include "engine/net/http_request.h"
 #include "engine/net/json_record.h"
 #include "engine/scene/game_object.h"
 

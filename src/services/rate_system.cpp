@@ -2,7 +2,10 @@
 
 #include "engine/app/runtime.h"
 #include "engine/log/log.h"
+#include "engine/net/link_opener.h"
+#include "engine/prefs/prefs.h"
 #include "engine/scene/game_object.h"
+#include "engine/time/time.h"
 
 void RateSystem::Start() {
   // Whether a rating was given before changes nothing: the remote switch

@@ -5,6 +5,7 @@
 #include "engine/app/runtime.h"
 #include "engine/gui/button.h"
 #include "engine/gui/slider.h"
+#include "engine/scene/scene_manager.h"
 
 void SliderController::MoveSlider() {
   currentPosition += kStep;  // not clamped: three steps from 0 reach exactly 1

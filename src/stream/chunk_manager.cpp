@@ -13,6 +13,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/transform.h"
+#include "engine/time/time.h"
 #include "render/chunk.h"
 #include "storage/chunk_data_manager.h"
 #include "stream/ready_neighborhood.h"

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "engine/app/runtime.h"
+#include "engine/jobs/job_pool.h"
 #include "storage/chunk_data_manager.h"
 #include "stream/chunk_manager.h"
 

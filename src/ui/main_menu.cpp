@@ -5,6 +5,7 @@
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/scene_manager.h"
 
 void MainMenu::Start() {
   if (!AudioManager::instance && audioManager) audioManager->Initialize();

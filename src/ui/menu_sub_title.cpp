@@ -9,6 +9,7 @@
 #include "engine/gui/text.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
+#include "engine/time/time.h"
 
 const std::array<const char*, 3> MenuSubTitle::titles = {
     "Dig in, build up, stay a while!",

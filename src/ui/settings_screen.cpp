@@ -7,6 +7,7 @@
 
 #include "engine/app/runtime.h"
 #include "engine/gui/gui_factory.h"
+#include "engine/input/input.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "player/speed_settings.h"

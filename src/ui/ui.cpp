@@ -4,7 +4,9 @@
 
 #include "engine/app/runtime.h"
 #include "engine/gui/text.h"
+#include "engine/input/input.h"
 #include "engine/scene/game_object.h"
+#include "engine/time/time.h"
 #include "player/hotbar.h"
 #include "ui/loading_screen.h"
 

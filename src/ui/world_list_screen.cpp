@@ -9,6 +9,7 @@
 #include "engine/gui/gui_factory.h"
 #include "engine/gui/rect_mask.h"
 #include "engine/gui/text_field.h"
+#include "engine/input/input.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/time/time.h"

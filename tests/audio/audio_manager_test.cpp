@@ -9,7 +9,7 @@
 #include "audio/audio_manager.h"
 #include "engine/log/log.h"
 #include "engine/scene/scene.h"
-#include "engine/sound/audio_source.h"
+#include "engine/scene/audio_source.h"
 #include "test_support.h"
 
 struct AudioManagerTestAccess {

@@ -5,7 +5,7 @@
 #include "audio/audio_manager.h"
 #include "core/game_manager.h"
 #include "engine/scene/scene.h"
-#include "engine/sound/audio_source.h"
+#include "engine/scene/audio_source.h"
 #include "scenes/scene_list.h"
 #include "test_support.h"
 

@@ -7,6 +7,7 @@
 #include <regex>
 
 #include "engine/app/app.h"
+#include "engine/gfx/graphics.h"
 #include "engine/gfx/texture.h"
 #include "engine/input/input.h"
 #include "scenes/scene_list.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/world.h"
+#include "engine/input/input.h"
 #include "engine/log/log.h"
 #include "player/blocks_ui.h"
 #include "player/hotbar.h"

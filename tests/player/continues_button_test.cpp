@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/gui/gui_factory.h"
+#include "engine/input/input.h"
 #include "engine/scene/scene.h"
 #include "player/continues_button.h"
 #include "player/player.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/gfx/camera.h"
+#include "engine/input/input.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/scene/scene.h"
 #include "player/joystick_input.h"

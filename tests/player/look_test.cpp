@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/app/runtime.h"
+#include "engine/input/input.h"
 #include "engine/scene/scene.h"
 #include "player/desktop_controls.h"
 #include "player/free_cam.h"

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "engine/input/input.h"
 #include "engine/log/log.h"
+#include "engine/prefs/prefs.h"
 #include "player_fixture.h"
 
 namespace player_test {

@@ -10,18 +10,19 @@
 #include <functional>
 #include <memory>
 
+#include "drawing_support.h"
 #include "engine/app/app.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/gles_graphics.h"
-#include "engine/log/log.h"
 #include "engine/gfx/mesh_filter.h"
 #include "engine/gfx/mesh_renderer.h"
 #include "engine/gfx/outline_box_mesh.h"
+#include "engine/gfx/shader_globals.h"
 #include "engine/gfx/texture.h"
+#include "engine/log/log.h"
 #include "engine/scene/scene.h"
 #include "render/block_materials.h"
 #include "render/chunk_vertex_layout.h"
-#include "drawing_support.h"
 #include "test_support.h"
 
 namespace {
@@ -256,7 +257,8 @@ TEST_F(BlockDrawingTest, MissingShadersLeaveAPlainSkyInsteadOfACrash) {
     AddMesh(s, m.Build());
   });
   engine::LogCapture log;
-  auto broken = std::make_unique<engine::GlesGraphics>(app->runtime(), app->window(), dir.path() + "/no-shaders");
+  auto broken = std::make_unique<engine::GlesGraphics>(app->runtime().materials(), app->runtime().shaderGlobals(),
+                                                       app->window(), dir.path() + "/no-shaders");
   EXPECT_FALSE(broken->ready());
   app->runtime().setGraphics(std::move(broken));
   EXPECT_GE(log.CountContaining("Shader files"), 1);

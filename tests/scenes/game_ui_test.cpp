@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "engine/gfx/texture.h"
-#include "engine/log/log.h"
 #include "engine/gui/image.h"
-#include "engine/gui/rect_transform.h"
 #include "engine/gui/raw_image.h"
+#include "engine/gui/rect_transform.h"
 #include "engine/gui/slider.h"
 #include "engine/gui/text.h"
+#include "engine/log/log.h"
+#include "engine/prefs/prefs.h"
 #include "game_ui_fixture.h"
 #include "player/hotbar.h"
 #include "player/speed_settings.h"

@@ -18,6 +18,7 @@
 #include "engine/gui/text.h"
 #include "engine/gui/text_field.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/prefs/prefs.h"
 #include "engine/scene/scene.h"
 #include "player/game_pause.h"
 #include "player/hotbar.h"

@@ -8,7 +8,7 @@
 #include "audio/audio_manager.h"
 #include "core/game_manager.h"
 #include "engine/scene/scene.h"
-#include "engine/sound/audio_source.h"
+#include "engine/scene/audio_source.h"
 #include "game_scene_support.h"
 #include "scenes/scene_list.h"
 #include "test_support.h"

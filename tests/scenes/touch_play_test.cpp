@@ -8,10 +8,11 @@
 #include "engine/gfx/camera.h"
 #include "engine/log/log.h"
 #include "engine/physics/rigidbody.h"
-#include "world/block_types.h"
+#include "engine/prefs/prefs.h"
 #include "game_ui_fixture.h"
 #include "player/hotbar.h"
 #include "player/speed_settings.h"
+#include "world/block_types.h"
 
 namespace game_ui_test {
 namespace {

@@ -4,12 +4,14 @@
 
 #include "engine/ads/stand_in_ad_sdk.h"
 #include "engine/app/runtime.h"
+#include "engine/input/input.h"
+#include "engine/prefs/prefs.h"
 #include "engine/scene/scene.h"
 #include "services/ad_retry.h"
 #include "services/banner_applovine.h"
+#include "services/fake_ad_sdk.h"
 #include "services/inter_applovine.h"
 #include "services/reward_applovine.h"
-#include "services/fake_ad_sdk.h"
 #include "test_support.h"
 
 namespace {

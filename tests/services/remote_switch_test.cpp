@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "engine/app/runtime.h"
+#include "engine/net/http_client.h"
 #include "engine/scene/scene.h"
 #include "net/local_http_server.h"
 #include "services/check_json_value.h"

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/gfx/texture.h"
+#include "engine/math/vec.h"
 #include "test_support.h"
 
 namespace {

@@ -7,15 +7,23 @@
 #include <cstdio>
 #include <thread>
 
+#include "engine/ads/ad_sdk.h"
+#include "engine/app/frame_bench.h"
 #include "engine/app/quit_signals.h"
 #include "engine/files/assets.h"
 #include "engine/files/files.h"
 #include "engine/gfx/camera.h"
-#include "engine/gfx/texture.h"
 #include "engine/gfx/gles_graphics.h"
+#include "engine/gfx/texture.h"
+#include "engine/gui/gui_system.h"
+#include "engine/input/input.h"
+#include "engine/input/input_script.h"
 #include "engine/log/log.h"
+#include "engine/prefs/prefs.h"
 #include "engine/scene/scene.h"
+#include "engine/sound/sound.h"
 #include "engine/time/cpu_clock.h"
+#include "engine/time/time.h"
 
 namespace engine {
 namespace {
@@ -31,7 +39,7 @@ std::string ChooseDataPath(const AppOptions& o) {
 }  // namespace
 
 App::App(AppOptions options, std::vector<SceneEntry> scenes, std::unique_ptr<Clock> clock)
-    : sceneList_(std::move(scenes)) {
+    : sceneList_(std::move(scenes)), bench_(std::make_unique<FrameBench>()) {
   std::string dataPath = ChooseDataPath(options);
   Files::CreateDirectories(dataPath);
   Files::SetPersistentDataPath(dataPath);
@@ -83,7 +91,7 @@ bool App::OpenWindow() {
   }
   ApplySwapInterval(FrameCap());
   runtime_->input().setHasTouchScreen(SDL_GetNumTouchDevices() > 0);
-  runtime_->setGraphics(std::make_unique<GlesGraphics>(*runtime_, window_));
+  runtime_->setGraphics(std::make_unique<GlesGraphics>(runtime_->materials(), runtime_->shaderGlobals(), window_));
   // Ads are drawn last, over the UI, as a real SDK's own views would be.
   runtime_->graphics().drawOverlay = [rt = runtime_.get()](int width, int height) {
     rt->ads().Draw(rt->graphics(), width, height);
@@ -119,9 +127,13 @@ bool App::Start() {
     // A script that cannot be read is a failed run, not a silent one without input.
     script_ = std::make_unique<InputScript>();
     if (!script_->Load(runtime_->options().script)) return false;
-    AddInputSource([this](Runtime& rt) { script_->Feed(rt); });
+    AddInputSource([this](Runtime& rt) {
+      GuiSystem& gui = rt.gui();
+      auto findControl = [&gui](std::string_view name, Vec2& at) { return gui.FindControlCenter(name, at); };
+      if (script_->Feed(rt.input(), rt.time(), findControl)) rt.quitRequested = true;
+    });
     // With a script, --bench-frame times the scripted play itself.
-    bench_.FollowScript();
+    bench_->FollowScript();
   }
   runtime_->scenes().LoadScene(0);
   runtime_->scenes().ApplyPendingLoad();
@@ -178,7 +190,7 @@ bool App::ResetGraphics() {
     LogWarning("Could not create an OpenGL ES 3.0 context again: {}", SDL_GetError());
     return false;
   }
-  runtime_->setGraphics(std::make_unique<GlesGraphics>(*runtime_, window_));
+  runtime_->setGraphics(std::make_unique<GlesGraphics>(runtime_->materials(), runtime_->shaderGlobals(), window_));
   Graphics& fresh = runtime_->graphics();
   fresh.worldCovered = covered;
   fresh.showCrosshair = crosshair;
@@ -354,10 +366,10 @@ void App::Frame() {
     cpu.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count() - savingSeconds;
     cpu.thread += CpuClock::ThreadSeconds();
     cpu.process += CpuClock::ProcessSeconds();
-    bool done = bench_.AddFrame(seconds, rt.graphics().worldCovered || drawnCovered, rt.contentLoading,
+    bool done = bench_->AddFrame(seconds, rt.graphics().worldCovered || drawnCovered, rt.contentLoading,
                                 rt.graphics().stats(), cpu);
     if (done || (quit_ && !benchPrinted_)) {
-      std::printf("%s\n", bench_.Report().c_str());
+      std::printf("%s\n", bench_->Report().c_str());
       std::fflush(stdout);
       benchPrinted_ = true;
       quit_ = true;

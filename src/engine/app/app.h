@@ -29,18 +29,17 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/frame_bench.h"
 #include "engine/app/runtime.h"
-#include "engine/input/input_script.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/time/time.h"
 
 struct SDL_Window;
 
 namespace engine {
-class Camera;
-}
 
-namespace engine {
+class Camera;
+class FrameBench;
+class InputScript;
 
 class App {
  public:
@@ -120,7 +119,7 @@ class App {
   bool sdlVideo_ = false;
   bool quit_ = false;
   bool quitDone_ = false;
-  FrameBench bench_;
+  std::unique_ptr<FrameBench> bench_;
   bool benchPrinted_ = false;
   int shownFrames_ = 0;
   bool pacing_ = false;        // Run paces; tests that call Frame do not

@@ -6,22 +6,43 @@
 #include "engine/ads/stand_in_ad_sdk.h"
 #include "engine/files/assets.h"
 #include "engine/files/files.h"
+#include "engine/gfx/graphics.h"
+#include "engine/gfx/material.h"
+#include "engine/gfx/shader_globals.h"
+#include "engine/gui/gui_system.h"
+#include "engine/input/input.h"
+#include "engine/jobs/job_pool.h"
+#include "engine/math/random.h"
+#include "engine/net/http_client.h"
+#include "engine/net/link_opener.h"
+#include "engine/prefs/prefs.h"
+#include "engine/scene/scene_context.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/sound/sound.h"
+#include "engine/time/time.h"
 
 namespace engine {
 
 Runtime::Runtime(AppOptions options, std::unique_ptr<Clock> clock, int jobThreads)
     : options_(std::move(options)),
       clock_(clock ? std::move(clock) : std::make_unique<SteadyClock>()),
-      time_(*clock_),
-      prefs_(Files::PersistentDataPath() + "/prefs.json"),
-      sound_(options_.headless ? Sound::Output::None : Sound::Output::Device, &prefs_),
+      time_(std::make_unique<Time>(*clock_)),
+      input_(std::make_unique<Input>()),
+      prefs_(std::make_unique<Prefs>(Files::PersistentDataPath() + "/prefs.json")),
+      sound_(std::make_unique<Sound>(options_.headless ? Sound::Output::None : Sound::Output::Device, prefs_.get())),
+      random_(std::make_unique<Random>()),
+      shaderGlobals_(std::make_unique<ShaderGlobals>()),
+      materials_(std::make_unique<Materials>()),
       graphics_(std::make_unique<NullGraphics>()),
+      links_(std::make_unique<LinkOpener>()),
       // --offline cuts every request; otherwise the device's own loopback
       // address needs no network interface to be up.
-      http_([this](bool loopback) { return !options_.offline && (loopback || NetworkReachable()); }),
-      scenes_(*this),
-      jobs_(jobThreads) {
-  http_.userAgent = "voxelgame/" GAME_VERSION;
+      http_(std::make_unique<HttpClient>(
+          [this](bool loopback) { return !options_.offline && (loopback || NetworkReachable()); })),
+      gui_(std::make_unique<GuiSystem>()),
+      scenes_(std::make_unique<SceneManager>(SceneContext{this, time_.get(), input_.get(), sound_.get(), gui_.get()})),
+      jobs_(std::make_unique<JobPool>(jobThreads)) {
+  http_->userAgent = "voxelgame/" GAME_VERSION;
   // Until the game sets its build's SDK: one that never fills, as on a device
   // without a network, so nothing covers a test's screen by surprise.
   StandInAdConfig ads;
@@ -31,9 +52,12 @@ Runtime::Runtime(AppOptions options, std::unique_ptr<Clock> clock, int jobThread
 }
 
 Runtime::~Runtime() {
-  scenes_.UnloadActive();
-  prefs_.SaveNow();
+  scenes_->UnloadActive();
+  prefs_->SaveNow();
 }
+
+void Runtime::setAds(std::unique_ptr<AdSdk> ads) { ads_ = std::move(ads); }
+void Runtime::setGraphics(std::unique_ptr<Graphics> g) { graphics_ = std::move(g); }
 
 bool Runtime::NetworkReachable() const {
   if (options_.offline) return false;

@@ -7,23 +7,27 @@
 #include <vector>
 
 #include "engine/app/app_options.h"
-#include "engine/ads/ad_sdk.h"
-#include "engine/gfx/graphics.h"
-#include "engine/gfx/material.h"
-#include "engine/gfx/shader_globals.h"
-#include "engine/gui/gui_system.h"
-#include "engine/input/input.h"
-#include "engine/jobs/job_pool.h"
-#include "engine/net/http_client.h"
-#include "engine/net/link_opener.h"
-#include "engine/math/random.h"
-#include "engine/prefs/prefs.h"
-#include "engine/scene/scene_manager.h"
-#include "engine/sound/sound.h"
-#include "engine/time/time.h"
 
 namespace engine {
 
+class AdSdk;
+class Clock;
+class Graphics;
+class GuiSystem;
+class HttpClient;
+class Input;
+class JobPool;
+class LinkOpener;
+class Materials;
+class Prefs;
+class Random;
+class SceneManager;
+class ShaderGlobals;
+class Sound;
+class Time;
+
+// Each subsystem is owned here behind a pointer, so that this header pulls in
+// none of theirs: a file includes the headers of the subsystems it uses.
 class Runtime {
  public:
   // `clock` null: the steady wall clock. The persistent data path must be set
@@ -33,27 +37,27 @@ class Runtime {
 
   const AppOptions& options() const { return options_; }
   Clock& clock() { return *clock_; }
-  Time& time() { return time_; }
-  Input& input() { return input_; }
-  JobPool& jobs() { return jobs_; }
-  Prefs& prefs() { return prefs_; }
+  Time& time() { return *time_; }
+  Input& input() { return *input_; }
+  JobPool& jobs() { return *jobs_; }
+  Prefs& prefs() { return *prefs_; }
   // The sound layer: a device unless --headless (or none could be opened).
-  Sound& sound() { return sound_; }
+  Sound& sound() { return *sound_; }
   // Random numbers for game logic (not for world generation).
-  Random& random() { return random_; }
-  ShaderGlobals& shaderGlobals() { return shaderGlobals_; }
-  Materials& materials() { return materials_; }
-  SceneManager& scenes() { return scenes_; }
+  Random& random() { return *random_; }
+  ShaderGlobals& shaderGlobals() { return *shaderGlobals_; }
+  Materials& materials() { return *materials_; }
+  SceneManager& scenes() { return *scenes_; }
   Graphics& graphics() { return *graphics_; }
   // HTTP requests (worker started with the first one) and opening links.
-  HttpClient& http() { return http_; }
-  LinkOpener& links() { return links_; }
+  HttpClient& http() { return *http_; }
+  LinkOpener& links() { return *links_; }
   // The advertising SDK of the app: a StandInAdSdk that never fills unless
   // the game sets its own before the first scene (it outlives every scene).
   AdSdk& ads() { return *ads_; }
-  void setAds(std::unique_ptr<AdSdk> ads) { ads_ = std::move(ads); }
-  GuiSystem& gui() { return gui_; }
-  void setGraphics(std::unique_ptr<Graphics> g) { graphics_ = std::move(g); }
+  void setAds(std::unique_ptr<AdSdk> ads);
+  GuiSystem& gui() { return *gui_; }
+  void setGraphics(std::unique_ptr<Graphics> g);
 
   // Whether the device can reach a network: a non-loopback interface is up,
   // unless --offline was given. The interface list is read at most once a
@@ -83,23 +87,23 @@ class Runtime {
  private:
   AppOptions options_;
   std::unique_ptr<Clock> clock_;
-  Time time_;
-  Input input_;
-  Prefs prefs_;
-  Sound sound_;  // before the scenes: their emitters release voices into it
-  Random random_;
-  ShaderGlobals shaderGlobals_;
-  Materials materials_;
+  std::unique_ptr<Time> time_;
+  std::unique_ptr<Input> input_;
+  std::unique_ptr<Prefs> prefs_;
+  std::unique_ptr<Sound> sound_;  // before the scenes: their emitters release voices into it
+  std::unique_ptr<Random> random_;
+  std::unique_ptr<ShaderGlobals> shaderGlobals_;
+  std::unique_ptr<Materials> materials_;
   std::unique_ptr<Graphics> graphics_;
-  LinkOpener links_;
+  std::unique_ptr<LinkOpener> links_;
   std::unique_ptr<AdSdk> ads_;  // before the scenes: their controllers unsubscribe from it
-  HttpClient http_;  // before the scenes: their requests are cancelled into it
-  GuiSystem gui_;  // before the scenes: canvases leave it as they unload
-  SceneManager scenes_;
+  std::unique_ptr<HttpClient> http_;  // before the scenes: their requests are cancelled into it
+  std::unique_ptr<GuiSystem> gui_;  // before the scenes: canvases leave it as they unload
+  std::unique_ptr<SceneManager> scenes_;
   std::vector<std::string> lostChanges_;
   mutable double networkCheckedAt_ = -1;
   mutable bool networkUp_ = false;
-  JobPool jobs_;  // last: its workers stop first
+  std::unique_ptr<JobPool> jobs_;  // last: its workers stop first
 };
 
 }  // namespace engine

@@ -8,12 +8,12 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <unordered_set>
 
-#include "engine/app/runtime.h"
 #include "engine/files/assets.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/frustum.h"
 #include "engine/gfx/mesh_filter.h"
 #include "engine/gfx/mesh_renderer.h"
+#include "engine/gfx/shader_globals.h"
 #include "engine/gfx/texture.h"
 #include "engine/gfx/ui_batch.h"
 #include "engine/log/log.h"
@@ -28,8 +28,9 @@ constexpr float kCrosshairArm = 10, kCrosshairHalfWidth = 1;
 
 }  // namespace
 
-GlesGraphics::GlesGraphics(Runtime& runtime, SDL_Window* window, std::string shaderDir)
-    : runtime_(runtime), window_(window), shaderDir_(std::move(shaderDir)) {
+GlesGraphics::GlesGraphics(const Materials& materials, const ShaderGlobals& shaderGlobals, SDL_Window* window,
+                           std::string shaderDir)
+    : definedMaterials_(materials), shaderGlobals_(shaderGlobals), window_(window), shaderDir_(std::move(shaderDir)) {
   if (shaderDir_.empty()) shaderDir_ = Assets::Path("shaders");
   ready_ = overlay_.Load(shaderDir_, "overlay.vert", "overlay.frag") &&
            panorama_.Load(shaderDir_, "panorama.vert", "panorama.frag") && uiPass_.Load(shaderDir_);
@@ -136,7 +137,7 @@ void GlesGraphics::CheckErrors() {
 }
 
 GlesGraphics::BuiltMaterial* GlesGraphics::FindMaterial(const std::string& name) {
-  const Materials& defined = runtime_.materials();
+  const Materials& defined = definedMaterials_;
   if (defined.version() != materialsVersion_) {
     materials_.clear();  // a material was defined or replaced: build again at next use
     warmedMaterials_.clear();  // it names the built ones
@@ -183,7 +184,7 @@ void GlesGraphics::BindRendererTextures(ShaderProgram& p, const MeshRenderer& re
 }
 
 void GlesGraphics::SetParameters(ShaderProgram& p, const Material& m, const View& view) {
-  const ShaderGlobals& g = runtime_.shaderGlobals();
+  const ShaderGlobals& g = shaderGlobals_;
   int unit = 0;
   auto bindTexture = [&](const std::string& name, const std::shared_ptr<Texture>& texture) {
     int location = p.Uniform(name);

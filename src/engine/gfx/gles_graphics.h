@@ -30,14 +30,17 @@ struct SDL_Window;
 
 namespace engine {
 
-class Runtime;
+class Materials;
 class MeshRenderer;
+class ShaderGlobals;
 
 class GlesGraphics final : public Graphics {
  public:
   // `shaderDir` holds the GLSL files (the overlay's and panorama's, and those
-  // materials name); empty means the asset folder's "shaders".
-  GlesGraphics(Runtime& runtime, SDL_Window* window, std::string shaderDir = "");
+  // materials name); empty means the asset folder's "shaders". The materials
+  // and global shader parameters drawn with must outlive the backend.
+  GlesGraphics(const Materials& materials, const ShaderGlobals& shaderGlobals, SDL_Window* window,
+               std::string shaderDir = "");
   ~GlesGraphics() override;
 
   bool isNull() const override { return false; }
@@ -99,7 +102,8 @@ class GlesGraphics final : public Graphics {
   std::shared_ptr<Texture> ReadPixels(int w, int h);
   void CheckErrors();
 
-  Runtime& runtime_;
+  const Materials& definedMaterials_;
+  const ShaderGlobals& shaderGlobals_;
   SDL_Window* window_;
   bool ready_ = false;
   int width_ = 0;

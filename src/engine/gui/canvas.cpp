@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/app/runtime.h"
 #include "engine/gui/gui_system.h"
+#include "engine/scene/scene.h"
 
 namespace engine {
 
@@ -21,7 +21,7 @@ float Canvas::ComputeScale(Vec2 reference, float screenWidth, float screenHeight
   return std::min(bySide, blended);
 }
 
-void Canvas::OnEnable() { runtime().gui().Register(this); }
-void Canvas::OnDisable() { runtime().gui().Unregister(this); }
+void Canvas::OnEnable() { scene().gui().Register(this); }
+void Canvas::OnDisable() { scene().gui().Unregister(this); }
 
 }  // namespace engine

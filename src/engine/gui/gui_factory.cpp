@@ -1,6 +1,5 @@
 #include "engine/gui/gui_factory.h"
 
-#include "engine/app/runtime.h"
 #include "engine/gui/gui_system.h"
 #include "engine/gui/ui_atlas.h"
 #include "engine/scene/scene.h"
@@ -8,7 +7,7 @@
 namespace engine {
 namespace {
 
-UiAtlas& AtlasOf(GameObject& o) { return o.scene().runtime().gui().atlas(); }
+UiAtlas& AtlasOf(GameObject& o) { return o.scene().gui().atlas(); }
 
 GameObject& Child(GameObject& parent, const std::string& name, Vec2 size) {
   GameObject& o = parent.scene().CreateObject(name, &parent);

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 
-#include "engine/app/runtime.h"
 #include "engine/gui/gui_system.h"
 #include "engine/gui/rect_transform.h"
+#include "engine/input/input.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
 
 namespace engine {
 
@@ -33,11 +34,11 @@ void ScrollRect::OnPointerDrag(const PointerEventData& e) {
 }
 
 void ScrollRect::Update() {
-  const Input& input = runtime().input();
+  const Input& input = scene().input();
   const float wheel = input.mouseScrollDelta().y;
   if (wheel == 0 || input.cursorLockState() != CursorLockMode::None) return;
   auto* own = gameObject().GetComponent<RectTransform>();
-  if (!own || !own->screenRect().Contains(runtime().gui().ToScreen(input.mousePosition()))) return;
+  if (!own || !own->screenRect().Contains(scene().gui().ToScreen(input.mousePosition()))) return;
   // Scrolling up (away from the user) goes towards the top.
   setScrollOffset(scrollOffset() - wheel * wheelStep);
 }

@@ -2,11 +2,12 @@
 
 #include <cmath>
 
-#include "engine/app/runtime.h"
 #include "engine/gui/gui_factory.h"
 #include "engine/gui/gui_system.h"
 #include "engine/gui/ui_atlas.h"
+#include "engine/input/input.h"
 #include "engine/scene/scene.h"
+#include "engine/time/time.h"
 
 namespace engine {
 namespace {
@@ -64,25 +65,25 @@ void TextField::BeginEdit() {
   if (!interactable) return;
   editing_ = true;
   caretTime_ = 0;
-  runtime().input().StartTextInput(this);
+  scene().input().StartTextInput(this);
 }
 
 void TextField::EndEdit() {
   if (!editing_) return;
   editing_ = false;
-  runtime().input().StopTextInput(this);
+  scene().input().StopTextInput(this);
 }
 
 void TextField::OnPointerDown(const PointerEventData&) { BeginEdit(); }
 
 void TextField::Update() {
   if (!editing_) return;
-  Input& input = runtime().input();
+  Input& input = scene().input();
   if (input.textInputOwner() != this || !input.textInputActive()) {
     editing_ = false;  // another field took the typing
     return;
   }
-  caretTime_ += runtime().time().unscaledDeltaTime();
+  caretTime_ += scene().time().unscaledDeltaTime();
   std::string next = text_;
   if (suggested_ && (input.erasedCharacters() > 0 || !input.typedText().empty())) {
     next.clear();  // the selected suggestion goes at the first key

@@ -5,9 +5,9 @@
 #include <optional>
 #include <sstream>
 
-#include "engine/app/runtime.h"
 #include "engine/files/files.h"
 #include "engine/log/log.h"
+#include "engine/time/time.h"
 
 namespace engine {
 namespace {
@@ -175,8 +175,8 @@ bool InputScript::Load(const std::string& path) {
   return true;
 }
 
-void InputScript::Feed(Runtime& rt) {
-  Input& input = rt.input();
+bool InputScript::Feed(Input& input, const Time& time, const ControlFinder& findControl) {
+  bool quit = false;
   for (const Release& r : pendingRelease_) {
     switch (r.kind) {
       case Release::Kind::Mouse: input.ReleaseMouse(r.button); break;
@@ -186,7 +186,6 @@ void InputScript::Feed(Runtime& rt) {
   }
   pendingRelease_.clear();
 
-  const Time& time = rt.time();
   if (firstFrame_ < 0) {
     firstFrame_ = time.frameCount();
     startTime_ = time.unscaledTime();
@@ -218,7 +217,7 @@ void InputScript::Feed(Runtime& rt) {
       case Op::Tap: {
         bool found = false;
         Vec2 at;
-        if (rt.gui().FindControlCenter(ev.control, at)) {
+        if (findControl && findControl(ev.control, at)) {
           int64_t id = kTapPointerBase + taps_++;
           input.TouchDown(id, at);
           pendingRelease_.push_back({Release::Kind::Touch, Key::Space, MouseButton::Left, id});
@@ -240,11 +239,12 @@ void InputScript::Feed(Runtime& rt) {
         if (!input.textInputActive()) LogWarning("Input script: typed \"{}\" with no text field open", ev.control);
         input.TypeText(ev.control);
         break;
-      case Op::Quit: rt.quitRequested = true; break;
+      case Op::Quit: quit = true; break;
     }
     played_[i] = true;
     --remaining_;
   }
+  return quit;
 }
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 // start of the frame (after window events, before the fixed steps). Frame
 // thread only.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,7 +18,7 @@
 
 namespace engine {
 
-class Runtime;
+class Time;
 
 class InputScript {
  public:
@@ -45,8 +46,12 @@ class InputScript {
   // Reads and parses a file; logs a clear line and returns false on failure.
   bool Load(const std::string& path);
 
-  // Plays the events due in this frame. Call once per frame.
-  void Feed(Runtime& rt);
+  // Where a named control's centre is on the window (the gui's lookup); false
+  // when no such control is shown.
+  using ControlFinder = std::function<bool(std::string_view name, Vec2& windowPosition)>;
+  // Plays the events due in this frame into `input`. Call once per frame.
+  // Returns true when the script asks the app to quit.
+  bool Feed(Input& input, const Time& time, const ControlFinder& findControl);
   bool finished() const { return remaining_ == 0 && pendingRelease_.empty(); }
   const std::vector<Event>& events() const { return events_; }
 

@@ -2,7 +2,6 @@
 
 #include "engine/gfx/texture.h"
 #include "engine/net/http_job.h"
-#include "engine/tasks/task_scheduler.h"
 
 namespace engine {
 namespace {
@@ -45,10 +44,8 @@ void HttpRequest::Dispose() {
   job_.reset();
 }
 
-void HttpRequest::await_suspend(Task::Handle h) const {
-  std::shared_ptr<HttpJob> job = job_;
-  h.promise().scheduler->Park(h, TaskScheduler::WaitKind::Predicate, 0,
-                              [job] { return !job || job->done.load(std::memory_order_acquire); });
+std::function<bool()> HttpRequest::doneCheck() const {
+  return [job = job_] { return !job || job->done.load(std::memory_order_acquire); };
 }
 
 }  // namespace engine

@@ -10,10 +10,9 @@
 // and nothing is delivered. A task owned by a component keeps its request in
 // its own frame, so a component that is destroyed takes its requests with it
 // and is never called back.
+#include <functional>
 #include <memory>
 #include <string>
-
-#include "engine/tasks/task.h"
 
 namespace engine {
 
@@ -47,10 +46,10 @@ class HttpRequest {
   // Cancels the request if it still runs and lets go of it.
   void Dispose();
 
-  // co_await request: resumes in the first task phase after it finished.
-  bool await_ready() const noexcept { return isDone(); }
-  void await_suspend(Task::Handle h) const;
-  void await_resume() const noexcept {}
+  // Whether the request has finished, as a check that holds on to the
+  // request's state (not to this object): a task's `co_await request` waits
+  // on it (engine/tasks/task.h) and resumes in the first task phase after.
+  std::function<bool()> doneCheck() const;
 
  private:
   std::shared_ptr<HttpJob> job_;

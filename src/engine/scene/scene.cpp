@@ -2,12 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/app/runtime.h"
-
 namespace engine {
 
-Scene::Scene(Runtime& runtime, std::string name, int buildIndex)
-    : runtime_(runtime), name_(std::move(name)), buildIndex_(buildIndex), tasks_(runtime.time()) {}
+Scene::Scene(SceneContext context, std::string name, int buildIndex)
+    : context_(context), name_(std::move(name)), buildIndex_(buildIndex), tasks_(*context.time) {}
 
 Scene::~Scene() {
   if (!unloading_) Unload();
@@ -98,7 +96,9 @@ void Scene::RunStart() {
 }
 
 void Scene::RunUpdate() { ForEachStarted([](Component& c) { c.Update(); }); }
-void Scene::RunTasks() { tasks_.Run(); }
+void Scene::RunTasks() {
+  tasks_.Run([](Component& owner, const std::string& operation) { owner.CallOperation(operation); });
+}
 void Scene::RunLateUpdate() { ForEachStarted([](Component& c) { c.LateUpdate(); }); }
 
 void Scene::RunApplicationQuit() {

@@ -12,22 +12,26 @@
 #include <vector>
 
 #include "engine/scene/game_object.h"
+#include "engine/scene/scene_context.h"
 #include "engine/tasks/task_scheduler.h"
 
 namespace engine {
 
-class Runtime;
-
 class Scene {
  public:
-  Scene(Runtime& runtime, std::string name, int buildIndex);
+  Scene(SceneContext context, std::string name, int buildIndex);
   ~Scene();
   Scene(const Scene&) = delete;
   Scene& operator=(const Scene&) = delete;
 
   const std::string& name() const { return name_; }
   int buildIndex() const { return buildIndex_; }
-  Runtime& runtime() const { return runtime_; }
+  Runtime& runtime() const { return *context_.runtime; }
+  // The subsystems the engine's own components use (see scene_context.h).
+  Time& time() const { return *context_.time; }
+  Input& input() const { return *context_.input; }
+  Sound& sound() const { return *context_.sound; }
+  GuiSystem& gui() const { return *context_.gui; }
   TaskScheduler& tasks() { return tasks_; }
   bool live() const { return live_; }
 
@@ -83,7 +87,7 @@ class Scene {
   GameObject& CopyTree(const GameObject& original, Transform* parent);
   void DestroyNow(GameObject& object);
 
-  Runtime& runtime_;
+  SceneContext context_;
   std::string name_;
   int buildIndex_;
   bool live_ = false;

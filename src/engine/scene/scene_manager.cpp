@@ -5,7 +5,7 @@
 
 namespace engine {
 
-SceneManager::SceneManager(Runtime& runtime) : runtime_(runtime) {}
+SceneManager::SceneManager(SceneContext context) : context_(context) {}
 
 SceneManager::~SceneManager() { UnloadActive(); }
 
@@ -41,7 +41,7 @@ bool SceneManager::ApplyPendingLoad() {
   int index = *pending_;
   pending_.reset();
   UnloadActive();
-  active_ = std::make_unique<Scene>(runtime_, list_[size_t(index)].name, index);
+  active_ = std::make_unique<Scene>(context_, list_[size_t(index)].name, index);
   list_[size_t(index)].build(*active_);
   active_->Activate();
   return true;

@@ -10,10 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/scene_context.h"
+
 namespace engine {
 
 class Scene;
-class Runtime;
 
 struct SceneEntry {
   std::string name;
@@ -23,7 +24,7 @@ struct SceneEntry {
 
 class SceneManager {
  public:
-  explicit SceneManager(Runtime& runtime);
+  explicit SceneManager(SceneContext context);
   ~SceneManager();
 
   void SetList(std::vector<SceneEntry> list) { list_ = std::move(list); }
@@ -44,7 +45,7 @@ class SceneManager {
   void UnloadActive();
 
  private:
-  Runtime& runtime_;
+  SceneContext context_;
   std::vector<SceneEntry> list_;
   std::unique_ptr<Scene> active_;
   std::optional<int> pending_;

@@ -10,6 +10,7 @@
 // frame's task phase. A task belongs to the component that started it and is
 // destroyed (not resumed) when that component stops its tasks or is destroyed.
 // Frame thread only.
+#include <concepts>
 #include <coroutine>
 #include <exception>
 #include <functional>
@@ -79,5 +80,17 @@ struct WaitUntil {
   void await_suspend(Task::Handle h) const;
   void await_resume() const noexcept {}
 };
+
+// co_await x for anything that hands out a check of when it is done (an HTTP
+// request): waits as WaitUntil on that check. The layers below the tasks stay
+// free of coroutine types.
+template <typename T>
+concept DoneCheckable = requires(const T& t) {
+  { t.doneCheck() } -> std::convertible_to<std::function<bool()>>;
+};
+template <DoneCheckable T>
+WaitUntil operator co_await(const T& awaited) {
+  return WaitUntil{awaited.doneCheck()};
+}
 
 }  // namespace engine

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/scene/component.h"
 #include "engine/time/time.h"
 
 namespace engine {
@@ -80,7 +79,7 @@ bool TaskScheduler::IsInvoking(Component* owner, const std::string& name) const 
                      [&](const Call& c) { return c.owner == owner && (name.empty() || c.name == name); });
 }
 
-void TaskScheduler::Run() {
+void TaskScheduler::Run(const std::function<void(Component& owner, const std::string& name)>& call) {
   // Snapshot the handles: tasks started during this phase wait for the next one.
   std::vector<Task::Handle> due;
   for (auto& e : entries_) {
@@ -104,7 +103,7 @@ void TaskScheduler::Run() {
   auto keep = std::stable_partition(calls_.begin(), calls_.end(), [&](const Call& c) { return c.at > now; });
   run.assign(keep, calls_.end());
   calls_.erase(keep, calls_.end());
-  for (auto& c : run) c.owner->CallOperation(c.name);
+  for (auto& c : run) call(*c.owner, c.name);
 }
 
 }  // namespace engine

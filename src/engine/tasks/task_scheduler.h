@@ -31,8 +31,9 @@ class TaskScheduler {
   bool IsInvoking(Component* owner, const std::string& name) const;
 
   // The frame's task phase: resumes every task whose wait is over, then runs the
-  // delayed calls whose time has come.
-  void Run();
+  // delayed calls whose time has come through `call` (the scene's: the owner's
+  // operation by name; this layer sits below the components it serves).
+  void Run(const std::function<void(Component& owner, const std::string& name)>& call);
 
   // Used by the awaitables.
   enum class WaitKind { Frame, GameTime, RealTime, Predicate };

@@ -19,6 +19,7 @@
 #include "engine/gfx/mesh.h"
 #include "engine/gfx/mesh_filter.h"
 #include "engine/gfx/mesh_renderer.h"
+#include "engine/gfx/shader_globals.h"
 #include "engine/gfx/texture.h"
 #include "engine/log/log.h"
 #include "engine/scene/scene.h"
@@ -160,7 +161,8 @@ class GlesGraphicsTest : public ::testing::Test {
     m.Define("green sky", skyMaterial);
     ASSERT_TRUE(app->Start());
     ASSERT_FALSE(app->runtime().graphics().isNull());
-    auto graphics = std::make_unique<engine::GlesGraphics>(app->runtime(), app->window(), dir.path());
+    auto graphics = std::make_unique<engine::GlesGraphics>(app->runtime().materials(), app->runtime().shaderGlobals(),
+                                                            app->window(), dir.path());
     ASSERT_TRUE(graphics->ready());
     app->runtime().setGraphics(std::move(graphics));
   }

@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <memory>
 
+#include "drawing_support.h"
 #include "engine/app/app.h"
+#include "engine/gfx/graphics.h"
 #include "engine/gfx/texture.h"
 #include "engine/gui/gui_factory.h"
 #include "engine/gui/gui_system.h"
@@ -13,7 +15,6 @@
 #include "engine/gui/ui_atlas.h"
 #include "engine/log/log.h"
 #include "engine/scene/scene.h"
-#include "drawing_support.h"
 #include "test_support.h"
 
 namespace {

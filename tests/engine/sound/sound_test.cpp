@@ -15,7 +15,7 @@
 #include "engine/log/log.h"
 #include "engine/prefs/prefs.h"
 #include "engine/scene/scene.h"
-#include "engine/sound/audio_source.h"
+#include "engine/scene/audio_source.h"
 #include "engine/sound/sound.h"
 #include "test_support.h"
 

@@ -1,8 +1,8 @@
-#include "engine/sound/audio_source.h"
+#include "engine/scene/audio_source.h"
 
 #include <algorithm>
 
-#include "engine/app/runtime.h"
+#include "engine/scene/scene.h"
 
 namespace engine {
 
@@ -13,7 +13,7 @@ AudioSource::~AudioSource() {
   if (voiceOwner_) voiceOwner_->DestroyVoice(voice_);
 }
 
-Sound* AudioSource::sound() const { return &runtime().sound(); }
+Sound* AudioSource::sound() const { return &scene().sound(); }
 
 int AudioSource::Voice() {
   if (!voice_) {
