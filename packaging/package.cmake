@@ -16,7 +16,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Read at run time, not linked: the UI font.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
 # Mesa's drivers are loaded at run time (no link shows them); a desktop has them anyway.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libgl1-mesa-dri, libegl-mesa0")
+# The fallback fonts draw Chinese, Japanese, Korean and emoji names (without
+# them those characters show as boxes).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libgl1-mesa-dri, libegl-mesa0, fonts-wqy-microhei, fonts-symbola")
 # Quick to make and to unpack; the assets are mostly compressed already.
 set(CPACK_DEBIAN_COMPRESSION_TYPE gzip)
 # Only what install() names above: the game, worldtool, assets, desktop entry, icon.

@@ -11,11 +11,11 @@
 
 AudioManager* AudioManager::instance = nullptr;
 
-AudioManager::AudioManager() { dig.manager_ = this; }
+AudioManager::AudioManager() { dig.manager_ = step.manager_ = place.manager_ = this; }
 
 AudioManager::AudioManager(const AudioManager& o)
-    : engine::Behaviour<AudioManager>(o), music(o.music), dig(o.dig), ready(false) {
-  dig.manager_ = this;
+    : engine::Behaviour<AudioManager>(o), music(o.music), dig(o.dig), step(o.step), place(o.place), ready(false) {
+  dig.manager_ = step.manager_ = place.manager_ = this;
 }
 
 AudioManager::~AudioManager() {
@@ -58,6 +58,9 @@ void AudioManager::LoadNow() {
   source.playOnEnable = false;
   source.loop = false;
   source.group = engine::Sound::Group::Music;
+  // A scene that ends (the menu for a world) fades its music out as a
+  // playlist change does, while the next one loads.
+  source.stopFade = kSceneEndFade;
   musicAudioSource_ = &source;
 
   engine::Sound& sound = runtime().sound();
@@ -84,6 +87,20 @@ void AudioManager::LoadNow() {
   dig.stone = std::move(stone);
   dig.wood = std::move(wood);
   engine::LogInfo("Dig sounds started loading");
+
+  for (auto [folder, effects] : {std::pair{"Audio/step", &step}, std::pair{"Audio/place", &place}}) {
+    Effects sorted;
+    sorted.manager_ = this;
+    for (const Clip& clip : sound.LoadFolder(folder)) {
+      const std::string& name = clip->name;
+      if (name.find("wet") != std::string::npos) continue;
+      if (name.find("grass") != std::string::npos) sorted.grass.push_back(clip);
+      if (name.find("stone") != std::string::npos) sorted.stone.push_back(clip);
+      if (name.find("gravel") != std::string::npos) sorted.gravel.push_back(clip);
+      if (name.find("wood") != std::string::npos) sorted.wood.push_back(clip);
+    }
+    *effects = std::move(sorted);
+  }
   ready = true;
 }
 
@@ -155,8 +172,29 @@ void AudioManager::Dig::Play(Type type, engine::Vec3 position) {
     case Type::Grass: list = &grass; break;
     default: return;
   }
-  if (list->empty() || !manager_) return;
-  engine::Runtime& rt = manager_->runtime();
-  const Clip& clip = (*list)[size_t(rt.random().Range(0, int(list->size())))];
+  if (manager_) manager_->PlayOne(*list, position);
+}
+
+void AudioManager::Effects::Play(DigSoundType type, engine::Vec3 position) {
+  const ClipList* list = nullptr;
+  switch (type) {
+    case DigSoundType::Stone: list = &stone; break;
+    case DigSoundType::Wood: list = &wood; break;
+    case DigSoundType::Gravel: list = &gravel; break;
+    case DigSoundType::Grass: list = &grass; break;
+    default: return;
+  }
+  if (manager_) manager_->PlayOne(*list, position);
+}
+
+void AudioManager::PlayPlace(DigSoundType type, engine::Vec3 position) {
+  engine::LogInfo("Playing place sound of type {}", KindName(type));
+  place.Play(type, position);
+}
+
+void AudioManager::PlayOne(const ClipList& list, engine::Vec3 position) {
+  if (list.empty()) return;
+  engine::Runtime& rt = runtime();
+  const Clip& clip = list[size_t(rt.random().Range(0, int(list.size())))];
   rt.sound().PlayOneShot(clip, position, 1.0f);
 }

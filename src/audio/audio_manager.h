@@ -1,11 +1,12 @@
 #pragma once
 // The scene's single audio object (main menu or game): the music clip lists
-// (game, creative, menu), the dig sound lists (stone, wood, gravel, grass), the
-// current playlist, and two routines that run once a frame on its object:
+// (game, creative, menu), the dig sound lists (stone, wood, gravel, grass) and
+// the step and place lists of the same kinds, the current playlist, and two
+// routines that run once a frame on its object:
 //
 // - the loader: waits one frame, then gives the object its music emitter, loads
-//   the music folders (shuffled) and the dig folder (sorted into kinds by name)
-//   and sets `ready`;
+//   the music folders (shuffled) and the dig, step and place folders (sorted
+//   into kinds by name) and sets `ready`;
 // - the music player: plays the playlist track after track with a pause of
 //   60-179 s chosen when a track starts; a playlist change fades the sounding
 //   track out at one volume unit per second, then starts the new first entry.
@@ -62,12 +63,32 @@ class AudioManager : public engine::Behaviour<AudioManager> {
     AudioManager* manager_ = nullptr;
   };
 
+  // Footsteps ("Audio/step") and placing ("Audio/place"), by the dig kinds:
+  // the same name tests, the same pooled one-shot voices and effects volume.
+  // Not logged: steps come several times a second.
+  struct Effects {
+    ClipList stone, wood, gravel, grass;
+    void Play(DigSoundType type, engine::Vec3 position);
+
+   private:
+    friend class AudioManager;
+    AudioManager* manager_ = nullptr;
+  };
+
+  // Placing a block: logs the kind ("Playing place sound of type Stone"),
+  // then plays one of its place sounds at `position`.
+  void PlayPlace(DigSoundType type, engine::Vec3 position);
+
+  // A scene's music fades out over this when the scene ends.
+  static constexpr double kSceneEndFade = 1.0;
+
   AudioManager();
   AudioManager(const AudioManager& o);
   ~AudioManager() override;
 
   Music music;
   Dig dig;
+  Effects step, place;
   // The current playlist: one of the clip lists (or null). Compared by identity.
   const ClipList* musicPlaylist = nullptr;
   bool ready = false;  // set once by the loader
@@ -116,6 +137,7 @@ class AudioManager : public engine::Behaviour<AudioManager> {
     return list;
   }
 
+  void PlayOne(const ClipList& list, engine::Vec3 position);
   engine::Task Load();
   engine::Task MusicPlayer();
   void LoadNow();

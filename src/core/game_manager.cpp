@@ -129,12 +129,12 @@ void GameManager::CreateTextures() {
 }
 
 void GameManager::UpdateMusic() {
-  if (!audioManager) return;
-  if (!audioManager->IsPlayingMusic()) {
-    audioManager->PlayNewPlaylist(isInStartup ? audioManager->music.menu.clips : audioManager->music.game.clips);
-  } else if (!isInStartup && audioManager->musicPlaylist != &audioManager->music.game.clips) {
+  // While the world loads no track starts: the menu's music fades out over its
+  // second (the sound layer carries it past the scene change), and the game's
+  // music begins with the world, not after a stretch of another menu track.
+  if (!audioManager || isInStartup) return;
+  if (!audioManager->IsPlayingMusic() || audioManager->musicPlaylist != &audioManager->music.game.clips)
     audioManager->PlayNewPlaylist(audioManager->music.game.clips);
-  }
 }
 
 void GameManager::Update() {

@@ -4,7 +4,8 @@
 // Before the first frame (Start) it brings every subsystem up in a fixed order:
 // save folder, block tables, texture map, audio, block atlas, structure
 // templates, world, UI, shader globals; then it enters startup with the loading
-// screen shown. Each frame (Update) it picks the music playlist, ends startup
+// screen shown. Each frame (Update) it picks the music playlist (none while the
+// world loads, the game list after), ends startup
 // once enough chunks are shown, updates the UI, takes a panorama on F4 and shows
 // the no-network window while the device is offline. Frame thread only.
 // In a backdrop (see below) it only brings up and shows a world.

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <cmath>
 #include <random>
 
 #include <SDL.h>
@@ -57,16 +56,9 @@ int32_t World::GenerateSeed() {
   return dist(rng);
 }
 
-engine::Int2 World::ChunkPositionOf(int32_t x, int32_t z) {
-  // In 32-bit floats, as the world has always been mapped: for |x| below 2^24
-  // this equals floor division by 16.
-  return {int32_t(std::floor(float(x) * 0.0625f)), int32_t(std::floor(float(z) * 0.0625f))};
-}
+engine::Int2 World::ChunkPositionOf(int32_t x, int32_t z) { return {chunk::FloorDiv(x), chunk::FloorDiv(z)}; }
 
-engine::Int3 World::LocalCellOf(int32_t x, int32_t y, int32_t z) {
-  engine::Int2 c = ChunkPositionOf(x, z);
-  return {x - chunk::kSizeX * c.x, y, z - chunk::kSizeZ * c.y};
-}
+engine::Int3 World::LocalCellOf(int32_t x, int32_t y, int32_t z) { return {chunk::FloorMod(x), y, chunk::FloorMod(z)}; }
 
 uint8_t World::GetBlock(int32_t x, int32_t y, int32_t z) {
   if (!initialized_) return chunk::kAir;
@@ -74,8 +66,8 @@ uint8_t World::GetBlock(int32_t x, int32_t y, int32_t z) {
     engine::LogWarning("This is outside build limit");
     return chunk::kAir;
   }
-  engine::Int2 c = ChunkPositionOf(x, z);
-  return chunkManager->GetBlock(c, x - chunk::kSizeX * c.x, y, z - chunk::kSizeZ * c.y);
+  const engine::Int3 local = LocalCellOf(x, y, z);
+  return chunkManager->GetBlock(ChunkPositionOf(x, z), local.x, y, local.z);
 }
 
 BlockChange World::Modify(int32_t x, int32_t y, int32_t z, uint8_t blockType) {
@@ -84,8 +76,8 @@ BlockChange World::Modify(int32_t x, int32_t y, int32_t z, uint8_t blockType) {
     engine::LogWarning("This is outside build limit");
     return {};
   }
-  engine::Int2 c = ChunkPositionOf(x, z);
-  return chunkManager->Modify(c, x - chunk::kSizeX * c.x, y, z - chunk::kSizeZ * c.y, blockType);
+  const engine::Int3 local = LocalCellOf(x, y, z);
+  return chunkManager->Modify(ChunkPositionOf(x, z), local.x, y, local.z, blockType);
 }
 
 void World::AppendDebug(const std::string& s) {

@@ -45,7 +45,8 @@ class World : public engine::Behaviour<World>, public BlockAccess {
   // cell's chunk and local cell (ChunkManager::Modify).
   BlockChange Modify(int32_t x, int32_t y, int32_t z, uint8_t blockType) override;
 
-  // The chunk position and local cell of a world cell (floor division by 16).
+  // The chunk position and local cell of a world cell (chunk::FloorDiv and
+  // FloorMod: floor division by 16, so cell -1 is in chunk -1 at local 15).
   static engine::Int2 ChunkPositionOf(int32_t x, int32_t z);
   static engine::Int3 LocalCellOf(int32_t x, int32_t y, int32_t z);
 

@@ -21,6 +21,7 @@
 #include "storage/save_data_manager.h"
 #include "world/block_access.h"
 #include "world/block_types.h"
+#include "world/chunk_geometry.h"
 
 using engine::Vec2;
 using engine::Vec3;
@@ -142,10 +143,29 @@ void Player::Update() {
   if (state == State::Creative_Flying || state == State::Spectator) bobTarget = 0;
   wobbleIntensity += (bobTarget - wobbleIntensity) * Clamp01(16 * t);
 
+  StepSounds();
   if (state == State::Spectator) SpectatorMovement(d, running);
   else Movement();
   CameraUpdate();
   BlockPlacement();
+}
+
+void Player::StepSounds() {
+  engine::Rigidbody* body = setup.myBody;
+  BlockAccess* world = setup.world;
+  if (!body) return;
+  Footsteps::Frame f;
+  f.feet = transform().position() - Vec3(0, kFeetBelow, 0);
+  f.verticalSpeed = body->velocity.y;
+  const bool walking = state == State::Survival || state == State::Creative_Walking;
+  const float below = std::floor(f.feet.y - 0.05f);
+  if (walking && world && !InStartup() && below >= 0 && below <= 255) {
+    const uint8_t under = world->GetBlock(int32_t(std::floor(f.feet.x)), int32_t(below), int32_t(std::floor(f.feet.z)));
+    f.standing = under != BlockTypes::AIR && std::fabs(f.verticalSpeed) < Footsteps::kStandingSpeed;
+    if (BlockTypes::IsDefined(under)) f.ground = BlockTypes::digSound(under);
+  }
+  const std::optional<Footsteps::Step> step = footsteps.Update(f);
+  if (step && AudioManager::instance) AudioManager::instance->step.Play(step->kind, step->position);
 }
 
 void Player::FlatAxes(Vec3& f, Vec3& r) const {
@@ -278,13 +298,11 @@ void Player::ApplyFieldOfView(float t) {
 }
 
 engine::Int3 Player::RemovalCell(Vec3 p, Vec3 n) {
-  return {int32_t(std::floor(p.x - 0.5f * n.x)), int32_t(std::floor(p.y - 0.5f * n.y)),
-          int32_t(std::floor(p.z - 0.5f * n.z))};
+  return {chunk::CellOf(p.x - 0.5f * n.x), chunk::CellOf(p.y - 0.5f * n.y), chunk::CellOf(p.z - 0.5f * n.z)};
 }
 
 engine::Int3 Player::PlacementCell(Vec3 p, Vec3 n) {
-  return {int32_t(std::floor(p.x + 0.5f * n.x)), int32_t(std::floor(p.y + 0.5f * n.y)),
-          int32_t(std::floor(p.z + 0.5f * n.z))};
+  return {chunk::CellOf(p.x + 0.5f * n.x), chunk::CellOf(p.y + 0.5f * n.y), chunk::CellOf(p.z + 0.5f * n.z)};
 }
 
 void Player::BlockPlacement() {
@@ -301,6 +319,9 @@ void Player::BlockPlacement() {
   const engine::Int3 r = RemovalCell(hit.point, hit.normal);
   const engine::Int3 q = PlacementCell(hit.point, hit.normal);
   const Vec3 corner(float(r.x), float(r.y), float(r.z));
+  // Sounds come from the middle of their cell: from its corner, a dig under
+  // the feet is 4 dB louder in the left ear.
+  const Vec3 removedCentre = corner + Vec3(0.5f), placedCentre = Vec3(float(q.x), float(q.y), float(q.z)) + Vec3(0.5f);
   AudioManager* audio = AudioManager::instance;
   // A target in a chunk that is not shown yet drops the frame's requests (the
   // placement too, after a removal); the frame goes on.
@@ -311,7 +332,7 @@ void Player::BlockPlacement() {
   };
   if (remove && world) {
     const BlockChange removal = world->Modify(r.x, r.y, r.z, BlockTypes::AIR);
-    if (removal.applied() && audio) audio->dig.Play(BlockTypes::digSound(removal.previous), corner);
+    if (removal.applied() && audio) audio->dig.Play(BlockTypes::digSound(removal.previous), removedCentre);
     // A removal wins over a placement asked in the same frame.
     if (removal.applied() || dropped(removal, r)) place = false;
   }
@@ -319,8 +340,8 @@ void Player::BlockPlacement() {
     Hotbar* hotbar = setup.hotbar ? setup.hotbar : Hotbar::init;
     uint8_t b = hotbar ? hotbar->GetCurrentHighlighted() : BlockTypes::AIR;
     const BlockChange placement = world->Modify(q.x, q.y, q.z, b);
-    // The sound is placed at the block that was hit, as it always has been.
-    if (placement.applied() && audio) audio->dig.Play(BlockTypes::digSound(b), corner);
+    // The new block sounds of its own material, where it now sits.
+    if (placement.applied() && audio) audio->PlayPlace(BlockTypes::digSound(b), placedCentre);
     dropped(placement, q);
   }
   if (setup.highlightObject) {

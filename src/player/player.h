@@ -4,8 +4,8 @@
 // and the block placement step. Frame thread only.
 //
 // Per frame (Update): body kinematic switch, running flag,
-// head-bob strength, Movement or SpectatorMovement, CameraUpdate, then
-// BlockPlacement. Start reads the stored speed settings; quitting writes them.
+// head-bob strength, footsteps, Movement or SpectatorMovement, CameraUpdate,
+// then BlockPlacement. Start reads the stored speed settings; quitting writes them.
 //
 // Walking and running follow the clock, not the frame rate: the horizontal
 // drive, damping and speed limit run once per physics step (FixedUpdate,
@@ -21,6 +21,7 @@
 #include "engine/math/int3.h"
 #include "engine/math/vec.h"
 #include "engine/scene/component.h"
+#include "player/footsteps.h"
 
 namespace engine {
 class Camera;
@@ -45,6 +46,8 @@ class Player : public engine::Behaviour<Player> {
   static constexpr float kFlyDownSpeed = -30;         // left Shift while flying
   static constexpr float kEyeHeight = 0.5f;           // camera above the body's position
   static constexpr float kLookClamp = 89.99f;         // never quite straight up or down
+  // The body's box (1.8 high, centred 0.2 below the position) ends this far below it.
+  static constexpr float kFeetBelow = 1.1f;
   // The frame the walking values were tuned at: the horizontal limit is
   // walkSpeed (or runSpeed) times this, whatever the real frame duration, and
   // the damping loses per second what 8 x this per frame lost at 60 Hz.
@@ -95,6 +98,7 @@ class Player : public engine::Behaviour<Player> {
   bool remove = false;
   bool place = false;
   bool JumpNow = false;
+  Footsteps footsteps;
 
   // Where TimeStamp reads the time; tests give a hand clock. Null: UTC wall time.
   std::function<int64_t()> timeSource;
@@ -154,6 +158,8 @@ class Player : public engine::Behaviour<Player> {
   // flattened forward flipped back and forth and the player walked nowhere.
   void FlatAxes(engine::Vec3& f, engine::Vec3& r) const;
   void ApplyFieldOfView(float t);
+  // The step sound of this frame, if the body walked a stride or landed.
+  void StepSounds();
   void ApplySlider(const engine::Slider* slider, const SpeedSetting& setting, float& target);
 
   bool warnedNoBody_ = false;  // say it once, not every frame

@@ -206,48 +206,107 @@ void ChunkBatches::Release(Region& region) {
   free_.push_back(&region);
 }
 
+namespace {
+
+constexpr int kRegionSlots = ChunkBatches::kRegionChunks * ChunkBatches::kRegionChunks;
+// The group of each face direction, and the direction each group draws.
+constexpr int kGroupDir[6] = {2, 0, 1, 4, 5, 3};
+constexpr int kGroupOfDir[6] = {1, 2, 0, 5, 3, 4};
+
+// Bucket of a quad: opaque ones by group (+y, +x -x, +z -z, -y), then by section from the top down, then by
+// chunk, then by band of planes from high to low; see-through ones by chunk in the last buckets. Sections
+// go first because a view draws the upper ones of most chunks and few of the closed ones below: what it
+// draws of a region stays a few runs. Tops come first: drawn before the walls of the caves below them, they
+// hide those from the depth test before any is shaded. Each group's chunks go in the order of its axis from
+// high to low, so that the chunks whose faces turn to the camera (those on the camera's side of the faces)
+// follow each other and the visible ones of a region stay one run of the buffer: one draw, however many
+// chunks the view holds.
+struct QuadBuckets {
+  const ChunkQuadMerger::TileFlags& tiles;
+
+  static int RankOf(int group, int slot) {
+    constexpr int n = ChunkBatches::kRegionChunks;
+    const int x = slot % n, z = slot / n;
+    if (group == 1 || group == 2) return (n - 1 - x) * n + z;
+    if (group == 3 || group == 4) return (n - 1 - z) * n + x;
+    return slot;
+  }
+  // The first vertex of a quad is its bottom-left corner in the tile's
+  // orientation: the lowest one of a wall, whose quads stay in one section.
+  int operator()(const ChunkDrawQuad& v, int slot) const {
+    constexpr int n = ChunkBatches::kRegionChunks;
+    const uint32_t w = v.packed;
+    const int tile = int(w >> 26);
+    if (tiles.seeThrough[size_t(tile)]) return kSeeThroughBucket + slot;
+    const int dir = int((w >> 23) & 7);
+    const int y = int((w >> 14) & 511);
+    const int section = std::clamp(dir == 2 ? (y - 1) / 16 : y / 16, 0, kSections - 1);
+    const int plane = dir < 2 ? int(w & 127) - slot % n * 16 : dir < 4 ? y - section * 16 : int((w >> 7) & 127) - slot / n * 16;
+    const int group = kGroupOfDir[dir];
+    return ((group * kSections + (kSections - 1 - section)) * kRegionSlots + RankOf(group, slot)) * kBands +
+           (kBands - 1 - plane / kBandPlanes);
+  }
+};
+
+int SlotOfQuad(const ChunkDrawQuad& quad) { return int((quad.light & kSlotBits) >> kSlotShift); }
+
+}  // namespace
+
 void ChunkBatches::Assemble(Region& region, int changed, const ChunkDrawForm* form, engine::Int2 chunk) {
-  const engine::Int2 r = region.position;
-  // The texels: every drawn slot's run in slot order, the changed slot's from
-  // `form`; a slot's old quads move with its run.
+  const TexelLayout texels = LayOutTexels(region, changed, form, chunk);
+  const int64_t quads = SortQuads(region, changed, form, chunk, texels);
+  ListSubMeshes(region, changed);
+  HandOver(region, quads, texels.rows);
+}
+
+ChunkBatches::TexelLayout ChunkBatches::LayOutTexels(Region& region, int changed, const ChunkDrawForm*& form,
+                                                    engine::Int2 chunk) {
+  TexelLayout layout;
   auto formTexels = [&]() { return form ? int64_t(form->opaqueLight.size() + form->seeThroughLight.size()) : 0; };
   int64_t kept = 0;
   for (int slot = 0; slot < kSlots; ++slot)
     if (slot != changed && region.slots[slot].present) kept += region.slots[slot].texelCount;
   if (kept + formTexels() > kMaxTexels) {
-    engine::LogWarning("Chunk region {} has more faces than its light texture holds; chunk {} is not drawn", r, chunk);
+    engine::LogWarning("Chunk region {} has more faces than its light texture holds; chunk {} is not drawn",
+                       region.position, chunk);
     form = nullptr;
   }
   const engine::Rgba32* oldTexels = region.light->pixels().data();
-  const int64_t texels = kept + formTexels();
-  const int rows = int(std::max<int64_t>(1, (texels + kLightWidth - 1) / kLightWidth));
-  texelScratch_.resize(size_t(rows) * kLightWidth);
-  int64_t moved[kSlots] = {};
-  int64_t changedStart = 0;
-  {
-    int64_t at = 0;
-    for (int slot = 0; slot < kSlots; ++slot) {
-      Slot& s = region.slots[slot];
-      if (slot == changed) {
-        changedStart = at;
-        at += formTexels();
-      } else if (s.present) {
-        std::copy_n(oldTexels + s.texelStart, s.texelCount, texelScratch_.data() + at);
-        moved[slot] = at - s.texelStart;
-        s.texelStart = at;
-        at += s.texelCount;
-      }
+  const int64_t texelCount = kept + formTexels();
+  layout.rows = int(std::max<int64_t>(1, (texelCount + kLightWidth - 1) / kLightWidth));
+  texelScratch_.resize(size_t(layout.rows) * kLightWidth);
+  int64_t at = 0;
+  for (int slot = 0; slot < kSlots; ++slot) {
+    Slot& s = region.slots[slot];
+    if (slot == changed) {
+      layout.changedStart = at;
+      at += formTexels();
+    } else if (s.present) {
+      std::copy_n(oldTexels + s.texelStart, s.texelCount, texelScratch_.data() + at);
+      layout.moved[slot] = at - s.texelStart;
+      s.texelStart = at;
+      at += s.texelCount;
     }
   }
   if (form) {
     // A texel's word holds r, g, b, a from the low byte up, as Rgba32 lies in memory.
     static_assert(sizeof(engine::Rgba32) == sizeof(uint32_t));
-    std::memcpy(static_cast<void*>(texelScratch_.data() + changedStart), form->opaqueLight.data(),
+    std::memcpy(static_cast<void*>(texelScratch_.data() + layout.changedStart), form->opaqueLight.data(),
                 form->opaqueLight.size() * sizeof(uint32_t));
-    std::memcpy(static_cast<void*>(texelScratch_.data() + changedStart + int64_t(form->opaqueLight.size())),
+    std::memcpy(static_cast<void*>(texelScratch_.data() + layout.changedStart + int64_t(form->opaqueLight.size())),
                 form->seeThroughLight.data(), form->seeThroughLight.size() * sizeof(uint32_t));
   }
+  Slot& c = region.slots[changed];
+  c = Slot{};
+  c.present = form != nullptr;
+  c.texelStart = layout.changedStart;
+  c.texelCount = formTexels();
+  return layout;
+}
 
+int64_t ChunkBatches::SortQuads(Region& region, int changed, const ChunkDrawForm* form, engine::Int2 chunk,
+                                const TexelLayout& texels) {
+  const engine::Int2 r = region.position;
   // The chunk's place in its region, added to the chunk-local x and z; the
   // slot goes into the spare bits of the light word so its quads can be told
   // apart later (a face on a chunk's border plane may sit at the next chunk's x).
@@ -261,51 +320,17 @@ void ChunkBatches::Assemble(Region& region, int changed, const ChunkDrawForm* fo
   const size_t oldQuads = oldBytes.size() / kQuadBytes;
   // Quads of the other slots stay when their chunk is still drawn.
   auto keeps = [&](int slot) { return slot != changed && region.slots[slot].present; };
-
   Slot& c = region.slots[changed];
-  c = Slot{};
-  c.present = form != nullptr;
-  c.texelStart = changedStart;
-  c.texelCount = formTexels();
+  const QuadBuckets bucketOf{tiles_};
 
-  // Bucket of a quad: opaque ones by group (+y, +x -x, +z -z, -y), then by section from the top down, then by
-  // chunk, then by band of planes from high to low; see-through ones by chunk in the last buckets. Sections
-  // go first because a view draws the upper ones of most chunks and few of the closed ones below: what it
-  // draws of a region stays a few runs. Tops come first: drawn before the walls of the caves below them, they
-  // hide those from the depth test before any is shaded. Each group's chunks go in the order of its axis from
-  // high to low, so that the chunks whose faces turn to the camera (those on the camera's side of the faces)
-  // follow each other and the visible ones of a region stay one run of the buffer: one draw, however many
-  // chunks the view holds.
-  static constexpr int kGroupDir[6] = {2, 0, 1, 4, 5, 3};
-  static constexpr int kGroupOfDir[6] = {1, 2, 0, 5, 3, 4};
-  auto rankOf = [](int group, int slot) {
-    const int x = slot % kRegionChunks, z = slot / kRegionChunks;
-    if (group == 1 || group == 2) return (kRegionChunks - 1 - x) * kRegionChunks + z;
-    if (group == 3 || group == 4) return (kRegionChunks - 1 - z) * kRegionChunks + x;
-    return slot;
-  };
-  // The first vertex of a quad is its bottom-left corner in the tile's
-  // orientation: the lowest one of a wall, whose quads stay in one section.
-  auto bucketOf = [&](const ChunkDrawQuad& v, int slot) {
-    const uint32_t w = v.packed;
-    const int tile = int(w >> 26);
-    if (tiles_.seeThrough[size_t(tile)]) return kSeeThroughBucket + slot;
-    const int dir = int((w >> 23) & 7);
-    const int y = int((w >> 14) & 511);
-    const int section = std::clamp(dir == 2 ? (y - 1) / 16 : y / 16, 0, kSections - 1);
-    const int plane = dir < 2 ? int(w & 127) - slot % kRegionChunks * 16
-                      : dir < 4 ? y - section * 16 : int((w >> 7) & 127) - slot / kRegionChunks * 16;
-    const int group = kGroupOfDir[dir];
-    return ((group * kSections + (kSections - 1 - section)) * kSlots + rankOf(group, slot)) * kBands +
-           (kBands - 1 - plane / kBandPlanes);
-  };
+  // Count: bucketCount_[b + 1] is the size of bucket b.
   bucketCount_.assign(size_t(kSeeThroughBucket + kSlots + 1), 0);
   for (size_t q = 0; q < oldQuads; ++q)
-    if (const int slot = int((old[q].light & kSlotBits) >> kSlotShift); keeps(slot))
-      ++bucketCount_[size_t(bucketOf(old[q], slot) + 1)];
+    if (const int slot = SlotOfQuad(old[q]); keeps(slot)) ++bucketCount_[size_t(bucketOf(old[q], slot) + 1)];
   const std::vector<ChunkDrawQuad>* lists[2] = {form ? &form->opaque : nullptr, form ? &form->seeThrough : nullptr};
   // Texel indices of the see-through list follow the opaque list's.
-  const int64_t listTexel[2] = {changedStart, changedStart + (form ? int64_t(form->opaqueLight.size()) : 0)};
+  const int64_t listTexel[2] = {texels.changedStart,
+                                texels.changedStart + (form ? int64_t(form->opaqueLight.size()) : 0)};
   if (c.present) {
     c.yMin = 256;
     for (const auto* list : lists)
@@ -323,17 +348,17 @@ void ChunkBatches::Assemble(Region& region, int changed, const ChunkDrawForm* fo
   for (size_t b = 1; b < bucketCount_.size(); ++b) bucketCount_[b] += bucketCount_[b - 1];
   const int64_t quads = bucketCount_.back();
 
+  // Fill: bucketCount_[b] is now where bucket b starts; it advances as quads go in.
   engine::Mesh::PackedDraw& d = scratch_;
   d.vertices.resize(size_t(quads) * kQuadBytes);
   auto* out = reinterpret_cast<ChunkDrawQuad*>(d.vertices.data());
-  // Fill: bucketCount_[b] is now where bucket b starts; it advances as quads go in.
   for (size_t q = 0; q < oldQuads; ++q) {
-    const int slot = int((old[q].light & kSlotBits) >> kSlotShift);
+    const int slot = SlotOfQuad(old[q]);
     if (!keeps(slot)) continue;
     int32_t& at = bucketCount_[size_t(bucketOf(old[q], slot))];
     ChunkDrawQuad& to = out[at];
     to = old[q];
-    to.light = MoveTexel(to.light, moved[slot]);
+    to.light = MoveTexel(to.light, texels.moved[slot]);
     ++at;
   }
   if (c.present)
@@ -344,9 +369,15 @@ void ChunkBatches::Assemble(Region& region, int changed, const ChunkDrawForm* fo
         out[bucketCount_[size_t(bucketOf(placed, changed))]++] = placed;
       }
     }
-  // After the fill bucketCount_[b] is where bucket b ends. One sub-mesh per
-  // group and chunk (and one per chunk for the see-through quads), boxed by
-  // its chunk so the view culls chunk by chunk, with the planes its faces use.
+  // bucketCount_[b] is now where bucket b ends.
+  return quads;
+}
+
+void ChunkBatches::ListSubMeshes(Region& region, int changed) {
+  // One sub-mesh per group and chunk (and one per chunk for the see-through
+  // quads), boxed by its chunk so the view culls chunk by chunk, with the
+  // planes its faces use.
+  engine::Mesh::PackedDraw& d = scratch_;
   d.subMeshes.clear();
   region.subMeshSlot.clear();
   region.subMeshSection.clear();
@@ -354,6 +385,7 @@ void ChunkBatches::Assemble(Region& region, int changed, const ChunkDrawForm* fo
   // the old layout would name other parts (a rebuild outside the frame's
   // chunk step, as after a lost GL context, must not leave holes).
   region.mesh->hiddenSubMeshes().clear();
+  const Slot& c = region.slots[changed];
   auto chunkBox = [&](engine::Mesh::SubMesh& m, int slot) {
     const Slot& s = slot == changed ? c : region.slots[slot];
     const float x0 = float(slot % kRegionChunks * 16), z0 = float(slot / kRegionChunks * 16);
@@ -377,7 +409,7 @@ void ChunkBatches::Assemble(Region& region, int changed, const ChunkDrawForm* fo
           lowBand = band;
         }
         int slot = 0;
-        while (rankOf(group, slot) != rank) ++slot;
+        while (QuadBuckets::RankOf(group, slot) != rank) ++slot;
         const int section = kSections - 1 - down;
         const int dir = kGroupDir[group];
         const int base = dir < 2 ? slot % kRegionChunks * 16 : dir < 4 ? section * 16 : slot / kRegionChunks * 16;
@@ -408,7 +440,10 @@ void ChunkBatches::Assemble(Region& region, int changed, const ChunkDrawForm* fo
     region.subMeshSlot.push_back(int8_t(slot));
     region.subMeshSection.push_back(-1);
   }
+}
 
+void ChunkBatches::HandOver(Region& region, int64_t quads, int rows) {
+  engine::Mesh::PackedDraw& d = scratch_;
   // One record a quad; the GPU side makes the four corners.
   d.indices.clear();
   d.quadRecords = true;

@@ -111,8 +111,26 @@ class ChunkBatches {
 
   Region* RegionFor(engine::Int2 chunk, bool create);
   // Rebuilds the region's mesh with slot `changed` holding the given quads
-  // (null: the slot empties); the other slots keep theirs.
+  // (null: the slot empties); the other slots keep theirs. Its steps follow.
   void Assemble(Region& region, int changed, const ChunkDrawForm* form, engine::Int2 chunk);
+  struct TexelLayout {
+    int64_t changedStart = 0;    // where the changed slot's run begins
+    int rows = 1;                // of the light texture
+    int64_t moved[kSlots] = {};  // how far each kept slot's run moved
+  };
+  // Every drawn slot's light run in slot order into texelScratch_, the changed
+  // slot's from `form`, which is cleared when it would not fit (the chunk is
+  // then not drawn, with a warning); the changed slot takes its new run.
+  TexelLayout LayOutTexels(Region& region, int changed, const ChunkDrawForm*& form, engine::Int2 chunk);
+  // The kept slots' quads and the form's (placed in the region) sorted into
+  // their buckets in scratch_ (count, then fill); sets the changed slot's
+  // heights. Returns the quad count; bucketCount_[b] ends as bucket b's end.
+  int64_t SortQuads(Region& region, int changed, const ChunkDrawForm* form, engine::Int2 chunk, const TexelLayout& texels);
+  // The sub-meshes of the sorted buckets, with the slot and section of each.
+  void ListSubMeshes(Region& region, int changed);
+  // The region's bounds; scratch_ and texelScratch_ become the mesh's and the
+  // light texture's, their old buffers the next scratch.
+  void HandOver(Region& region, int64_t quads, int rows);
   void Release(Region& region);
 
   std::vector<Region> regions_;

@@ -98,25 +98,16 @@ int ChunkMeshBuilder::HighestNonAirLayer(const uint8_t* blocks) {
   return -1;
 }
 
-void ChunkMeshBuilder::AddFaces(const ChunkNeighborhood& chunks, const LightGrid& light, const TextureMapper& textures) {
-  constexpr int kX = 16 * 256, kY = 16, kZ = 1;  // strides of a chunk's blocks
-  constexpr int gX = LightGrid::kSide * LightGrid::kHeight, gZ = LightGrid::kHeight;  // strides of the grid
+void ChunkMeshBuilder::MarkExposed(const ChunkNeighborhood& chunks, const TextureMapper& textures, int topY,
+                                   uint16_t (&exposed)[16][256]) {
+  constexpr int kX = 16 * 256, kY = 16;  // strides of a chunk's blocks
   const uint8_t* own = chunks.views[1][1].blocks;
   const uint8_t* right = chunks.views[2][1].blocks;
   const uint8_t* left = chunks.views[0][1].blocks;
   const uint8_t* front = chunks.views[1][2].blocks;
   const uint8_t* back = chunks.views[1][0].blocks;
-  const uint8_t* grid = light.data();
-  // Nothing above the highest block can have a face.
-  const int topY = HighestNonAirLayer(own);
-  if (topY < 0) return;
-
-  // First, in memory order, which blocks have a see-through neighbour: bit x
-  // of exposed[z][y]. Every non-air type must have a texture map, exposed or
-  // not, so unknown bytes are caught here too.
   static const uint8_t kAirRow[16] = {kAir, kAir, kAir, kAir, kAir, kAir, kAir, kAir,
                                       kAir, kAir, kAir, kAir, kAir, kAir, kAir, kAir};
-  uint16_t exposed[16][256];
   for (int z = 0; z < 16; ++z) std::memset(exposed[z], 0, sizeof(uint16_t) * size_t(topY + 1));
   // Types with a texture map (and air) as a 256-bit set, kept in registers.
   uint64_t known[4] = {0, 0, 0, 0};
@@ -152,6 +143,23 @@ void ChunkMeshBuilder::AddFaces(const ChunkNeighborhood& chunks, const LightGrid
     for (int i = 0; i < chunk::CellIndex(15, topY, 15) + 1; ++i)
       if (own[i] != kAir && !textures.Find(own[i]))
         throw std::out_of_range("No texture map for block type " + std::to_string(int(own[i])));
+}
+
+void ChunkMeshBuilder::AddFaces(const ChunkNeighborhood& chunks, const LightGrid& light, const TextureMapper& textures) {
+  constexpr int kX = 16 * 256, kY = 16, kZ = 1;  // strides of a chunk's blocks
+  constexpr int gX = LightGrid::kSide * LightGrid::kHeight, gZ = LightGrid::kHeight;  // strides of the grid
+  const uint8_t* own = chunks.views[1][1].blocks;
+  const uint8_t* right = chunks.views[2][1].blocks;
+  const uint8_t* left = chunks.views[0][1].blocks;
+  const uint8_t* front = chunks.views[1][2].blocks;
+  const uint8_t* back = chunks.views[1][0].blocks;
+  const uint8_t* grid = light.data();
+  // Nothing above the highest block can have a face.
+  const int topY = HighestNonAirLayer(own);
+  if (topY < 0) return;
+
+  uint16_t exposed[16][256];
+  MarkExposed(chunks, textures, topY, exposed);
 
   // Then the faces in their order: z, then y, then x.
   for (int z = 0; z < 16; ++z)

@@ -51,6 +51,12 @@ class ChunkMeshBuilder {
   // The highest y holding a non-air block in a chunk's blocks, -1 for none.
   static int HighestNonAirLayer(const uint8_t* blocks);
   void AddFaces(const ChunkNeighborhood& chunks, const LightGrid& light, const TextureMapper& textures);
+  // AddFaces' first pass, in memory order: which blocks up to `topY` have a
+  // see-through neighbour, as bit x of exposed[z][y]. Every non-air type must
+  // have a texture map, exposed or not, so unknown bytes are caught here too
+  // (std::out_of_range "No texture map for block type N").
+  static void MarkExposed(const ChunkNeighborhood& chunks, const TextureMapper& textures, int topY,
+                          uint16_t (&exposed)[16][256]);
 
   std::unique_ptr<LightGrid> light_;  // made by the first build
 };

@@ -98,43 +98,25 @@ Mesh::PackedDraw PackFloats(const Mesh& mesh) {
   return d;
 }
 
-}  // namespace
-
-ChunkVertexLayout::SeeThroughTiles ChunkVertexLayout::FindSeeThroughTiles(const engine::Texture& atlas) {
-  SeeThroughTiles tiles{};
-  if (atlas.width() < kAtlasColumns || atlas.height() < kAtlasColumns) return tiles;
-  int tw = atlas.width() / kAtlasColumns, th = atlas.height() / kAtlasColumns;
-  for (int row = 0; row < kAtlasColumns; ++row)
-    for (int column = 0; column < kAtlasColumns; ++column) {
-      bool clear = false;
-      // Tile rows count from the top, texture rows from the bottom.
-      for (int y = atlas.height() - (row + 1) * th; y < atlas.height() - row * th && !clear; ++y)
-        for (int x = column * tw; x < (column + 1) * tw && !clear; ++x) clear = atlas.GetPixel(x, y).a < 128;
-      tiles[size_t(row * kAtlasColumns + column)] = clear;
-    }
-  return tiles;
-}
-
-Mesh::PackedDraw ChunkVertexLayout::Pack(const Mesh& mesh, const SeeThroughTiles* seeThrough) {
+// Pack's steps. Each vertex's packed word and colour go into d.vertices, its
+// direction and tile corner into `directions` and `tiles`; false when a vertex
+// does not fit the packed form (the mesh is then drawn in floats).
+bool PackVertices(const Mesh& mesh, Mesh::PackedDraw& d, std::vector<uint8_t>& directions, std::vector<uint8_t>& tiles) {
+  constexpr int kPackedVertexBytes = ChunkVertexLayout::kPackedVertexBytes;
+  constexpr int kAtlasColumns = ChunkVertexLayout::kAtlasColumns;
   const auto& pos = mesh.vertices();
   const auto& uv = mesh.uv();
   const auto& nrm = mesh.normals();
   const auto& col = mesh.colors();
   const size_t n = pos.size();
-  if (uv.size() != n || nrm.size() != n) return PackFloats(mesh);
-
-  Mesh::PackedDraw d;
-  d.layout = PackedLayout();
-  d.vertexCount = n;
   d.vertices.resize(n * kPackedVertexBytes);
-  std::vector<uint8_t> directions(n), tiles(n);
   for (size_t i = 0; i < n; ++i) {
     Vec3 p = pos[i];
     Vec2 t = uv[i];
     uint8_t dir = DirectionOf(nrm[i]);
     if (!WholeIn(p.x, kMaxXZ) || !WholeIn(p.y, kMaxY) || !WholeIn(p.z, kMaxXZ) || !WholeIn(t.x, kMaxTile) ||
         !WholeIn(t.y, kMaxTile) || dir == kNoDirection)
-      return PackFloats(mesh);
+      return false;
     uint32_t word = uint32_t(p.x) | uint32_t(p.z) << 5 | uint32_t(p.y) << 10 | uint32_t(dir) << 19 |
                     uint32_t(t.x) << 22 | uint32_t(t.y) << 26;
     engine::Rgba32 c = i < col.size() ? col[i] : engine::Rgba32{255, 255, 255, 15};
@@ -144,7 +126,16 @@ Mesh::PackedDraw ChunkVertexLayout::Pack(const Mesh& mesh, const SeeThroughTiles
     // A tile corner, folded to the tile below and right of it; off the atlas beyond 8.
     tiles[i] = t.x <= kAtlasColumns && t.y <= kAtlasColumns ? uint8_t(t.y * (kAtlasColumns + 1) + t.x) : kOffAtlas;
   }
+  return true;
+}
 
+// The triangles sorted into groups by direction, opaque ones before
+// see-through ones (by the lowest tile corner of each), each group a sub-mesh
+// with the range of planes its faces lie in.
+void GroupTriangles(const Mesh& mesh, const std::vector<uint8_t>& directions, const std::vector<uint8_t>& tiles,
+                    const ChunkVertexLayout::SeeThroughTiles* seeThrough, Mesh::PackedDraw& d) {
+  constexpr int kAtlasColumns = ChunkVertexLayout::kAtlasColumns;
+  const auto& pos = mesh.vertices();
   // A triangle's tile is the lowest corner of its three; anything off the
   // atlas counts as see-through.
   auto seeThroughTriangle = [&](uint32_t a, uint32_t b, uint32_t c) {
@@ -176,7 +167,8 @@ Mesh::PackedDraw ChunkVertexLayout::Pack(const Mesh& mesh, const SeeThroughTiles
   int64_t first = 0;
   for (int g = 0; g < kGroups; ++g) {
     int dir = g % kDirectionGroups;
-    groups[g] = {first, counts[g] * 3, g < kDirectionGroups ? kOpaqueMaterial : kSeeThroughMaterial,
+    groups[g] = {first, counts[g] * 3,
+                 g < kDirectionGroups ? ChunkVertexLayout::kOpaqueMaterial : ChunkVertexLayout::kSeeThroughMaterial,
                  dir < kDirections ? dir : Mesh::kNoFacing, std::numeric_limits<float>::max(),
                  std::numeric_limits<float>::lowest()};
     first += counts[g] * 3;
@@ -196,6 +188,35 @@ Mesh::PackedDraw ChunkVertexLayout::Pack(const Mesh& mesh, const SeeThroughTiles
   }
   for (const Mesh::SubMesh& g : groups)
     if (g.indexCount > 0) d.subMeshes.push_back(g);
-  Bounds(pos, d);
+}
+
+}  // namespace
+
+ChunkVertexLayout::SeeThroughTiles ChunkVertexLayout::FindSeeThroughTiles(const engine::Texture& atlas) {
+  SeeThroughTiles tiles{};
+  if (atlas.width() < kAtlasColumns || atlas.height() < kAtlasColumns) return tiles;
+  int tw = atlas.width() / kAtlasColumns, th = atlas.height() / kAtlasColumns;
+  for (int row = 0; row < kAtlasColumns; ++row)
+    for (int column = 0; column < kAtlasColumns; ++column) {
+      bool clear = false;
+      // Tile rows count from the top, texture rows from the bottom.
+      for (int y = atlas.height() - (row + 1) * th; y < atlas.height() - row * th && !clear; ++y)
+        for (int x = column * tw; x < (column + 1) * tw && !clear; ++x) clear = atlas.GetPixel(x, y).a < 128;
+      tiles[size_t(row * kAtlasColumns + column)] = clear;
+    }
+  return tiles;
+}
+
+Mesh::PackedDraw ChunkVertexLayout::Pack(const Mesh& mesh, const SeeThroughTiles* seeThrough) {
+  const size_t n = mesh.vertices().size();
+  if (mesh.uv().size() != n || mesh.normals().size() != n) return PackFloats(mesh);
+
+  Mesh::PackedDraw d;
+  d.layout = PackedLayout();
+  d.vertexCount = n;
+  std::vector<uint8_t> directions(n), tiles(n);
+  if (!PackVertices(mesh, d, directions, tiles)) return PackFloats(mesh);
+  GroupTriangles(mesh, directions, tiles, seeThrough, d);
+  Bounds(mesh.vertices(), d);
   return d;
 }

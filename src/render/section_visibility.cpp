@@ -243,13 +243,17 @@ void SectionVisibility::Update(engine::Vec3 cameraPosition, const glm::mat4& vie
     updated_ = false;
     return;
   }
-  // Cameras far beyond the world's coordinates clamp to its limit.
-  constexpr double kLimit = 1 << 30;
-  auto cell = [&](float v) { return int32_t(std::clamp(std::floor(double(v)), -kLimit, kLimit)); };
-  engine::Int2 camera{chunk::FloorDiv(cell(cameraPosition.x)), chunk::FloorDiv(cell(cameraPosition.z))};
-  int cameraY = cell(cameraPosition.y);
+  // Cameras far beyond the world's coordinates clamp to its limit (CellOf).
+  engine::Int2 camera{chunk::FloorDiv(chunk::CellOf(cameraPosition.x)), chunk::FloorDiv(chunk::CellOf(cameraPosition.z))};
+  int cameraY = chunk::CellOf(cameraPosition.y);
   origin_ = {camera.x - renderDistance - 1, camera.y - renderDistance - 1};
+  FillGrid();
+  const engine::Frustum frustum(viewProj);
+  StartWalk(cameraY, renderDistance, frustum);
+  Walk(frustum);
+}
 
+void SectionVisibility::FillGrid() {
   // The grid: chunks within the render distance take their masks (or count as
   // see-through when not held) and may be entered; the outer ring stays closed.
   for (int gx = 0; gx < width_; ++gx)
@@ -262,9 +266,10 @@ void SectionVisibility::Update(engine::Vec3 cameraPosition, const glm::mat4& vie
       if (slot) std::copy(slot->masks, slot->masks + kSections, masks_.begin() + ptrdiff_t(base));
       else std::fill_n(masks_.begin() + ptrdiff_t(base), kSections, kAllJoined);
     }
+}
 
-  engine::Frustum frustum(viewProj);
-  int centre = renderDistance + 1;
+void SectionVisibility::StartWalk(int cameraY, int renderDistance, const engine::Frustum& frustum) {
+  const int centre = renderDistance + 1;
   if (cameraY >= 0 && cameraY < chunk::kSizeY) {
     // The camera's own section is entered by every side and joins them all:
     // it leaves by any side, whatever fills it.
@@ -285,7 +290,9 @@ void SectionVisibility::Update(engine::Vec3 cameraPosition, const glm::mat4& vie
     for (int gx = 1; gx < width_ - 1; ++gx)
       for (int gz = 1; gz < width_ - 1; ++gz) Enter((gx * width_ + gz) * kSections + sy, side, heading, frustum);
   }
+}
 
+void SectionVisibility::Walk(const engine::Frustum& frustum) {
   // Breadth first, so every section is reached by all its ways in before it
   // takes its own steps: a walk never steps back, so every way to a section
   // from the camera's has the same length and the same directions, and the

@@ -97,6 +97,12 @@ class SectionVisibility {
   void GrowTable();
 
   void Resize(int renderDistance);
+  // The steps of Update: every chunk of the grid takes its masks (the outer
+  // ring closed), the walk's first sections are queued (the camera's own, or
+  // from the sky or below the world those in view), then the breadth-first walk.
+  void FillGrid();
+  void StartWalk(int cameraY, int renderDistance, const engine::Frustum& frustum);
+  void Walk(const engine::Frustum& frustum);
   // Enters the section at grid index `index` by the sides `entries` when its
   // box is in view (Queue); otherwise marks it closed.
   void Enter(int index, uint8_t entries, uint8_t directions, const engine::Frustum& frustum);

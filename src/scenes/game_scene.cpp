@@ -21,75 +21,59 @@
 #include "player/touch_controls.h"
 #include "scenes/game_ui.h"
 #include "scenes/scene_list.h"
+#include "scenes/scene_setup.h"
 #include "scenes/world_objects.h"
 #include "stream/chunk_manager.h"
-#include "stream/startup_benchmark.h"
 #include "ui/loading_screen.h"
 #include "ui/ui.h"
 #include "world/block_types.h"
 
 namespace scenes {
+namespace {
 
-void BuildGame(engine::Scene& scene, const GameStart& start) {
-  const engine::AppOptions& options = scene.runtime().options();
+// What feeds the player's two inputs: keys and mouse, then the on-screen
+// controls (in this order, before the player), and the marker on the block in
+// reach.
+struct Controls {
+  DesktopControls* desktop = nullptr;
+  JoystickInput* keysMove = nullptr;
+  JoystickInput* mouseLook = nullptr;
+  TouchControls* touch = nullptr;
+  JoystickInput* moveStick = nullptr;
+  JoystickInput* lookStick = nullptr;
+  engine::GameObject* highlight = nullptr;
+};
 
-  // First, so every ray and body sweep finds the collider list at once.
-  scene.CreateObject("Physics").AddComponent<engine::PhysicsWorld>();
-
-  auto& audioObject = scene.CreateObject("AudioManager");
-  auto& audio = audioObject.AddComponent<AudioManager>();
-
-  auto& cameraObject = scene.CreateObject("Main Camera");
-  auto& camera = cameraObject.AddComponent<engine::Camera>();
-  camera.fieldOfView = 60;
-  camera.farClip = 1000;
-  cameraObject.transform().localPosition = {0, 90, 0};
-
-  auto& screenshotObject = scene.CreateObject("Screenshot Camera");
-  auto& screenshotCamera = screenshotObject.AddComponent<engine::Camera>();
-  screenshotCamera.setEnabled(false);
-
-  std::shared_ptr<engine::Texture> blockAtlas = engine::Texture::LoadPng(engine::Assets::Path("textures/blocks.png"));
-  GameUi gameUi = BuildGameUi(scene, blockAtlas);
-  UI& ui = *gameUi.ui;
-  Hotbar& hotbar = *gameUi.hotbar;
-  engine::Text& debugText = *gameUi.debugText;
-  hotbar.elements = {BlockTypes::GRASS, BlockTypes::DIRT,       BlockTypes::STONE,
-                     BlockTypes::COBBLESTONE, BlockTypes::PLANKS_OAK, BlockTypes::LOG_OAK,
-                     BlockTypes::GLOWSTONE, BlockTypes::LEAVES_OAK, BlockTypes::GRANITE};
-
-  WorldObjects worldObjects = AddWorldObjects(scene, camera, &debugText, true);
-  World& world = *worldObjects.world;
-  ChunkManager& chunkManager = *worldObjects.chunkManager;
-
-  // The player. Feel, the same at every frame rate (the horizontal rules run
-  // per physics step of 0.02 s, the limits were tuned per 60 Hz frame):
-  // - walking: limit 200 / 60 = 3.3 units/s plus what the stored force (3000,
-  //   3000 * 0.02 * 0.02 / mass per step) adds before each move: 4.5 units/s;
-  // - running: limit 280 / 60 = 4.7 plus 7000's share 2.8, about 7.5 units/s;
-  // - the body has no engine gravity: the fall force 1500 alone pulls it down
-  //   at 0.02 * 1500 / mass = 30 units/s^2, so flying hovers exactly;
-  // - a jump at 9 units/s rises 9^2 / 60 = 1.35 blocks: over a one-block step,
-  //   not over two;
-  // - falls stop at 40 units/s (0.8 blocks per physics step; the box sweep
-  //   never passes through a block at any speed).
-  // Body: 0.6 x 1.8 x 0.6 with the eye (position + 0.5) 1.6 above the feet, so
-  // it walks through one-wide, two-high gaps; mass 1, no drag (the player damps
-  // its own horizontal speed).
-  // Keys and mouse, then the on-screen controls, feed the player's two inputs
-  // (in this order, before the player).
+Controls AddControls(engine::Scene& scene) {
+  Controls c;
   auto& desktopObject = scene.CreateObject("Desktop Controls");
-  auto& desktop = desktopObject.AddComponent<DesktopControls>();
-  auto& keysMove = desktopObject.AddComponent<JoystickInput>();
-  auto& mouseLook = scene.CreateObject("Mouse Look").AddComponent<JoystickInput>();
-  auto& touchObject = scene.CreateObject("Touch Input");
-  auto& touch = touchObject.AddComponent<TouchControls>();
-  auto& moveStick = scene.CreateObject("Movement Joystick").AddComponent<JoystickInput>();
-  auto& lookStick = scene.CreateObject("Camera Joystick").AddComponent<JoystickInput>();
-  auto& highlightObject = scene.CreateObject("Block Highlight");
-  BlockHighlight::Attach(highlightObject);
-  highlightObject.SetActive(false);
+  c.desktop = &desktopObject.AddComponent<DesktopControls>();
+  c.keysMove = &desktopObject.AddComponent<JoystickInput>();
+  c.mouseLook = &scene.CreateObject("Mouse Look").AddComponent<JoystickInput>();
+  c.touch = &scene.CreateObject("Touch Input").AddComponent<TouchControls>();
+  c.moveStick = &scene.CreateObject("Movement Joystick").AddComponent<JoystickInput>();
+  c.lookStick = &scene.CreateObject("Camera Joystick").AddComponent<JoystickInput>();
+  c.highlight = &scene.CreateObject("Block Highlight");
+  BlockHighlight::Attach(*c.highlight);
+  c.highlight->SetActive(false);
+  return c;
+}
 
+// The player. Feel, the same at every frame rate (the horizontal rules run
+// per physics step of 0.02 s, the limits were tuned per 60 Hz frame):
+// - walking: limit 200 / 60 = 3.3 units/s plus what the stored force (3000,
+//   3000 * 0.02 * 0.02 / mass per step) adds before each move: 4.5 units/s;
+// - running: limit 280 / 60 = 4.7 plus 7000's share 2.8, about 7.5 units/s;
+// - the body has no engine gravity: the fall force 1500 alone pulls it down
+//   at 0.02 * 1500 / mass = 30 units/s^2, so flying hovers exactly;
+// - a jump at 9 units/s rises 9^2 / 60 = 1.35 blocks: over a one-block step,
+//   not over two;
+// - falls stop at 40 units/s (0.8 blocks per physics step; the box sweep
+//   never passes through a block at any speed).
+// Body: 0.6 x 1.8 x 0.6 with the eye (position + 0.5) 1.6 above the feet, so
+// it walks through one-wide, two-high gaps; mass 1, no drag (the player damps
+// its own horizontal speed).
+Player& AddPlayer(engine::Scene& scene, World& world, engine::Camera& camera, const Controls& controls, Hotbar& hotbar) {
   auto& playerObject = scene.CreateObject("Player");
   playerObject.setLayer(Player::playerLayer);
   playerObject.transform().localPosition = {0.5f, 90.0f, 0.5f};  // above the highest terrain (80) and its trees
@@ -111,22 +95,58 @@ void BuildGame(engine::Scene& scene, const GameStart& start) {
   player.setup.jumpVelocity = 9;
   player.setup.fieldOfView = 60;
   player.setup.myBody = &playerBody;
-  player.setup.highlightObject = &highlightObject;
-  player.Movmentsjoystick = &moveStick;
-  player.CameraJoystick = &lookStick;
+  player.setup.highlightObject = controls.highlight;
+  player.setup.hotbar = &hotbar;
+  player.Movmentsjoystick = controls.moveStick;
+  player.CameraJoystick = controls.lookStick;
+  DesktopControls& desktop = *controls.desktop;
   desktop.player = &player;
-  desktop.moveStick = &keysMove;
-  desktop.lookStick = &mouseLook;
+  desktop.moveStick = controls.keysMove;
+  desktop.lookStick = controls.mouseLook;
   desktop.hotbar = &hotbar;
-  touch.desktopMove = &keysMove;
-  touch.desktopLook = &mouseLook;
-  touch.moveInput = &moveStick;
-  touch.lookInput = &lookStick;
+  TouchControls& touch = *controls.touch;
+  touch.desktopMove = controls.keysMove;
+  touch.desktopLook = controls.mouseLook;
+  touch.moveInput = controls.moveStick;
+  touch.lookInput = controls.lookStick;
+  return player;
+}
+
+}  // namespace
+
+void BuildGame(engine::Scene& scene, const GameStart& start) {
+  const engine::AppOptions& options = scene.runtime().options();
+
+  // First, so every ray and body sweep finds the collider list at once.
+  scene.CreateObject("Physics").AddComponent<engine::PhysicsWorld>();
+
+  const CameraAndAudio basics = AddCameraAndAudio(scene, {0, 90, 0});
+  AudioManager& audio = *basics.audio;
+  engine::Camera& camera = *basics.camera;
+
+  auto& screenshotObject = scene.CreateObject("Screenshot Camera");
+  auto& screenshotCamera = screenshotObject.AddComponent<engine::Camera>();
+  screenshotCamera.setEnabled(false);
+
+  std::shared_ptr<engine::Texture> blockAtlas = engine::Texture::LoadPng(engine::Assets::Path("textures/blocks.png"));
+  GameUi gameUi = BuildGameUi(scene, blockAtlas);
+  UI& ui = *gameUi.ui;
+  Hotbar& hotbar = *gameUi.hotbar;
+  hotbar.elements = {BlockTypes::GRASS, BlockTypes::DIRT,       BlockTypes::STONE,
+                     BlockTypes::COBBLESTONE, BlockTypes::PLANKS_OAK, BlockTypes::LOG_OAK,
+                     BlockTypes::GLOWSTONE, BlockTypes::LEAVES_OAK, BlockTypes::GRANITE};
+
+  WorldObjects worldObjects = AddWorldObjects(scene, camera, gameUi.debugText, true);
+  World& world = *worldObjects.world;
+  ChunkManager& chunkManager = *worldObjects.chunkManager;
+
+  const Controls controls = AddControls(scene);
+  Player& player = AddPlayer(scene, world, camera, controls, hotbar);
 
   // After the player: pausing switches off what turns input into play.
   auto& pause = scene.CreateObject("Pause").AddComponent<GamePause>();
-  pause.stopWhilePaused = {&player, &desktop, &touch};
-  BindGameUi(gameUi, player, pause, touch);
+  pause.stopWhilePaused = {&player, controls.desktop, controls.touch};
+  BindGameUi(gameUi, player, pause, *controls.touch);
 
   auto& managerObject = scene.CreateObject("GameManager");
   auto& manager = managerObject.AddComponent<GameManager>();
@@ -148,17 +168,12 @@ void BuildGame(engine::Scene& scene, const GameStart& start) {
   player.invertLook = settings.invertLook;
   chunkManager.settings = &manager.gameSettings;
   player.setup.inStartup = &manager.isInStartup;
-  player.setup.hotbar = &hotbar;
   manager.textures = blockAtlas;
   // The player takes its stored place once the world's saves are open and
   // before the first chunks are chosen around the camera.
   manager.onWorldOpened = [&player] { player.RestoreFromWorld(); };
 
-  if (options.benchStartup) {
-    auto& bench = scene.CreateObject("Startup Benchmark").AddComponent<StartupBenchmark>();
-    bench.inStartup = &manager.isInStartup;
-    bench.chunkManager = &chunkManager;
-  }
+  if (options.benchStartup) AddStartupBenchmark(scene, "Startup Benchmark", manager.isInStartup, chunkManager);
 }
 
 }  // namespace scenes

@@ -10,9 +10,9 @@
 #include "engine/scene/scene.h"
 #include "player/player_settings.h"
 #include "scenes/scene_list.h"
+#include "scenes/scene_setup.h"
 #include "scenes/world_objects.h"
 #include "stream/chunk_manager.h"
-#include "stream/startup_benchmark.h"
 #include "ui/main_menu.h"
 #include "ui/menu_camera.h"
 #include "ui/menu_layout.h"
@@ -71,6 +71,7 @@ engine::GameObject& BuildHome(engine::GameObject& canvas, MenuScreens& screens, 
   play.onClick.AddListener([&screens] { screens.PlayLatest(); });
   engine::Text& playWorld = engine::CreateLabel(home, "Play World", "", 24);
   playWorld.color = MenuStyle::kDim;
+  playWorld.overflow = engine::TextOverflow::Ellipsis;
   places.playWorld = &RectOf(playWorld);
   screens.playLabel = engine::ButtonLabel(play);
   screens.playWorld = &playWorld;
@@ -96,18 +97,13 @@ void BuildMainMenu(engine::Scene& scene, GameStart& start) {
 
   // The settings screen lives here: a changed cap holds from the next world on.
   scene.runtime().frameCap = PlayerSettings::Load(scene.runtime().prefs()).frameCap;
-  auto& audioObject = scene.CreateObject("AudioManager");
-  auto& audio = audioObject.AddComponent<AudioManager>();
-
-  auto& cameraObject = scene.CreateObject("Main Camera");
-  auto& camera = cameraObject.AddComponent<engine::Camera>();
-  camera.fieldOfView = 60;
-  camera.farClip = 1000;
   // Just above the treetops, looking a little down, so the turn sweeps over
   // hills and trees rather than open sky.
-  cameraObject.transform().localPosition = {8, 88, 8};
-  cameraObject.transform().localRotation = engine::Euler(12, 45, 0);
-  cameraObject.AddComponent<MenuCamera>().rotateSpeed = 10;
+  const CameraAndAudio basics = AddCameraAndAudio(scene, {8, 88, 8});
+  AudioManager& audio = *basics.audio;
+  engine::Camera& camera = *basics.camera;
+  camera.transform().localRotation = engine::Euler(12, 45, 0);
+  camera.gameObject().AddComponent<MenuCamera>().rotateSpeed = 10;
 
   WorldObjects worldObjects = AddWorldObjects(scene, camera, nullptr, false);
   auto& backdropObject = scene.CreateObject("Backdrop");
@@ -120,11 +116,8 @@ void BuildMainMenu(engine::Scene& scene, GameStart& start) {
   worldObjects.chunkManager->settings = &backdrop.gameSettings;
   backdrop.textures = engine::Texture::LoadPng(engine::Assets::Path("textures/blocks.png"));
 
-  if (scene.runtime().options().benchMenu) {
-    auto& bench = scene.CreateObject("Menu Benchmark").AddComponent<StartupBenchmark>();
-    bench.inStartup = &backdrop.isInStartup;
-    bench.chunkManager = worldObjects.chunkManager;
-  }
+  if (scene.runtime().options().benchMenu)
+    AddStartupBenchmark(scene, "Menu Benchmark", backdrop.isInStartup, *worldObjects.chunkManager);
 
   engine::Canvas& canvas = engine::CreateCanvas(scene, "Menu Canvas");
   auto& screens = canvas.gameObject().AddComponent<MenuScreens>();

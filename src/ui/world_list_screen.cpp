@@ -8,6 +8,7 @@
 #include "engine/app/runtime.h"
 #include "engine/gui/gui_factory.h"
 #include "engine/gui/rect_mask.h"
+#include "engine/gui/scroll_rect.h"
 #include "engine/gui/text_field.h"
 #include "engine/input/input.h"
 #include "engine/scene/game_object.h"
@@ -80,92 +81,109 @@ WorldListScreen& WorldListScreen::Create(engine::GameObject& parent) {
   engine::Text& title = engine::CreateLabel(p, "Title", "Worlds", 44, TextAlignment::MiddleLeft);
   RectOf(title).Place({0, 1}, {0, 1}, {40, -20}, {600, 64});
 
-  // The list: a clipped viewport, a drag area to scroll it, the rows' content.
-  engine::GameObject& viewport = scene.CreateObject("World Rows", &p);
+  screen.CreateList(p);
+  screen.CreateActions(p);
+  engine::GameObject& nameDialog = screen.CreateNameDialog(root);
+  engine::GameObject& deleteDialog = screen.CreateDeleteDialog(root);
+  nameDialog.SetActive(false);
+  deleteDialog.SetActive(false);
+  root.SetActive(false);
+  return screen;
+}
+
+void WorldListScreen::CreateList(engine::GameObject& p) {
+  // The list: a clipped viewport that scrolls the rows' content. A finger
+  // that moves on a row is handed to the list, so a scroll never selects.
+  engine::GameObject& viewport = p.scene().CreateObject("World Rows", &p);
   RectOf(viewport).Place({0.5f, 1}, {0.5f, 1}, {0, -96}, {kListWidth, kListHeight});
+  viewport.AddComponent<engine::Image>().color = {0, 0, 0, 0};  // takes presses between the rows
   viewport.AddComponent<engine::RectMask>();
-  engine::DragArea& drag = engine::CreateDragArea(viewport, "World Rows Drag");
-  drag.onDrag.AddListener([&screen](engine::Vec2 d) { screen.Scroll(d.y); });
-  engine::GameObject& content = scene.CreateObject("World Rows Content", &viewport);
+  viewport.AddComponent<engine::ScrollRect>().contentName = "World Rows Content";
+  engine::GameObject& content = p.scene().CreateObject("World Rows Content", &viewport);
   RectOf(content).anchorMin = {0, 1};
   RectOf(content).anchorMax = {1, 1};
   RectOf(content).pivot = {0.5f, 1};
   RectOf(content).sizeDelta = {0, 0};
-  screen.viewport_ = &RectOf(viewport);
-  screen.content_ = &RectOf(content);
-  screen.empty_ = &engine::CreateLabel(viewport, "No Worlds", "No worlds yet. Tap New to make one.", 30);
-  RectOf(*screen.empty_).Stretch();
+  viewport_ = &RectOf(viewport);
+  content_ = &RectOf(content);
+  empty_ = &engine::CreateLabel(viewport, "No Worlds", "No worlds yet. Tap New to make one.", 30);
+  RectOf(*empty_).Stretch();
 
-  screen.message_ = &engine::CreateLabel(p, "World List Message", "", 24, TextAlignment::MiddleCenter);
-  RectOf(*screen.message_).Place({0.5f, 0}, {0.5f, 0}, {0, 112}, {1040, 40});
+  message_ = &engine::CreateLabel(p, "World List Message", "", 24, TextAlignment::MiddleCenter);
+  message_->overflow = engine::TextOverflow::Ellipsis;
+  RectOf(*message_).Place({0.5f, 0}, {0.5f, 0}, {0, 112}, {1040, 40});
+}
 
-  engine::GameObject& bar = scene.CreateObject("World Actions", &p);
+void WorldListScreen::CreateActions(engine::GameObject& p) {
+  engine::GameObject& bar = p.scene().CreateObject("World Actions", &p);
   RectOf(bar).Place({0.5f, 0}, {0.5f, 0}, {0, 24}, {1040, 80});
-  screen.play_ = &ActionButton(bar, "WorldsPlay", "Play", 0, MenuStyle::kPlay);
-  ActionButton(bar, "WorldsNew", "New", 176, MenuStyle::kButton).onClick.AddListener([&screen] { screen.AskNew(); });
-  screen.rename_ = &ActionButton(bar, "WorldsRename", "Rename", 352, MenuStyle::kButton);
-  screen.copy_ = &ActionButton(bar, "WorldsCopy", "Copy", 528, MenuStyle::kButton);
-  screen.delete_ = &ActionButton(bar, "WorldsDelete", "Delete", 704, MenuStyle::kDanger);
-  ActionButton(bar, "WorldsBack", "Back", 880, MenuStyle::kButton).onClick.AddListener([&screen] {
-    if (screen.onBack) screen.onBack();
+  play_ = &ActionButton(bar, "WorldsPlay", "Play", 0, MenuStyle::kPlay);
+  ActionButton(bar, "WorldsNew", "New", 176, MenuStyle::kButton).onClick.AddListener([this] { AskNew(); });
+  rename_ = &ActionButton(bar, "WorldsRename", "Rename", 352, MenuStyle::kButton);
+  copy_ = &ActionButton(bar, "WorldsCopy", "Copy", 528, MenuStyle::kButton);
+  delete_ = &ActionButton(bar, "WorldsDelete", "Delete", 704, MenuStyle::kDanger);
+  ActionButton(bar, "WorldsBack", "Back", 880, MenuStyle::kButton).onClick.AddListener([this] {
+    if (onBack) onBack();
   });
-  screen.play_->onClick.AddListener([&screen] { screen.Play(); });
-  screen.rename_->onClick.AddListener([&screen] { screen.AskRename(); });
-  screen.copy_->onClick.AddListener([&screen] { screen.AskCopy(); });
-  screen.delete_->onClick.AddListener([&screen] { screen.AskDelete(); });
+  play_->onClick.AddListener([this] { Play(); });
+  rename_->onClick.AddListener([this] { AskRename(); });
+  copy_->onClick.AddListener([this] { AskCopy(); });
+  delete_->onClick.AddListener([this] { AskDelete(); });
+}
 
+engine::GameObject& WorldListScreen::CreateNameDialog(engine::GameObject& root) {
   // The name dialog, over a dimmed screen that takes every press.
   engine::Image& nameShade = engine::CreateImage(root, "Name Dialog", MenuStyle::kShade);
   RectOf(nameShade).Stretch();
   engine::Image& namePanel = engine::CreatePanel(nameShade.gameObject(), "Name Panel", MenuStyle::kDialog);
   RectOf(namePanel).sizeDelta = {720, 420};
   engine::GameObject& np = namePanel.gameObject();
-  screen.nameTitle_ = &engine::CreateLabel(np, "Name Title", "New world", 34);
-  RectOf(*screen.nameTitle_).Place({0.5f, 1}, {0.5f, 1}, {0, -20}, {660, 56});
-  screen.nameField_ = &engine::CreateTextField(np, "NameField", "World name");
-  RectOf(*screen.nameField_).Place({0.5f, 1}, {0.5f, 1}, {0, -92}, {620, 72});
-  screen.nameField_->maxBytes = 64;
-  screen.seedField_ = &engine::CreateTextField(np, "SeedField", "Seed (empty: random)");
-  RectOf(*screen.seedField_).Place({0.5f, 1}, {0.5f, 1}, {0, -180}, {620, 72});
-  screen.nameField_->onSubmit.AddListener([&screen](const std::string&) {
-    if (screen.seedField_->gameObject().activeSelf()) screen.seedField_->BeginEdit();
-    else screen.ConfirmDialog();
+  nameTitle_ = &engine::CreateLabel(np, "Name Title", "New world", 34);
+  nameTitle_->overflow = engine::TextOverflow::Ellipsis;
+  RectOf(*nameTitle_).Place({0.5f, 1}, {0.5f, 1}, {0, -20}, {660, 56});
+  nameField_ = &engine::CreateTextField(np, "NameField", "World name");
+  RectOf(*nameField_).Place({0.5f, 1}, {0.5f, 1}, {0, -92}, {620, 72});
+  nameField_->maxBytes = 64;
+  seedField_ = &engine::CreateTextField(np, "SeedField", "Seed (empty: random)");
+  RectOf(*seedField_).Place({0.5f, 1}, {0.5f, 1}, {0, -180}, {620, 72});
+  nameField_->onSubmit.AddListener([this](const std::string&) {
+    if (seedField_->gameObject().activeSelf()) seedField_->BeginEdit();
+    else ConfirmDialog();
   });
-  screen.seedField_->onSubmit.AddListener([&screen](const std::string&) { screen.ConfirmDialog(); });
-  screen.nameError_ = &engine::CreateLabel(np, "Name Error", "", 22);
-  screen.nameError_->color = MenuStyle::kError;
-  screen.nameError_->wrap = true;
-  RectOf(*screen.nameError_).Place({0.5f, 0}, {0.5f, 0}, {0, 104}, {660, 60});
+  seedField_->onSubmit.AddListener([this](const std::string&) { ConfirmDialog(); });
+  nameError_ = &engine::CreateLabel(np, "Name Error", "", 22);
+  nameError_->color = MenuStyle::kError;
+  nameError_->wrap = true;
+  RectOf(*nameError_).Place({0.5f, 0}, {0.5f, 0}, {0, 104}, {660, 60});
   engine::Button& ok = engine::CreateButton(np, "DialogOK", "OK", 28);
   RectOf(ok).Place({0.5f, 0}, {1, 0}, {-12, 24}, {220, 72});
   ok.gameObject().GetComponent<engine::Image>()->color = MenuStyle::kPlay;
-  ok.onClick.AddListener([&screen] { screen.ConfirmDialog(); });
+  ok.onClick.AddListener([this] { ConfirmDialog(); });
   engine::Button& cancel = engine::CreateButton(np, "DialogCancel", "Cancel", 28);
   RectOf(cancel).Place({0.5f, 0}, {0, 0}, {12, 24}, {220, 72});
-  cancel.onClick.AddListener([&screen] { screen.CancelDialog(); });
-  screen.nameDialog_ = &nameShade.gameObject();
+  cancel.onClick.AddListener([this] { CancelDialog(); });
+  nameDialog_ = &nameShade.gameObject();
+  return *nameDialog_;
+}
 
+engine::GameObject& WorldListScreen::CreateDeleteDialog(engine::GameObject& root) {
   // The delete question.
   engine::Image& confirmShade = engine::CreateImage(root, "Delete Dialog", MenuStyle::kShade);
   RectOf(confirmShade).Stretch();
   engine::Image& confirmPanel = engine::CreatePanel(confirmShade.gameObject(), "Delete Panel", MenuStyle::kDialog);
   RectOf(confirmPanel).sizeDelta = {720, 300};
-  screen.confirmText_ = &engine::CreateLabel(confirmPanel.gameObject(), "Delete Question", "", 30);
-  screen.confirmText_->wrap = true;
-  RectOf(*screen.confirmText_).Place({0.5f, 1}, {0.5f, 1}, {0, -24}, {660, 150});
+  confirmText_ = &engine::CreateLabel(confirmPanel.gameObject(), "Delete Question", "", 30);
+  confirmText_->wrap = true;
+  RectOf(*confirmText_).Place({0.5f, 1}, {0.5f, 1}, {0, -24}, {660, 150});
   engine::Button& yes = engine::CreateButton(confirmPanel.gameObject(), "ConfirmDelete", "Delete", 28);
   RectOf(yes).Place({0.5f, 0}, {1, 0}, {-12, 24}, {220, 72});
   yes.gameObject().GetComponent<engine::Image>()->color = MenuStyle::kDanger;
-  yes.onClick.AddListener([&screen] { screen.ConfirmDialog(); });
+  yes.onClick.AddListener([this] { ConfirmDialog(); });
   engine::Button& no = engine::CreateButton(confirmPanel.gameObject(), "ConfirmCancel", "Keep it", 28);
   RectOf(no).Place({0.5f, 0}, {0, 0}, {12, 24}, {220, 72});
-  no.onClick.AddListener([&screen] { screen.CancelDialog(); });
-  screen.confirmDialog_ = &confirmShade.gameObject();
-
-  nameShade.gameObject().SetActive(false);
-  confirmShade.gameObject().SetActive(false);
-  root.SetActive(false);
-  return screen;
+  no.onClick.AddListener([this] { CancelDialog(); });
+  confirmDialog_ = &confirmShade.gameObject();
+  return *confirmDialog_;
 }
 
 void WorldListScreen::FitRow(engine::GameObject& row) const {
@@ -257,10 +275,6 @@ void WorldListScreen::Refresh() {
     engine::Image& look = engine::CreatePanel(content_->gameObject(), fmt::format("WorldRow{}", i),
                                               e.name == selected_ ? MenuStyle::kSelected : MenuStyle::kRow);
     engine::Button& row = look.gameObject().AddComponent<engine::Button>();
-    // Rows let presses through to the drag area behind, so a list scrolls
-    // from wherever the finger starts.
-    row.pointerMode = engine::PointerMode::Pass;
-    look.pointerMode = engine::PointerMode::Pass;
     // Rows follow the list's width; the name leaves room for the damaged
     // mark at the right.
     engine::RectTransform& rr = RectOf(row);
@@ -270,10 +284,12 @@ void WorldListScreen::Refresh() {
     rr.anchoredPosition = {0, -float(i) * (kRowHeight + kRowGap)};
     rr.sizeDelta = {-8, kRowHeight};
     engine::Text& title = engine::CreateLabel(row.gameObject(), "World Name", e.name, 30, TextAlignment::MiddleLeft);
+    title.overflow = engine::TextOverflow::Ellipsis;
     RectOf(title).Stretch(24, kRowHeight - 50, e.damaged ? 24 + 200 : 24, 6);
     engine::Text& details = engine::CreateLabel(row.gameObject(), "World Details", Details(e, now), 21,
                                                 TextAlignment::MiddleLeft);
     details.color = MenuStyle::kDim;
+    details.overflow = engine::TextOverflow::Ellipsis;
     RectOf(details).Stretch(24, 6, 24, kRowHeight - 40);
     if (e.damaged) {
       engine::Text& mark = engine::CreateLabel(row.gameObject(), "World Damaged", "Damaged", 24,
@@ -283,6 +299,7 @@ void WorldListScreen::Refresh() {
       engine::Text& why = engine::CreateLabel(row.gameObject(), "World Problem", e.problem, 18,
                                               TextAlignment::MiddleRight);
       why.color = MenuStyle::kError;
+      why.overflow = engine::TextOverflow::Ellipsis;
       RectOf(why).Place({1, 0}, {1, 0}, {-24, 6}, {420, 34});
     }
     FitRow(row.gameObject());
@@ -307,8 +324,7 @@ void WorldListScreen::Select(const std::string& name) {
 
 void WorldListScreen::Scroll(float dy) {
   float most = std::max(0.0f, content_->sizeDelta.y - listHeight_);
-  scroll_ = std::clamp(scroll_ + dy, 0.0f, most);
-  content_->anchoredPosition = {0, scroll_};
+  content_->anchoredPosition = {0, std::clamp(content_->anchoredPosition.y + dy, 0.0f, most)};
 }
 
 void WorldListScreen::UpdateButtons() {
@@ -386,7 +402,8 @@ void WorldListScreen::ConfirmDialog() {
       CloseDialogs();
       ShowMessage(r.message, true);
     } else {
-      nameError_->text = r.message;  // the dialog stays open to mend the name
+      nameError_->text = r.message;  // the dialog stays open to mend the name,
+      nameField_->BeginEdit();         // with the keyboard up for it
     }
     return;
   }

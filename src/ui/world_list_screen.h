@@ -1,8 +1,9 @@
 #pragma once
 // The main menu's list of worlds: one row per world, newest first, with its
 // name, seed, size on disk, when it was last played and a mark when it is
-// damaged; a tap selects a row, a drag scrolls the list. Below it: play the
-// selected world, make a new one, rename, copy or delete the selected one
+// damaged; a tap selects a row, a drag scrolls the list and selects nothing.
+// Below it: play the selected world, make a new one, rename, copy or delete
+// the selected one
 // (delete asks first). New, rename and copy ask for a name (and, for a new
 // world, an optional seed) in a dialog whose fields take the keyboard or the
 // phone's on-screen keyboard; the name offered there is selected, so typing
@@ -76,6 +77,12 @@ class WorldListScreen : public engine::Behaviour<WorldListScreen> {
   void Update() override;  // Escape closes a dialog, or goes back
 
  private:
+  // The parts Create makes, in this order: the scrolled list and its message,
+  // the action bar, the name dialog, the delete question (both hidden).
+  void CreateList(engine::GameObject& panel);
+  void CreateActions(engine::GameObject& panel);
+  engine::GameObject& CreateNameDialog(engine::GameObject& root);
+  engine::GameObject& CreateDeleteDialog(engine::GameObject& root);
   enum class Asking { Nothing, New, Rename, Copy, Delete };
   void ShowMessage(const std::string& text, bool error);
   void OpenNameDialog(Asking what, const std::string& title, const std::string& name);
@@ -87,7 +94,6 @@ class WorldListScreen : public engine::Behaviour<WorldListScreen> {
   std::unique_ptr<WorldList> worlds_;
   std::string selected_;
   Asking asking_ = Asking::Nothing;
-  float scroll_ = 0;
 
   engine::RectTransform* content_ = nullptr;
   engine::RectTransform* viewport_ = nullptr;

@@ -4,6 +4,7 @@
 // storage and meshing walk, the floor division from world cells to chunks, and
 // the block type that means "nothing here". Every folder may read it.
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 #include "engine/math/int2.h"
@@ -36,11 +37,21 @@ constexpr int CellIndex(int x, int y, int z) { return (x * kSizeY + y) * kSizeZ 
 // Per-column tables (highest non-air block, spots taken), [x][z].
 constexpr int ColumnIndex(int x, int z) { return x * kSizeZ + z; }
 
-// World cell to chunk and local cell. Floor division (towards minus infinity),
-// so cell -1 lies in chunk -1 at local 15, not in chunk 0: right shifts of
-// negative numbers are arithmetic in C++20.
+// World cell to chunk and local cell: the one rule every folder uses. Floor
+// division (towards minus infinity), so cell -1 lies in chunk -1 at local 15,
+// not in chunk 0: right shifts of negative numbers are arithmetic in C++20.
 constexpr int32_t FloorDiv(int32_t cell) { return cell >> kSideShift; }
 constexpr int32_t FloorMod(int32_t cell) { return cell & kSideMask; }
+
+// The cell holding a world coordinate: its floor, so -0.5 lies in cell -1
+// (and so in chunk -1), not in cell 0. Coordinates beyond the world's reach
+// (and NaN, as the lowest) clamp to +-2^30, so the result is always defined.
+inline int32_t CellOf(float coordinate) {
+  constexpr double kLimit = 1 << 30;
+  const double floored = std::floor(double(coordinate));
+  if (!(floored > -kLimit)) return -(1 << 30);
+  return int32_t(floored < kLimit ? floored : kLimit);
+}
 
 // Chunk positions are (x, z); front is +z, right is +x.
 inline constexpr engine::Int2 kFront{0, 1};

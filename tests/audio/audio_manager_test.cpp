@@ -116,13 +116,17 @@ TEST(AudioManager, TheGamesOwnFoldersFillEveryList) {
   s.app->runtime().sound().files().setRoots(engine::SoundFiles::DefaultRoots());
   s.Load();
   const auto& m = s.audio->music;
-  EXPECT_EQ(m.game.clips.size(), 3u) << "the creative tracks are taken out of the game list";
+  EXPECT_EQ(m.game.clips.size(), 5u) << "the creative tracks are taken out of the game list";
   EXPECT_EQ(m.game.creative.clips.size(), 2u);
-  EXPECT_EQ(m.menu.clips.size(), 2u);
+  EXPECT_EQ(m.menu.clips.size(), 3u);
   for (auto& c : m.game.clips)
     EXPECT_EQ(std::count(m.game.creative.clips.begin(), m.game.creative.clips.end(), c), 0);
   for (auto* list : {&s.audio->dig.stone, &s.audio->dig.wood, &s.audio->dig.gravel, &s.audio->dig.grass})
     EXPECT_EQ(list->size(), 4u);
+  for (auto* list : {&s.audio->step.stone, &s.audio->step.wood, &s.audio->step.gravel, &s.audio->step.grass})
+    EXPECT_EQ(list->size(), 4u) << "footsteps of every kind";
+  for (auto* list : {&s.audio->place.stone, &s.audio->place.wood, &s.audio->place.gravel, &s.audio->place.grass})
+    EXPECT_EQ(list->size(), 3u) << "place sounds of every kind";
 }
 
 TEST(AudioManager, APlaylistChangeFadesOverASecondThenStartsTheNewFirstEntry) {

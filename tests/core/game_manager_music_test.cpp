@@ -1,5 +1,6 @@
 // The game manager's music rule over a real game scene (headless, a short
-// render distance): the menu list while the world loads, the game list after.
+// render distance): no track starts while the world loads (the menu's music
+// fades out over that time), the game list once it is shown.
 #include <gtest/gtest.h>
 
 #include "audio/audio_manager.h"
@@ -56,18 +57,19 @@ struct GameScene {
   }
 };
 
-TEST(GameManagerMusic, AnEmptyPlaylistIsSetAgainInEveryFrame) {
+TEST(GameManagerMusic, AnEmptyPlaylistIsSetAgainInEveryFrameAfterLoading) {
   GameScene g(false);
   g.RunPastStartup(5);
   auto* audio = AudioManager::instance;
   ASSERT_TRUE(audio->ready);
   int startup = 0, running = 0;
   for (const auto& s : g.probe->seen) {
-    EXPECT_TRUE(s.forced) << "set again in this frame";
     if (s.startup) {
-      EXPECT_EQ(s.playlist, &audio->music.menu.clips);
+      EXPECT_EQ(s.playlist, nullptr) << "nothing is asked for while the world loads";
+      EXPECT_FALSE(s.forced);
       ++startup;
     } else {
+      EXPECT_TRUE(s.forced) << "set again in this frame";
       EXPECT_EQ(s.playlist, &audio->music.game.clips);
       ++running;
     }
@@ -76,38 +78,27 @@ TEST(GameManagerMusic, AnEmptyPlaylistIsSetAgainInEveryFrame) {
   EXPECT_GE(running, 5);
 }
 
-TEST(GameManagerMusic, TheMenuMusicPlaysWhileLoadingAndTheGameMusicAfter) {
+TEST(GameManagerMusic, NoTrackStartsWhileLoadingAndTheGameMusicComesWithTheWorld) {
   GameScene g(true);
   auto* audio = AudioManager::instance;
   ASSERT_NE(audio, nullptr);
-  g.app->Frame();
-  for (int i = 0; i < 20000 && GameManager::instance->isInStartup && !(audio->musicSource() && audio->musicSource()->isPlaying()); ++i)
+  int loadingFrames = 0;
+  auto loading = [] { return !GameManager::instance || GameManager::instance->isInStartup; };
+  for (int i = 0; i < 20000 && loading(); ++i, ++loadingFrames) {
     g.app->Frame();
-  if (!GameManager::instance->isInStartup) GTEST_SKIP() << "startup ended before the loader; nothing to see";
-  ASSERT_TRUE(audio->musicSource()->isPlaying());
-  auto& menu = audio->music.menu.clips;
-  EXPECT_NE(std::find(menu.begin(), menu.end(), audio->musicSource()->clip()), menu.end());
-  size_t from = g.probe->seen.size();
-  g.RunPastStartup(90);
-  bool sawEnd = false;
-  for (size_t i = from; i < g.probe->seen.size(); ++i) {
-    const auto& s = g.probe->seen[i];
-    if (s.startup) {
-      EXPECT_EQ(s.playlist, &menu) << "a non-empty menu list stays during startup";
-      EXPECT_FALSE(s.forced);
-    } else if (!sawEnd) {
-      sawEnd = true;
-      EXPECT_EQ(s.playlist, &audio->music.game.clips) << "replaced in the frame startup ends";
-      EXPECT_TRUE(s.forced);
-    } else {
-      EXPECT_EQ(s.playlist, &audio->music.game.clips);
+    if (loading()) {
+      EXPECT_FALSE(audio->musicSource() && audio->musicSource()->isPlaying()) << "frame " << i;
     }
   }
-  EXPECT_TRUE(sawEnd);
+  EXPECT_GE(loadingFrames, 2);
+  size_t from = g.probe->seen.size();
+  g.RunPastStartup(3);
+  ASSERT_GT(g.probe->seen.size(), from);
+  EXPECT_EQ(g.probe->seen.back().playlist, &audio->music.game.clips);
   auto& game = audio->music.game.clips;
-  EXPECT_NE(std::find(game.begin(), game.end(), audio->musicSource()->clip()), game.end())
-      << "after the fade a game track plays";
-  EXPECT_TRUE(audio->musicSource()->isPlaying());
+  ASSERT_NE(audio->musicSource(), nullptr);
+  EXPECT_TRUE(audio->musicSource()->isPlaying()) << "the game's music starts with the world, without a pause";
+  EXPECT_NE(std::find(game.begin(), game.end(), audio->musicSource()->clip()), game.end());
 }
 
 }  // namespace

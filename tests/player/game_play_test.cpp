@@ -134,7 +134,8 @@ TEST_F(GamePlayTest, LandsBuildsDigsAndFindsItAllAgain) {
     ASSERT_FALSE(removed == placed);
     Click(engine::MouseButton::Left);
     EXPECT_EQ(world.GetBlock(removed.x, removed.y, removed.z), BlockTypes::AIR);
-    EXPECT_GE(log.CountContaining("Playing sound of type"), 2);
+    EXPECT_EQ(log.CountContaining("Playing place sound of type Stone"), 1) << "glowstone sounds as stone";
+    EXPECT_GE(log.CountContaining("Playing sound of type"), 1);
     Settle();
     app->app->Quit();
     app.reset();

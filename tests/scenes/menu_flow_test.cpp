@@ -194,12 +194,14 @@ TEST_F(MenuFlowTest, ADamagedWorldIsMarkedAndARefreshLeavesIt) {
   EXPECT_EQ(engine::Files::ReadAll(Saves() + "Torn/Info.json"), "{\"na");
 }
 
-TEST_F(MenuFlowTest, ALongListScrollsByDraggingAndStopsAtItsEnds) {
+TEST_F(MenuFlowTest, ALongListScrollsByDraggingStopsAtItsEndsAndSelectsOnlyOnATap) {
   fs::create_directories(Saves());
   WorldList maker(Saves().substr(0, Saves().size() - 1));
   for (int i = 0; i < 9; ++i) ASSERT_TRUE(maker.Create("World " + std::to_string(i), std::to_string(i + 1)));
   Open();
   Tap("WorldsButton");
+  const std::string chosen = List().selected();
+  ASSERT_FALSE(chosen.empty());
   engine::RectTransform& content = engine::RectOf(*app->scene().Find("World Rows Content"));
   engine::Vec2 row;
   ASSERT_TRUE(app->runtime().gui().FindControlCenter("WorldRow1", row));
@@ -218,6 +220,23 @@ TEST_F(MenuFlowTest, ALongListScrollsByDraggingAndStopsAtItsEnds) {
     app->Frame(kFrame, [row, i](Input& in) { in.TouchMove(3, {row.x, row.y + 100.0f * float(i)}); });
   app->Frame(kFrame, [](Input& in) { in.TouchUp(3); });
   EXPECT_FLOAT_EQ(content.anchoredPosition.y, 0);
+  // A short drag: the row follows the finger, which lifts over it again.
+  ASSERT_TRUE(app->runtime().gui().FindControlCenter("WorldRow2", row));
+  app->Frame(kFrame, [row](Input& in) { in.TouchDown(3, row); });
+  for (int i = 1; i <= 4; ++i)
+    app->Frame(kFrame, [row, i](Input& in) { in.TouchMove(3, {row.x, row.y - 15.0f * float(i)}); });
+  app->Frame(kFrame, [](Input& in) { in.TouchUp(3); });
+  EXPECT_GT(content.anchoredPosition.y, 0);
+  // No drag selected the row it started on; Delete asks about the chosen world.
+  EXPECT_EQ(List().selected(), chosen);
+  Tap("WorldsDelete");
+  EXPECT_NE(Text("Delete Question").find(chosen), std::string::npos) << Text("Delete Question");
+  Tap("ConfirmCancel");
+  // A tap does select.
+  const std::string second = app->scene().Find("WorldRow1")->FindInChildren("World Name")->GetComponent<engine::Text>()->text;
+  ASSERT_NE(second, chosen);
+  Tap("WorldRow1");
+  EXPECT_EQ(List().selected(), second);
 }
 
 TEST_F(MenuFlowTest, SettingsAreStoredAsTheyChange) {

@@ -1,6 +1,6 @@
 // What a player hears from the start: the menu music in the main menu, then,
-// in the game scene, the menu list while the world loads and the game list
-// once it is shown. Headless (voices keep time without a device).
+// in the game scene, the game list once the world is shown (the menu's track
+// fades out while it loads). Headless (voices keep time without a device).
 #include <gtest/gtest.h>
 
 #include <algorithm>

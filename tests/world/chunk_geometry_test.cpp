@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <utility>
 #include <vector>
@@ -22,9 +23,28 @@ TEST(ChunkGeometryTest, FloorDivisionPutsNegativeCellsInTheChunkBelow) {
     EXPECT_EQ(chunk::FloorDiv(c.cell), c.chunk) << c.cell;
     EXPECT_EQ(chunk::FloorMod(c.cell), c.local) << c.cell;
     EXPECT_EQ(chunk::FloorDiv(c.cell) * chunk::kSizeX + chunk::FloorMod(c.cell), c.cell);
-    // The world facade maps cells the same way within its float range.
+    // The world facade maps cells by the same rule.
     EXPECT_EQ(World::ChunkPositionOf(c.cell, -c.cell), Int2(c.chunk, chunk::FloorDiv(-c.cell))) << c.cell;
   }
+  // Beyond 2^24 a float no longer holds every cell: a mapping through floats
+  // would put the last cell of a chunk into the next one.
+  const int32_t far = (1 << 24) + 15;
+  EXPECT_EQ(World::ChunkPositionOf(far, -far), Int2(1 << 20, -(1 << 20) - 1));
+  EXPECT_EQ(World::LocalCellOf(far, 3, -far), engine::Int3(15, 3, 1));
+}
+
+TEST(ChunkGeometryTest, ACoordinateLiesInTheCellOfItsFloor) {
+  const struct {
+    float coordinate;
+    int32_t cell, chunk;
+  } cases[] = {{-0.5f, -1, -1}, {-0.0f, 0, 0},   {0.5f, 0, 0},    {-16.0f, -16, -1}, {-16.5f, -17, -2},
+               {-17.0f, -17, -2}, {15.99f, 15, 0}, {16.0f, 16, 1}, {1e12f, 1 << 30, 1 << 26},
+               {-1e12f, -(1 << 30), -(1 << 26)}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(chunk::CellOf(c.coordinate), c.cell) << c.coordinate;
+    EXPECT_EQ(chunk::FloorDiv(chunk::CellOf(c.coordinate)), c.chunk) << c.coordinate;
+  }
+  EXPECT_EQ(chunk::CellOf(std::nanf("")), -(1 << 30)) << "no coordinate: a defined cell";
 }
 
 TEST(ChunkGeometryTest, CellIndexVisitsEveryBlockOnceWithZFastest) {

@@ -5,27 +5,60 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "loudness.h"
 #include "synth.h"
 
 namespace soundgen {
 
 const std::vector<TrackPlan>& TrackPlans() {
+  using L = Lead;
+  using S = Scale;
   static const std::vector<TrackPlan> plans = {
-      {"Audio/music/game/meadow_morning.ogg", 62, false, 68, {0, 4, 5, 3}, {3, 0, 4, 5}, 11, 0, 0.55, 0.5},
-      {"Audio/music/game/quiet_ridge.ogg", 65, false, 64, {0, 5, 3, 4}, {1, 4, 0, 5}, 23, 1, 0.45, 0.35},
-      {"Audio/music/game/lantern_light.ogg", 57, true, 70, {0, 5, 2, 6}, {3, 0, 5, 6}, 37, 2, 0.5, 0.45},
-      {"Audio/music/game/creative/clay_and_sky.ogg", 67, false, 76, {0, 2, 3, 4}, {5, 3, 0, 4}, 41, 0, 0.65, 0.8},
-      {"Audio/music/game/creative/drifting_blocks.ogg", 63, false, 72, {0, 3, 5, 4}, {3, 4, 2, 5}, 53, 1, 0.6, 0.7},
-      {"Audio/music/menu/first_light.ogg", 60, false, 60, {0, 3, 0, 3}, {5, 3, 0, 4}, 67, 0, 0.3, 0.2},
-      {"Audio/music/menu/harbour_evening.ogg", 64, true, 62, {0, 5, 2, 6}, {5, 6, 0, 0}, 79, 1, 0.35, 0.25},
+      // Game: a music box over harp, a waltz on a nylon string, a light marimba
+      // over a walking bass, a warm pad with an electric piano and a bass
+      // walk, a breathy flute in a wide room.
+      {"Audio/music/game/meadow_morning.ogg", 62, S::Major, 84, 4, {0, 4, 5, 3}, {3, 0, 4, 4}, 11, L::MusicBox, 1,
+       Arp::Harp, PadColour::Airy, BassLine::Held, 0.55, {0.78, 0.5, 0.22f}, "I2 A8 B8 A8 D8 O4"},
+      {"Audio/music/game/quiet_ridge.ogg", 53, S::Major, 66, 3, {0, 3, 4, 0}, {5, 3, 1, 4}, 23, L::Guitar, 1, Arp::None,
+       PadColour::Warm, BassLine::Pulse, 0.45, {0.7, 0.3, 0.14f}, "A8 A8 B8 A8 C4 A8 O2"},
+      {"Audio/music/game/lantern_light.ogg", 57, S::Dorian, 100, 4, {0, 3, 0, 3}, {6, 3, 4, 0}, 37, L::Marimba, 1,
+       Arp::Harp, PadColour::Reed, BassLine::Walk, 0.7, {0.8, 0.4, 0.2f}, "I4 A8 A8 B8 C8 A8 O2"},
+      {"Audio/music/game/river_stones.ogg", 55, S::Major, 76, 4, {0, 5, 1, 4}, {3, 4, 2, 5}, 43, L::EPiano, 1,
+       Arp::None, PadColour::Warm, BassLine::Walk, 0.5, {0.86, 0.45, 0.3f}, "I4 A8 B8 C4 B8 A8 O4"},
+      {"Audio/music/game/hollow_oak.ogg", 64, S::Minor, 88, 3, {0, 5, 3, 4}, {2, 6, 0, 4}, 47, L::Flute, 0, Arp::Harp,
+       PadColour::Airy, BassLine::Held, 0.5, {0.84, 0.6, 0.28f}, "I2 A8 B8 A8 B8 D8 O2"},
+      // Creative: a bright glass bell over arpeggios, an electric-piano waltz.
+      {"Audio/music/game/creative/clay_and_sky.ogg", 60, S::Lydian, 104, 4, {0, 1, 0, 1}, {3, 4, 5, 4}, 41, L::Glass, 1,
+       Arp::Harp, PadColour::Airy, BassLine::Pulse, 0.65, {0.82, 0.5, 0.24f}, "I4 A8 D8 B8 A8 O4"},
+      {"Audio/music/game/creative/drifting_blocks.ogg", 63, S::Major, 72, 3, {0, 4, 5, 3}, {1, 4, 0, 5}, 53, L::EPiano,
+       0, Arp::MusicBox, PadColour::Reed, BassLine::Held, 0.6, {0.8, 0.5, 0.22f}, "A8 B8 A8 C8 A8 O2"},
+      // Menu: a slow music box in a hall, a guitar at dusk, a marimba waltz.
+      {"Audio/music/menu/first_light.ogg", 60, S::Major, 60, 4, {0, 3, 0, 3}, {5, 3, 0, 4}, 67, L::MusicBox, 1,
+       Arp::None, PadColour::Airy, BassLine::Held, 0.3, {0.9, 0.5, 0.34f}, "I4 A8 B8 A8 O4"},
+      {"Audio/music/menu/harbour_evening.ogg", 52, S::Minor, 70, 4, {0, 5, 2, 6}, {5, 6, 0, 0}, 79, L::Guitar, 1,
+       Arp::Harp, PadColour::Warm, BassLine::Held, 0.35, {0.86, 0.55, 0.3f}, "I2 A8 C4 B8 A8 O4"},
+      {"Audio/music/menu/paper_lanterns.ogg", 58, S::Mixolydian, 80, 3, {0, 6, 3, 0}, {4, 3, 6, 4}, 83, L::Marimba, 1,
+       Arp::None, PadColour::Warm, BassLine::Walk, 0.55, {0.8, 0.4, 0.22f}, "I4 A8 A8 B8 A8 O4"},
   };
   return plans;
 }
 
 namespace {
 
-constexpr int kMajor[7] = {0, 2, 4, 5, 7, 9, 11};
-constexpr int kMinor[7] = {0, 2, 3, 5, 7, 8, 10};
+const int* Steps(Scale s) {
+  static constexpr int kMajor[7] = {0, 2, 4, 5, 7, 9, 11};
+  static constexpr int kMinor[7] = {0, 2, 3, 5, 7, 8, 10};
+  static constexpr int kDorian[7] = {0, 2, 3, 5, 7, 9, 10};
+  static constexpr int kMixolydian[7] = {0, 2, 4, 5, 7, 9, 10};
+  static constexpr int kLydian[7] = {0, 2, 4, 6, 7, 9, 11};
+  switch (s) {
+    case Scale::Minor: return kMinor;
+    case Scale::Dorian: return kDorian;
+    case Scale::Mixolydian: return kMixolydian;
+    case Scale::Lydian: return kLydian;
+    default: return kMajor;
+  }
+}
 
 struct Key {
   int root;
@@ -49,114 +82,15 @@ int NearestChordTone(int scaleIndex, int degree, int lo, int hi) {
   return scaleIndex;
 }
 
-struct Note {
-  double start;  // seconds
-  double length;
-  int midi;
-  float velocity;
-};
-
-// --- voices -----------------------------------------------------------------
-
-const WaveTable& PadWave() {
-  // Soft, slightly hollow: the odd harmonics a little stronger, all falling fast.
-  static const WaveTable w({1.0, 0.32, 0.3, 0.12, 0.1, 0.05, 0.045, 0.02, 0.015, 0.01});
-  return w;
-}
-
-void Pad(Stereo& bus, const std::vector<int>& notes, double start, double length, float level, Rng& rng) {
-  const double rate = bus.rate, attack = 1.4, release = 1.8;
-  const size_t from = size_t(start * rate), count = size_t((length + release) * rate);
-  for (size_t v = 0; v < notes.size(); ++v) {
-    for (int layer = 0; layer < 2; ++layer) {
-      const double cents = layer == 0 ? -4.0 : 4.0;
-      const double hz = MidiToHz(notes[v] + cents / 100.0);
-      const float pan = (layer == 0 ? -0.45f : 0.45f) + float(v) * 0.05f - 0.08f;
-      double phase = rng.Unit();
-      const double lfoRate = 0.11 + 0.03 * double(v), lfoPhase = rng.Unit() * 2 * kPi;
-      for (size_t n = 0; n < count; ++n) {
-        double t = double(n) / rate;
-        double env = t < attack ? 0.5 - 0.5 * std::cos(kPi * t / attack) : 1.0;
-        if (t > length) env *= std::exp(-(t - length) / (release / 3.0));
-        double lfo = 1.0 - 0.12 * (0.5 + 0.5 * std::sin(2 * kPi * lfoRate * t + lfoPhase));
-        bus.Add(from + n, PadWave().At(phase) * float(env * lfo) * level, pan);
-        phase += hz / rate;
-      }
-    }
-  }
-}
-
-void Bell(Stereo& bus, const Note& note, int colour, float pan) {
-  // Two-operator FM: a carrier and a modulator whose depth dies away faster
-  // than the tone, so the strike is bright and the ring is pure.
-  static const double kRatio[3] = {3.5, 1.0, 4.0};
-  static const double kIndex[3] = {1.6, 1.9, 1.2};
-  static const double kDecay[3] = {1.6, 1.1, 0.55};
-  static const double kIndexDecay[3] = {0.35, 0.5, 0.08};
-  const double rate = bus.rate, hz = MidiToHz(note.midi);
-  const double ring = std::max(note.length + 0.5, kDecay[colour] * 3.5);
-  const size_t from = size_t(note.start * rate), count = size_t(ring * rate);
-  double cPhase = 0, mPhase = 0;
-  for (size_t n = 0; n < count; ++n) {
-    double t = double(n) / rate;
-    double env = std::min(1.0, t / 0.004) * std::exp(-t / kDecay[colour]);
-    if (t > ring - 0.3) env *= std::max(0.0, (ring - t) / 0.3);
-    double index = kIndex[colour] * (0.25 + 0.75 * std::exp(-t / kIndexDecay[colour]));
-    float mod = Sine().At(mPhase) * float(index);
-    float v = Sine().At(cPhase + mod / (2 * kPi));
-    bus.Add(from + n, v * float(env) * note.velocity, pan);
-    cPhase += hz / rate;
-    mPhase += hz * kRatio[colour] / rate;
-  }
-}
-
-void Pluck(Stereo& bus, const Note& note, float pan, Rng& rng) {
-  // A plucked string (Karplus-Strong) with a soft, low-passed pluck.
-  const double rate = bus.rate, hz = MidiToHz(note.midi);
-  const size_t period = std::max<size_t>(2, size_t(std::lround(rate / hz - 0.5)));
-  std::vector<float> line(period);
-  Biquad soften = Biquad::LowPass(hz * 4, 0.7, rate);
-  for (float& x : line) x = soften.Process(float(rng.Noise()));
-  float peak = 0;
-  for (float x : line) peak = std::max(peak, std::abs(x));
-  for (float& x : line) x /= peak > 0 ? peak : 1.0f;  // the same strength at every pitch
-  const double ring = 2.2;
-  const size_t from = size_t(note.start * rate), count = size_t(ring * rate);
-  const float loss = float(std::pow(0.001, 1.0 / (ring * hz)));  // -60 dB over the ring
-  size_t at = 0;
-  for (size_t n = 0; n < count; ++n) {
-    size_t next = at + 1 == period ? 0 : at + 1;
-    float out = line[at];
-    line[at] = 0.5f * (line[at] + line[next]) * loss;
-    at = next;
-    double t = double(n) / rate;
-    float fade = t > ring - 0.2 ? float((ring - t) / 0.2) : 1.0f;
-    bus.Add(from + n, out * note.velocity * fade, pan);
-  }
-}
-
-void Bass(Stereo& bus, const Note& note) {
-  const double rate = bus.rate, hz = MidiToHz(note.midi), release = 0.6;
-  const size_t from = size_t(note.start * rate), count = size_t((note.length + release) * rate);
-  double phase = 0;
-  for (size_t n = 0; n < count; ++n) {
-    double t = double(n) / rate;
-    double env = std::min(1.0, t / 0.05);
-    if (t > note.length) env *= std::exp(-(t - note.length) / (release / 4));
-    float v = Sine().At(phase) + 0.22f * Sine().At(2 * phase) + 0.06f * Sine().At(3 * phase);
-    bus.Add(from + n, v * float(env) * note.velocity, 0.0f);
-    phase += hz / rate;
-  }
-}
-
-// --- composition -------------------------------------------------------------
-
 // One bar's rhythm in eighth notes; negative lengths are rests.
-const std::vector<std::vector<int>>& Rhythms(bool sparse) {
-  static const std::vector<std::vector<int>> busy = {{2, 2, 4}, {3, 1, 4}, {2, 2, 2, 2}, {4, 2, 2},
-                                                    {2, 4, 2}, {1, 1, 2, 4}, {-2, 2, 4}, {6, 2}};
-  static const std::vector<std::vector<int>> calm = {{4, 4}, {6, 2}, {-2, 6}, {8}, {-4, 4}, {2, 6}};
-  return sparse ? calm : busy;
+const std::vector<std::vector<int>>& Rhythms(bool sparse, int beats) {
+  static const std::vector<std::vector<int>> busy4 = {{2, 2, 4}, {3, 1, 4}, {2, 2, 2, 2}, {4, 2, 2},
+                                                     {2, 4, 2}, {1, 1, 2, 4}, {-2, 2, 4}, {6, 2}};
+  static const std::vector<std::vector<int>> calm4 = {{4, 4}, {6, 2}, {-2, 6}, {8}, {-4, 4}, {2, 6}};
+  static const std::vector<std::vector<int>> busy3 = {{2, 2, 2}, {3, 1, 2}, {2, 4}, {4, 2}, {1, 1, 2, 2}, {-2, 2, 2}};
+  static const std::vector<std::vector<int>> calm3 = {{6}, {4, 2}, {-2, 4}, {2, 4}};
+  if (beats == 3) return sparse ? calm3 : busy3;
+  return sparse ? calm4 : busy4;
 }
 
 struct PhraseNote {
@@ -169,11 +103,12 @@ struct PhraseNote {
 std::vector<PhraseNote> MakePhrase(Rng& rng, const TrackPlan& plan, int degree0, int degree1, int lo, int hi,
                                    int& current) {
   std::vector<PhraseNote> out;
+  const int perBar = plan.beats * 2;
   bool sparse = plan.melodyDensity < 0.4;
   for (int bar = 0; bar < 2; ++bar) {
-    const auto& choices = Rhythms(sparse || !rng.Chance(plan.melodyDensity));
+    const auto& choices = Rhythms(sparse || !rng.Chance(plan.melodyDensity), plan.beats);
     const auto& rhythm = choices[size_t(rng.Int(0, int(choices.size())))];
-    int at = bar * 8;
+    int at = bar * perBar;
     int degree = bar == 0 ? degree0 : degree1;
     for (int len : rhythm) {
       if (len < 0) {
@@ -181,136 +116,181 @@ std::vector<PhraseNote> MakePhrase(Rng& rng, const TrackPlan& plan, int degree0,
         continue;
       }
       static const int kSteps[] = {-2, -1, -1, 0, 1, 1, 2, -3, 3};
-      int next = current + kSteps[rng.Int(0, 9)];
-      next = std::clamp(next, lo, hi);
-      bool strong = at % 4 == 0;
+      int next = std::clamp(current + kSteps[rng.Int(0, 9)], lo, hi);
+      bool strong = at % 4 == 0 || at % perBar == 0;
       if (strong || len >= 4) next = NearestChordTone(next, degree, lo, hi);
       out.push_back({at, len, next});
       current = next;
       at += len;
     }
   }
-  // End on a long chord tone of the second bar.
-  if (!out.empty()) {
+  if (!out.empty()) {  // end on a long chord tone of the second bar
     PhraseNote& last = out.back();
     last.scaleIndex = NearestChordTone(last.scaleIndex, degree1, lo, hi);
-    last.length = std::max(last.length, 16 - last.eighth);
+    last.length = std::max(last.length, 2 * perBar - last.eighth);
   }
   return out;
 }
 
 // The same phrase over other chords: strong and long notes move to the nearest chord tone.
-std::vector<PhraseNote> Refit(std::vector<PhraseNote> phrase, int degree0, int degree1, int lo, int hi) {
+std::vector<PhraseNote> Refit(std::vector<PhraseNote> phrase, int perBar, int degree0, int degree1, int lo, int hi) {
   for (PhraseNote& n : phrase)
-    if (n.eighth % 4 == 0 || n.length >= 4) n.scaleIndex = NearestChordTone(n.scaleIndex, n.eighth < 8 ? degree0 : degree1, lo, hi);
+    if (n.eighth % perBar == 0 || n.length >= 4)
+      n.scaleIndex = NearestChordTone(n.scaleIndex, n.eighth < perBar ? degree0 : degree1, lo, hi);
   return phrase;
 }
 
-enum class Part { Intro, A, B, Bridge, Outro };
+struct Section {
+  char part;
+  int bars;
+};
+
+std::vector<Section> ParseForm(const std::string& form) {
+  std::vector<Section> out;
+  for (size_t i = 0; i < form.size(); ++i) {
+    if (form[i] == ' ') continue;
+    Section s{form[i], std::atoi(form.c_str() + i + 1)};
+    while (i + 1 < form.size() && form[i + 1] != ' ') ++i;
+    out.push_back(s);
+  }
+  return out;
+}
+
+// The layers of one piece, each on its own bus so it can be shaped and sent to the room.
+struct Layers {
+  Stereo lead, arp, pad, bass;
+  Layers(size_t frames, int rate) : lead(frames, rate), arp(frames, rate), pad(frames, rate), bass(frames, rate) {}
+};
+
+void BassBar(Layers& l, const TrackPlan& plan, const Key& key, double t, double bar, int degree, int nextDegree,
+             char part, Rng& rng) {
+  // The bass stays in one octave (65-123 Hz) whatever the key: lower is felt
+  // more than heard, and no phone plays it.
+  int root = key.Note(degree);
+  while (root < 36) root += 12;
+  while (root >= 48) root -= 12;
+  const double beat = bar / plan.beats;
+  BassLine line = plan.bass;
+  if (part == 'I' || part == 'O') line = line == BassLine::None ? line : BassLine::Held;
+  switch (line) {
+    case BassLine::None: return;
+    case BassLine::Held: Bass(l.bass, {t, bar + 0.02, root, 0.1f}); return;
+    case BassLine::Pulse:
+      Bass(l.bass, {t, beat * (plan.beats - 1) - 0.03, root, 0.1f});
+      Bass(l.bass, {t + beat * (plan.beats - 1), beat - 0.03, root + 7, 0.08f});
+      return;
+    case BassLine::Walk: {
+      // Root, a chord tone or two, then a step into the next bar's root.
+      int next = key.Note(nextDegree);
+      while (next < root - 6) next += 12;
+      while (next > root + 6) next -= 12;
+      std::vector<int> walk = {root, key.Note(degree + 2), key.Note(degree + 4)};
+      for (size_t i = 1; i < walk.size(); ++i) {
+        while (walk[i] < root) walk[i] += 12;
+        while (walk[i] >= root + 12) walk[i] -= 12;
+      }
+      walk.resize(size_t(plan.beats - 1));
+      walk.push_back(next + (next > root ? -1 : 1) * (rng.Chance(0.5) ? 1 : 2));
+      for (int b = 0; b < plan.beats; ++b)
+        Bass(l.bass, {t + b * beat, beat - 0.04, walk[size_t(b)], b == 0 ? 0.1f : 0.08f});
+      return;
+    }
+  }
+}
+
+void ArpBar(Layers& l, const TrackPlan& plan, const Key& key, double t, double bar, int degree, Rng& rng) {
+  static const int k4[8] = {0, 1, 2, 3, 4, 3, 2, 1};
+  static const int k3[6] = {0, 1, 2, 3, 2, 1};
+  const int count = plan.beats * 2;
+  const double eighth = bar / count;
+  std::vector<int> up = {degree, degree + 2, degree + 4, degree + 7, degree + 9};
+  for (int e = 0; e < count; ++e) {
+    double when = t + e * eighth + rng.Range(-0.004, 0.004);
+    int m = key.Note(up[size_t(plan.beats == 3 ? k3[e] : k4[e])]);
+    while (m < plan.keyRoot) m += 12;
+    while (m > plan.keyRoot + 19) m -= 12;
+    float v = float(rng.Range(0.8, 1.0)) * (e == 0 ? 1.0f : 0.85f);
+    float pan = e % 2 ? 0.35f : -0.35f;
+    if (plan.arp == Arp::Harp) Pluck(l.arp, {when, eighth, m, 0.5f * v}, pan, 2.2, 4.0, rng);
+    else if (plan.arp == Arp::Marimba) PlayLead(l.arp, Lead::Marimba, {when, eighth, m + 12, 0.3f * v}, pan, rng);
+    else if (plan.arp == Arp::MusicBox) PlayLead(l.arp, Lead::MusicBox, {when, eighth, m + 12, 0.22f * v}, pan, rng);
+  }
+}
 
 }  // namespace
 
 std::vector<float> RenderTrack(const TrackPlan& plan, int sampleRate) {
   Rng rng(plan.seed);
-  const Key key{plan.keyRoot, plan.minor ? kMinor : kMajor};
-  const double bar = 4 * 60.0 / plan.bpm, eighth = bar / 8;
-
-  struct Section {
-    Part part;
-    int bars;
-  };
-  // About two minutes at these tempos.
-  const std::vector<Section> form = {{Part::Intro, 4}, {Part::A, 8}, {Part::B, 8},
-                                     {Part::Bridge, 4}, {Part::A, 8}, {Part::Outro, 4}};
+  const Key key{plan.keyRoot, Steps(plan.scale)};
+  const int perBar = plan.beats * 2;
+  const double bar = plan.beats * 60.0 / plan.bpm, eighth = bar / perBar;
+  const std::vector<Section> form = ParseForm(plan.form);
   int totalBars = 0;
-  for (auto& s : form) totalBars += s.bars;
-  const double tail = 6.0, length = totalBars * bar + tail;
-  const size_t frames = size_t(length * sampleRate);
+  for (const Section& s : form) totalBars += s.bars;
+  const double tail = 9.0;
+  const size_t frames = size_t((totalBars * bar + tail) * sampleRate);
+  Layers layers(frames, sampleRate);
+  std::vector<PadChord> chords;
 
-  Stereo pads(frames, sampleRate), bells(frames, sampleRate), plucks(frames, sampleRate), bass(frames, sampleRate);
-
-  // The melody range: from the third above the tonic to the fifth an octave up.
-  const int lo = 2, hi = 11;
+  const int lo = 2, hi = 11;  // the tune's range: the third above the tonic to the fifth an octave up
+  const int leadShift = 12 * plan.leadOctave;
   int current = 4;
   std::vector<PhraseNote> phraseA, phraseB;
-
   double t = 0;
-  int barIndex = 0;
   for (const Section& section : form) {
-    const std::vector<int>& chords = section.part == Part::B || section.part == Part::Bridge ? plan.chordsB : plan.chordsA;
-    for (int b = 0; b < section.bars; ++b, ++barIndex, t += bar) {
-      const int degree = chords[size_t(b) % chords.size()];
-      const int nextDegree = chords[size_t(b + 1) % chords.size()];
-      // Pad: the chord's tones folded into one octave above the tonic's fourth
-      // below, so chords move by small steps; a seventh on the calm degrees.
-      std::vector<int> voicing;
+    const char part = section.part;
+    const std::vector<int>& progression = part == 'B' || part == 'C' ? plan.chordsB : plan.chordsA;
+    for (int b = 0; b < section.bars; ++b, t += bar) {
+      const bool last = b == section.bars - 1;
+      const int degree = part == 'O' ? 0 : progression[size_t(b) % progression.size()];
+      const int nextDegree = progression[size_t(b + 1) % progression.size()];
+      // Held chords: the chord folded into the octave from G3, so chords move
+      // by small steps in the register a phone plays; a seventh now and then
+      // on calm degrees.
       std::vector<int> tones = {degree, degree + 2, degree + 4};
-      if (degree != 4 && degree != 6 && rng.Chance(0.5)) tones.push_back(degree + 6);
+      if (degree != 4 && degree != 6 && rng.Chance(0.4)) tones.push_back(degree + 6);
+      PadChord chord{t, bar + (part == 'O' && last ? 3.0 : 0.0), {}, part == 'I' || part == 'O' ? 0.22f : 0.2f};
       for (int s : tones) {
         int m = key.Note(s);
-        while (m < plan.keyRoot - 5) m += 12;
-        while (m > plan.keyRoot + 7) m -= 12;
-        voicing.push_back(m);
+        while (m < 55) m += 12;
+        while (m >= 67) m -= 12;
+        chord.notes.push_back(m);
       }
-      float padLevel = section.part == Part::Intro ? 0.10f : section.part == Part::Outro ? 0.09f : 0.11f;
-      Pad(pads, voicing, t, bar, padLevel, rng);
+      chords.push_back(chord);
 
-      // Bass: the chord root, low, held for the bar (two halves in the B part).
-      if (section.part != Part::Intro && section.part != Part::Outro) {
-        int root = key.Note(degree) - 24;
-        while (root < plan.keyRoot - 29) root += 12;
-        if (section.part == Part::B) {
-          Bass(bass, {t, bar / 2 - 0.05, root, 0.15f});
-          Bass(bass, {t + bar / 2, bar / 2 - 0.05, root + (rng.Chance(0.5) ? 7 : 12), 0.12f});
-        } else {
-          Bass(bass, {t, bar - 0.05, root, 0.16f});
-        }
-      }
+      if (part != 'I' || b >= section.bars / 2) BassBar(layers, plan, key, t, bar, degree, nextDegree, part, rng);
+      bool arp = plan.arp != Arp::None && (part == 'B' || part == 'C' || part == 'D' || (part == 'I' && b % 2 == 1));
+      if (arp) ArpBar(layers, plan, key, t, bar, degree, rng);
 
-      // Arpeggio of plucked chord tones in eighths.
-      bool arp = plan.arpLevel > 0 && (section.part == Part::B || section.part == Part::Bridge ||
-                                       (section.part == Part::A && barIndex > 20 && plan.arpLevel > 0.5));
-      if (arp) {
-        static const int kPattern[8] = {0, 1, 2, 3, 4, 3, 2, 1};
-        std::vector<int> up = {degree, degree + 2, degree + 4, degree + 7, degree + 9};
-        for (int e = 0; e < 8; ++e) {
-          if (plan.arpLevel < 0.5 && e % 2 == 1) continue;
-          double when = t + e * eighth + rng.Range(-0.004, 0.004);
-          int m = key.Note(up[size_t(kPattern[e])]);
-          while (m < plan.keyRoot) m += 12;
-          while (m > plan.keyRoot + 19) m -= 12;
-          float v = float(plan.arpLevel) * 1.0f * float(rng.Range(0.8, 1.0)) * (e == 0 ? 1.0f : 0.85f);
-          Pluck(plucks, {when, eighth, m, v}, e % 2 ? 0.35f : -0.35f, rng);
-        }
-      }
-
-      // Melody: two-bar phrases A A' B A'' in the A and B parts.
-      bool melody = section.part == Part::A || section.part == Part::B;
+      // The tune: two-bar phrases A A' B A'' in the A, B and D parts.
+      bool melody = part == 'A' || part == 'B' || part == 'D';
       if (melody && b % 2 == 0) {
         int slot = (b / 2) % 4;
         std::vector<PhraseNote> phrase;
         if (slot == 0 || phraseA.empty()) {
-          if (phraseA.empty() || section.part == Part::B) phraseA = MakePhrase(rng, plan, degree, nextDegree, lo, hi, current);
-          phrase = Refit(phraseA, degree, nextDegree, lo, hi);
+          if (phraseA.empty() || part == 'B') phraseA = MakePhrase(rng, plan, degree, nextDegree, lo, hi, current);
+          phrase = Refit(phraseA, perBar, degree, nextDegree, lo, hi);
         } else if (slot == 2) {
           phraseB = MakePhrase(rng, plan, degree, nextDegree, lo, hi, current);
           phrase = phraseB;
         } else {
-          phrase = Refit(phraseA, degree, nextDegree, lo, hi);
-          if (slot == 3 && !phrase.empty()) phrase.back().scaleIndex = NearestChordTone(7, nextDegree, lo, hi);
-          else if (!phrase.empty()) phrase.back().scaleIndex = NearestChordTone(phrase.back().scaleIndex + 1, nextDegree, lo, hi);
+          phrase = Refit(phraseA, perBar, degree, nextDegree, lo, hi);
+          if (!phrase.empty())
+            phrase.back().scaleIndex =
+                NearestChordTone(slot == 3 ? 7 : phrase.back().scaleIndex + 1, nextDegree, lo, hi);
         }
         for (const PhraseNote& n : phrase) {
           double when = t + n.eighth * eighth + rng.Range(-0.006, 0.006);
-          float v = 0.42f * float(rng.Range(0.75, 1.0)) * (n.eighth % 4 == 0 ? 1.0f : 0.85f);
-          int midi = key.Note(n.scaleIndex);
-          Bell(bells, {when, n.length * eighth, midi, v}, plan.bell, float(rng.Range(-0.25, 0.25)));
+          float v = 0.42f * float(rng.Range(0.75, 1.0)) * (n.eighth % perBar == 0 ? 1.0f : 0.85f);
+          PlayLead(layers.lead, plan.lead, {when, n.length * eighth, key.Note(n.scaleIndex) + leadShift, v},
+                   float(rng.Range(-0.2, 0.2)), rng);
         }
       }
-      if (section.part == Part::Outro && b == section.bars - 2)
-        Bell(bells, {t, 2 * bar, key.Note(7), 0.2f}, plan.bell, 0.1f);
+      if (part == 'O' && b == std::max(0, section.bars - 2))
+        PlayLead(layers.lead, plan.lead, {t, 2 * bar, key.Note(7) + leadShift, 0.25f}, 0.1f, rng);
     }
   }
+  Pad(layers.pad, chords, plan.pad, std::min(1.2, bar * 0.4), plan.seed * 7 + 1);
 
   // Tone shaping per layer, then the room.
   auto Filter = [&](Stereo& s, double lowPass, double highPass) {
@@ -319,37 +299,52 @@ std::vector<float> RenderTrack(const TrackPlan& plan, int sampleRate) {
       for (size_t n = 0; n < s.frames(); ++n) s.samples[n * 2 + c] = hp.Process(lp.Process(s.samples[n * 2 + c]));
     }
   };
-  Filter(pads, 2200, 90);
-  Filter(bells, 6500, 180);
-  Filter(plucks, 5000, 150);
-  Filter(bass, 900, 35);
+  Filter(layers.pad, plan.pad == PadColour::Warm ? 1800 : 2600, 110);
+  Filter(layers.lead, 7000, 160);
+  Filter(layers.arp, 5500, 150);
+  Filter(layers.bass, 1200, 35);
   if (std::getenv("SOUNDGEN_LAYERS"))
-    std::fprintf(stderr, "%s pads %.1f bells %.1f plucks %.1f bass %.1f\n", plan.path.c_str(), RmsDb(pads.samples),
-                 RmsDb(bells.samples), RmsDb(plucks.samples), RmsDb(bass.samples));
+    std::fprintf(stderr, "%s lead %.1f arp %.1f pad %.1f (dip %.1f dB) bass %.1f\n", plan.path.c_str(),
+                 RmsDb(layers.lead.samples), RmsDb(layers.arp.samples), RmsDb(layers.pad.samples),
+                 DeepestDip(layers.pad.samples, 2, sampleRate), RmsDb(layers.bass.samples));
 
-  Stereo out(frames, sampleRate);
-  std::vector<float> send(frames, 0.0f);
+  std::vector<float> out(frames * 2), send(frames, 0.0f);
   for (size_t i = 0; i < frames * 2; ++i) {
-    out.samples[i] = pads.samples[i] + bells.samples[i] + plucks.samples[i] + bass.samples[i];
-    send[i / 2] += 0.5f * (0.7f * pads.samples[i] + 0.9f * bells.samples[i] + 0.8f * plucks.samples[i] +
-                           0.1f * bass.samples[i]);
+    out[i] = layers.lead.samples[i] + layers.arp.samples[i] + layers.pad.samples[i] + layers.bass.samples[i];
+    send[i / 2] += 0.5f * (0.9f * layers.lead.samples[i] + 0.8f * layers.arp.samples[i] + 0.7f * layers.pad.samples[i] +
+                           0.1f * layers.bass.samples[i]);
   }
-  Reverb room(sampleRate, 0.86, 0.45);
-  room.Process(send, out.samples, 0.9f);
-  Filter(out, 11000, 30);
+  Reverb room(sampleRate, plan.room.size, plan.room.damping);
+  room.Process(send, out, plan.room.wet * 4);
+  Stereo whole(0, sampleRate);
+  whole.samples = std::move(out);
+  Filter(whole, 12000, 30);
+  out = std::move(whole.samples);
 
-  // A short fade in and a long fade out over the reverb tail: no clicks at
-  // either end, and the next track may follow after any pause.
-  const size_t fadeIn = size_t(0.5 * sampleRate), fadeOut = size_t(4.0 * sampleRate);
-  for (size_t n = 0; n < frames; ++n) {
-    double g = 1.0;
-    if (n < fadeIn) g = 0.5 - 0.5 * std::cos(kPi * double(n) / double(fadeIn));
-    if (n + fadeOut > frames) g *= 0.5 + 0.5 * std::cos(kPi * double(n + fadeOut - frames) / double(fadeOut));
-    out.samples[n * 2] *= float(g);
-    out.samples[n * 2 + 1] *= float(g);
+  // The end is where the last sound has died away (the room's tail under
+  // -60 dBFS), with a short fade so the cut is never heard; a short fade in.
+  const size_t block = size_t(sampleRate / 20);
+  size_t end = frames;
+  while (end > block) {
+    double sum = 0;
+    for (size_t n = end - block; n < end; ++n) sum += double(out[n * 2]) * out[n * 2] + double(out[n * 2 + 1]) * out[n * 2 + 1];
+    if (10 * std::log10(sum / double(2 * block) + 1e-30) > -60) break;
+    end -= block;
   }
-  Normalize(out.samples, -18.0, -1.5);
-  return std::move(out.samples);
+  out.resize(end * 2);
+  const size_t fadeIn = size_t(0.3 * sampleRate), fadeOut = std::min(end, size_t(0.3 * sampleRate));
+  for (size_t n = 0; n < fadeIn && n < end; ++n)
+    for (int c = 0; c < 2; ++c) out[n * 2 + size_t(c)] *= float(n) / float(fadeIn);
+  for (size_t n = 0; n < fadeOut; ++n)
+    for (int c = 0; c < 2; ++c) out[(end - 1 - n) * 2 + size_t(c)] *= float(n) / float(fadeOut);
+
+  // Level by loudness as a phone plays it, rounding off the rare peak.
+  for (int pass = 0; pass < 3; ++pass) {
+    double off = kMusicPhoneLoudness - MeasureLoudness(out, 2, sampleRate, true).integrated;
+    if (std::abs(off) < 0.05) break;
+    Normalize(out, RmsDb(out) + off, -2.0);  // the encoder overshoots a little
+  }
+  return out;
 }
 
 }  // namespace soundgen

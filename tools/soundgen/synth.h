@@ -103,10 +103,18 @@ struct Stereo {
   size_t frames() const { return samples.size() / 2; }
   void Add(size_t frame, float value, float pan) {  // pan -1 (left) .. 1 (right), equal power
     if (frame >= frames()) return;
-    double a = (pan + 1.0) * kPi / 4.0;
-    samples[frame * 2] += value * float(std::cos(a));
-    samples[frame * 2 + 1] += value * float(std::sin(a));
+    if (pan != pan_) {  // a note keeps its place: the gains are worked out once
+      double a = (pan + 1.0) * kPi / 4.0;
+      pan_ = pan;
+      left_ = float(std::cos(a));
+      right_ = float(std::sin(a));
+    }
+    samples[frame * 2] += value * left_;
+    samples[frame * 2 + 1] += value * right_;
   }
+
+ private:
+  float pan_ = 0, left_ = float(std::cos(kPi / 4)), right_ = float(std::sin(kPi / 4));
 };
 
 // RMS (over both channels) and peak of interleaved samples, in dBFS.

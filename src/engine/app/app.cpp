@@ -66,6 +66,10 @@ bool App::OpenWindow() {
   // Android: the back key comes to the game as a key (Input::KeyOf makes it
   // Escape) instead of closing the app.
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+  // A composition of any length comes whole (text fields show it as typed).
+#ifdef SDL_HINT_IME_SUPPORT_EXTENDED_TEXT
+  SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
+#endif
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     LogWarning("Could not start video: {}", SDL_GetError());
     return false;
@@ -106,6 +110,10 @@ bool App::OpenWindow() {
   runtime_->input().onTextInputChanged = [](bool on) {
     if (on) SDL_StartTextInput();
     else SDL_StopTextInput();
+  };
+  runtime_->input().onTextInputArea = [](int x, int y, int width, int height) {
+    SDL_Rect r{x, y, width, height};
+    SDL_SetTextInputRect(&r);
   };
   return true;
 }

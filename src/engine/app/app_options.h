@@ -44,6 +44,7 @@ struct AppOptions {
   int height = 720;
   bool fullscreen = false;           // --fullscreen
   std::string windowTitle = "Voxel Game";  // not a flag: the game sets its name
+  bool loopbackSound = false;        // not a flag: a test mixes the sound on request (Sound::Render), headless too
 
   // Parses argv; on a bad or unknown argument returns false and sets `error`
   // (the caller prints it with the usage and exits with status 2).

@@ -29,7 +29,10 @@ Runtime::Runtime(AppOptions options, std::unique_ptr<Clock> clock, int jobThread
       time_(std::make_unique<Time>(*clock_)),
       input_(std::make_unique<Input>()),
       prefs_(std::make_unique<Prefs>(Files::PersistentDataPath() + "/prefs.json")),
-      sound_(std::make_unique<Sound>(options_.headless ? Sound::Output::None : Sound::Output::Device, prefs_.get())),
+      sound_(std::make_unique<Sound>(options_.loopbackSound ? Sound::Output::Loopback
+                                     : options_.headless    ? Sound::Output::None
+                                                            : Sound::Output::Device,
+                                     prefs_.get())),
       random_(std::make_unique<Random>()),
       shaderGlobals_(std::make_unique<ShaderGlobals>()),
       materials_(std::make_unique<Materials>()),

@@ -77,6 +77,7 @@ class GuiSystem {
 
   // Window pixels to screen (drawable) pixels.
   Vec2 ToScreen(Vec2 windowPosition) const { return windowPosition * pixelsPerWindowPixel_; }
+  Vec2 ToWindow(Vec2 screenPosition) const { return screenPosition / pixelsPerWindowPixel_; }
 
   // The UI's own texture with its shapes and glyphs (made on first use).
   UiAtlas& atlas();

@@ -11,7 +11,7 @@
 namespace engine {
 
 RectTransform* ScrollRect::content() const {
-  GameObject* o = gameObject().FindInChildren("Content");
+  GameObject* o = gameObject().FindInChildren(contentName);
   return o ? o->GetComponent<RectTransform>() : nullptr;
 }
 

@@ -45,7 +45,7 @@ int Advance(UiAtlas& atlas, std::string_view s, size_t begin, size_t end, int px
 
 // The line that starts at `begin`: up to a newline, and with a wrap width,
 // up to the last space before the text would cross it (a word longer than the
-// width stays whole on its own line).
+// width, such as a long name, breaks at the last character that fits).
 Line NextLine(UiAtlas& atlas, std::string_view s, size_t begin, int px, float wrapWidth) {
   Line line;
   line.begin = begin;
@@ -73,12 +73,50 @@ Line NextLine(UiAtlas& atlas, std::string_view s, size_t begin, int px, float wr
       line.next = lastSpace + 1;
       line.width = widthAtSpace;
       return line;
+    } else if (float(w + step) > wrapWidth && at > begin) {
+      line.end = line.next = at;
+      line.width = w;
+      return line;
     }
     w += step;
     prev = cp;
   }
   line.width = w;
   return line;
+}
+
+constexpr std::string_view kEllipsis = "\u2026";
+
+// `s` with each line wider than `width` pixels cut after the last whole
+// character that leaves room for an ellipsis, and the ellipsis added.
+std::string FitWithEllipsis(UiAtlas& atlas, std::string_view s, int px, float width) {
+  const int dots = atlas.GetGlyph(0x2026, px).advance;
+  std::string out;
+  for (size_t pos = 0;;) {
+    Line l = NextLine(atlas, s, pos, px, 0);
+    if (float(l.width) <= width) {
+      out.append(s.substr(l.begin, l.end - l.begin));
+    } else {
+      int w = 0;
+      uint32_t prev = 0;
+      size_t cut = l.begin;
+      for (size_t i = l.begin; i < l.end;) {
+        uint32_t cp = NextCodepoint(s, i);
+        w += (prev ? atlas.Kerning(prev, cp, px) : 0) + atlas.GetGlyph(cp, px).advance;
+        if (float(w + dots) > width) break;
+        cut = i;
+        prev = cp;
+      }
+      // No trailing space before the dots.
+      while (cut > l.begin && s[cut - 1] == ' ') --cut;
+      out.append(s.substr(l.begin, cut - l.begin));
+      out.append(kEllipsis);
+    }
+    if (l.next >= s.size()) break;
+    out.push_back('\n');
+    pos = l.next;
+  }
+  return out;
 }
 
 }  // namespace
@@ -93,7 +131,8 @@ void Text::Populate(UiMeshBuilder& out, const Rect& rect, Vec2 unit) {
   if (cached_.text != text || cached_.pixelSize != px || cached_.width != rect.width ||
       cached_.height != rect.height || cached_.alignment != alignment || cached_.wrap != wrap ||
       cached_.shadow != shadow || cached_.shadowPixels != shadowPixels || cached_.atlas != &atlas ||
-      cached_.generation != atlas.generation()) {
+      cached_.overflow != overflow || cached_.underlineFrom != underlineFrom ||
+      cached_.underlineTo != underlineTo || cached_.generation != atlas.generation()) {
     cached_.text = text;
     cached_.pixelSize = px;
     cached_.width = rect.width;
@@ -102,6 +141,9 @@ void Text::Populate(UiMeshBuilder& out, const Rect& rect, Vec2 unit) {
     cached_.wrap = wrap;
     cached_.shadow = shadow;
     cached_.shadowPixels = shadowPixels;
+    cached_.overflow = overflow;
+    cached_.underlineFrom = underlineFrom;
+    cached_.underlineTo = underlineTo;
     cached_.atlas = &atlas;
     const uint64_t before = atlas.generation();
     Layout(atlas, cached_);
@@ -122,27 +164,56 @@ void Text::Layout(UiAtlas& atlas, const Key& key) {
   quads_.clear();
   const int px = key.pixelSize;
   const UiAtlas::Metrics m = atlas.GetMetrics(px);
-  const std::string_view s = key.text;
   const float wrapWidth = key.wrap ? key.width : 0;
+  const bool ellipsis = key.overflow == TextOverflow::Ellipsis && !key.wrap;
+  shown_ = ellipsis ? FitWithEllipsis(atlas, key.text, px, key.width) : key.text;
+  const std::string_view s = shown_;
   int lines = 0;
+  overflowed_ = false;
   for (size_t pos = 0;;) {
-    Line l = NextLine(atlas, s, pos, px, wrapWidth);
+    Line l = NextLine(atlas, key.text, pos, px, wrapWidth);
     ++lines;
-    if (l.next >= s.size()) break;
+    overflowed_ |= float(l.width) > key.width;
+    if (l.next >= key.text.size()) break;
     pos = l.next;
   }
+  const size_t underlineFrom = ellipsis ? kNoUnderline : key.underlineFrom;
+  const size_t underlineTo = std::min(key.underlineTo, s.size());
   const int a = int(key.alignment);
   const int column = a % 3, row = a / 3;
   const float blockHeight = float(lines * m.lineSkip);
   const float top = std::round(row == 0 ? 0 : row == 1 ? (key.height - blockHeight) * 0.5f : key.height - blockHeight);
+  // A line a little under the baseline, from x0 to x1 (pixels).
+  auto underline = [&](float x0, float x1, float baseline, bool shadowPass) {
+    const float thick = std::max(1.0f, std::round(float(px) / 16));
+    Rect r{x0, baseline + std::max(1.0f, std::round(float(px) / 10)), std::max(x1 - x0, 1.0f), thick};
+    if (shadowPass) {
+      r.x += key.shadowPixels.x;
+      r.y += key.shadowPixels.y;
+    }
+    quads_.push_back({r, atlas.whiteUv(), shadowPass});
+  };
   // The shadow first, all of it, so no glyph's shadow covers its neighbour.
   for (int pass = key.shadow ? 0 : 1; pass < 2; ++pass) {
     float baseline = top + float(m.ascent);
     for (size_t pos = 0;;) {
       Line l = NextLine(atlas, s, pos, px, wrapWidth);
-      float x = std::round(column == 0 ? 0 : column == 1 ? (key.width - float(l.width)) * 0.5f : key.width - float(l.width));
+      const bool keepEnd = key.overflow == TextOverflow::KeepEnd && float(l.width) > key.width;
+      float x = std::round(column == 0 && !keepEnd ? 0
+                           : column == 1 && !keepEnd ? (key.width - float(l.width)) * 0.5f
+                                                     : key.width - float(l.width));
       uint32_t prev = 0;
+      bool underlining = false;
+      float underlineX = 0;
       for (size_t i = l.begin; i < l.end;) {
+        if (i == underlineFrom) {
+          underlining = true;
+          underlineX = x;
+        }
+        if (i == underlineTo && underlining) {
+          underline(underlineX, x, baseline, pass == 0);
+          underlining = false;
+        }
         uint32_t cp = NextCodepoint(s, i);
         if (prev) x += float(atlas.Kerning(prev, cp, px));
         const UiAtlas::Glyph& g = atlas.GetGlyph(cp, px);
@@ -157,6 +228,7 @@ void Text::Layout(UiAtlas& atlas, const Key& key) {
         x += float(g.advance);
         prev = cp;
       }
+      if (underlining) underline(underlineX, x, baseline, pass == 0);
       baseline += float(m.lineSkip);
       if (l.next >= s.size()) break;
       pos = l.next;

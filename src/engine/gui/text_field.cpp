@@ -1,9 +1,13 @@
 #include "engine/gui/text_field.h"
 
 #include <cmath>
+#include <utility>
 
 #include "engine/gui/gui_factory.h"
 #include "engine/gui/gui_system.h"
+#include "engine/gui/rect_mask.h"
+#include "engine/gui/rect_transform.h"
+#include "engine/gui/text.h"
 #include "engine/gui/ui_atlas.h"
 #include "engine/input/input.h"
 #include "engine/scene/scene.h"
@@ -74,15 +78,25 @@ void TextField::EndEdit() {
   scene().input().StopTextInput(this);
 }
 
-void TextField::OnPointerDown(const PointerEventData&) { BeginEdit(); }
+void TextField::OnPointerDown(const PointerEventData&) {
+  pressed_ = true;
+  BeginEdit();
+}
 
 void TextField::Update() {
+  const bool pressedHere = std::exchange(pressed_, false);
   if (!editing_) return;
   Input& input = scene().input();
   if (input.textInputOwner() != this || !input.textInputActive()) {
     editing_ = false;  // another field took the typing
     return;
   }
+  if (!pressedHere)
+    for (const PointerInput& p : input.pointerEvents())
+      if (p.phase == PointerPhase::Down) {
+        EndEdit();  // a press elsewhere: done typing, the keyboard goes away
+        return;
+      }
   caretTime_ += scene().time().unscaledDeltaTime();
   std::string next = text_;
   if (suggested_ && (input.erasedCharacters() > 0 || !input.typedText().empty())) {
@@ -105,13 +119,27 @@ void TextField::Update() {
 
 void TextField::LateUpdate() {
   if (!label) return;
-  bool caret = editing_ && std::fmod(caretTime_, kCaretPeriod) < kCaretPeriod / 2;
-  if (text_.empty() && !editing_) {
+  label->overflow = TextOverflow::KeepEnd;
+  const std::string& composing = editing_ ? scene().input().composition() : std::string();
+  // A caret that blinks in a text longer than the field would shift it by
+  // its width at every blink: there it stays on.
+  bool caret = editing_ && (label->overflowed() || std::fmod(caretTime_, kCaretPeriod) < kCaretPeriod / 2);
+  if (text_.empty() && composing.empty() && !editing_) {
     label->text = placeholder;
     label->color = placeholderColor;
+    label->underlineFrom = label->underlineTo = Text::kNoUnderline;
   } else {
-    label->text = text_ + (caret ? "|" : "");
+    label->text = text_ + composing + (caret ? "|" : "");
     label->color = suggested_ ? suggestionColor : textColor;
+    label->underlineFrom = composing.empty() ? Text::kNoUnderline : text_.size();
+    label->underlineTo = composing.empty() ? Text::kNoUnderline : text_.size() + composing.size();
+  }
+  if (editing_) {
+    GuiSystem& gui = scene().gui();
+    const Rect r = RectOf(gameObject()).screenRect();
+    const Vec2 a = gui.ToWindow({r.x, r.y}), b = gui.ToWindow({r.x + r.width, r.y + r.height});
+    scene().input().SetTextInputArea(int(std::floor(a.x)), int(std::floor(a.y)), int(std::ceil(b.x - a.x)),
+                                       int(std::ceil(b.y - a.y)));
   }
 }
 
@@ -121,8 +149,12 @@ TextField& CreateTextField(GameObject& parent, const std::string& name, const st
   RectOf(box).sizeDelta = {480, 72};
   TextField& field = box.gameObject().AddComponent<TextField>();
   field.placeholder = placeholder;
-  Text& label = CreateLabel(box.gameObject(), "Text", placeholder, fontSize, TextAlignment::MiddleLeft);
-  RectOf(label).Stretch(20, 4, 20, 4);
+  // A long text runs out of sight inside the box's padding, not over the dialog.
+  GameObject& clip = box.scene().CreateObject("Clip", &box.gameObject());
+  RectOf(clip).Stretch(20, 4, 20, 4);
+  clip.AddComponent<RectMask>();
+  Text& label = CreateLabel(clip, "Text", placeholder, fontSize, TextAlignment::MiddleLeft);
+  RectOf(label).Stretch();
   field.label = &label;
   return field;
 }

@@ -4,8 +4,13 @@
 // one field takes the typing at a time. Typed text is added at the end up to
 // maxBytes (whole UTF-8 characters only; control characters are dropped),
 // Backspace erases the last character, Return ends editing and raises
-// onSubmit. Editing also ends when another field takes the typing or this
-// one is hidden or disabled.
+// onSubmit. Editing also ends when another field takes the typing, a press
+// lands anywhere outside the field, or this one is hidden or disabled.
+//
+// While editing, what the keyboard is still composing shows underlined after
+// the text; a text longer than the field keeps its end (the caret) in view;
+// and the field tells the platform where it is on the screen, so a phone can
+// keep its keyboard and candidate list clear of it.
 //
 // A suggested text (SetSuggestion) is shown selected: the first typed
 // character replaces it whole and Backspace erases it whole, as a phone's
@@ -64,9 +69,10 @@ class TextField : public Behaviour<TextField>, public PointerHandler {
   bool editing_ = false;
   bool suggested_ = false;
   float caretTime_ = 0;
+  bool pressed_ = false;  // a press on this field in this frame's events
 };
 
-// A field 480 x 72 in the toolkit's look: a dark rounded box with its label.
+// A field 480 x 72 in the toolkit's look: a dark rounded box that clips its label.
 TextField& CreateTextField(GameObject& parent, const std::string& name, const std::string& placeholder,
                            float fontSize = 28);
 

@@ -31,7 +31,12 @@ float RoundedCoverage(float px, float py, float inset, float radius) {
 
 }  // namespace
 
-UiAtlas::UiAtlas(std::string fontPath) : fontPath_(std::move(fontPath)) {
+UiAtlas::UiAtlas(std::string fontPath)
+    : UiAtlas(std::move(fontPath), std::vector<std::string>(std::begin(kFallbackFontPaths), std::end(kFallbackFontPaths))) {}
+
+UiAtlas::UiAtlas(std::string fontPath, std::vector<std::string> fallbackPaths)
+    : fontPath_(std::move(fontPath)), fallbackPaths_(std::move(fallbackPaths)) {
+  fallbackMissing_.assign(fallbackPaths_.size(), false);
   texture_ = std::make_shared<Texture>(kSize, kSize);
   texture_->filterMode = FilterMode::Bilinear;
   DrawShapes();
@@ -44,6 +49,8 @@ UiAtlas::UiAtlas(std::string fontPath) : fontPath_(std::move(fontPath)) {
 
 UiAtlas::~UiAtlas() {
   for (auto& [size, font] : fonts_)
+    if (font) TTF_CloseFont(font);
+  for (auto& [key, font] : fallbackFonts_)
     if (font) TTF_CloseFont(font);
   if (ttfStarted_) TTF_Quit();
 }
@@ -128,6 +135,34 @@ TTF_Font* UiAtlas::FontAt(int pixelSize) {
   return font;
 }
 
+TTF_Font* UiAtlas::FontFor(uint32_t codepoint, int pixelSize) {
+  TTF_Font* main = FontAt(pixelSize);
+  if (!main || codepoint < 0x80 || TTF_GlyphIsProvided32(main, codepoint)) return main;
+  pixelSize = std::clamp(pixelSize, kMinPixelSize, kMaxPixelSize);
+  for (size_t i = 0; i < fallbackPaths_.size(); ++i) {
+    if (fallbackMissing_[i]) continue;
+    const uint64_t key = (uint64_t(i) << 32) | uint32_t(pixelSize);
+    auto it = fallbackFonts_.find(key);
+    TTF_Font* font = it != fallbackFonts_.end() ? it->second : nullptr;
+    if (it == fallbackFonts_.end()) {
+      font = TTF_OpenFont(fallbackPaths_[i].c_str(), pixelSize);
+      if (!font) {
+        fallbackMissing_[i] = true;
+        continue;
+      }
+      TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+      fallbackFonts_[key] = font;
+    }
+    if (TTF_GlyphIsProvided32(font, codepoint)) return font;
+  }
+  return main;
+}
+
+bool UiAtlas::HasGlyph(uint32_t codepoint) {
+  TTF_Font* font = FontFor(codepoint, 16);
+  return font && TTF_GlyphIsProvided32(font, codepoint);
+}
+
 UiAtlas::Metrics UiAtlas::GetMetrics(int pixelSize) {
   auto it = metrics_.find(pixelSize);
   if (it != metrics_.end()) return it->second;
@@ -142,8 +177,9 @@ UiAtlas::Metrics UiAtlas::GetMetrics(int pixelSize) {
 }
 
 int UiAtlas::Kerning(uint32_t previous, uint32_t codepoint, int pixelSize) {
-  TTF_Font* font = FontAt(pixelSize);
-  if (!font) return 0;
+  TTF_Font* font = FontFor(codepoint, pixelSize);
+  // Kerning pairs exist only within one font.
+  if (!font || FontFor(previous, pixelSize) != font) return 0;
   int k = TTF_GetFontKerningSizeGlyphs32(font, previous, codepoint);
   return k > -100 && k < 100 ? k : 0;
 }
@@ -181,7 +217,7 @@ const UiAtlas::Glyph& UiAtlas::GetGlyph(uint32_t codepoint, int pixelSize) {
   auto it = glyphs_.find(key);
   if (it != glyphs_.end()) return it->second;
   Glyph g;
-  TTF_Font* font = FontAt(pixelSize);
+  TTF_Font* font = FontFor(codepoint, pixelSize);
   if (!font) return glyphs_[key] = g;
   int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
   if (TTF_GlyphMetrics32(font, codepoint, &minx, &maxx, &miny, &maxy, &advance) == 0) g.advance = advance;

@@ -65,11 +65,26 @@ void Input::StopTextInput(const void* owner) {
   textOwner_ = nullptr;
   typed_.clear();
   erased_ = 0;
+  composition_.clear();
+  textArea_ = {0, 0, 0, 0};
   if (onTextInputChanged) onTextInputChanged(false);
 }
 
 void Input::TypeText(std::string_view utf8) {
-  if (textInput_) typed_.append(utf8);
+  if (!textInput_) return;
+  typed_.append(utf8);
+  composition_.clear();  // what was composed has been typed
+}
+
+void Input::ComposeText(std::string_view utf8) {
+  if (textInput_) composition_.assign(utf8);
+}
+
+void Input::SetTextInputArea(int x, int y, int width, int height) {
+  const std::array<int, 4> area{x, y, width, height};
+  if (!textInput_ || area == textArea_) return;
+  textArea_ = area;
+  if (onTextInputArea) onTextInputArea(x, y, width, height);
 }
 
 static int SdlButton(uint8_t b) {
@@ -112,6 +127,17 @@ bool Input::HandleEvent(const SDL_Event& e) {
     case SDL_TEXTINPUT:
       TypeText(e.text.text);
       return true;
+    case SDL_TEXTEDITING:
+      ComposeText(e.edit.text);
+      return true;
+#if SDL_VERSION_ATLEAST(2, 0, 22)
+    case SDL_TEXTEDITING_EXT:  // a composition longer than SDL_TEXTEDITING carries
+      if (e.editExt.text) {
+        ComposeText(e.editExt.text);
+        SDL_free(e.editExt.text);
+      }
+      return true;
+#endif
     case SDL_KEYUP:
       ReleaseKey(KeyOf(e.key.keysym.scancode));
       return true;

@@ -139,10 +139,21 @@ class Input {
   // This frame's typed text and Backspace presses (empty / 0 while off).
   const std::string& typedText() const { return typed_; }
   int erasedCharacters() const { return erased_; }
+  // What the keyboard is composing and has not typed yet (SDL_TEXTEDITING:
+  // a word being spelled for Chinese or Japanese, a phone's suggestion
+  // underway); it stays until replaced, typed or text input stops.
+  const std::string& composition() const { return composition_; }
+  // Where the text being typed is, in window pixels, so the platform can put
+  // its candidate list there and keep the field clear of the on-screen
+  // keyboard (SDL_SetTextInputRect through onTextInputArea, which the app
+  // sets). Passed on only when it changes while text input is on.
+  void SetTextInputArea(int x, int y, int width, int height);
+  std::function<void(int x, int y, int width, int height)> onTextInputArea;
 
   // Synthetic input (scripts, tests): same effect as the SDL events.
   // Typing counts only while text input is on, as with the keyboard.
   void TypeText(std::string_view utf8);
+  void ComposeText(std::string_view utf8);  // as SDL_TEXTEDITING; "" ends the composition
   void PressKey(Key k);
   void ReleaseKey(Key k);
   void MoveMouse(float dxPixels, float dyPixels);  // dy > 0 is downward, as SDL reports
@@ -192,6 +203,8 @@ class Input {
   const void* textOwner_ = nullptr;
   std::string typed_;
   int erased_ = 0;
+  std::string composition_;
+  std::array<int, 4> textArea_{0, 0, 0, 0};
 };
 
 }  // namespace engine

@@ -121,6 +121,9 @@ std::string ParseLine(const std::vector<std::string>& w, InputScript::Event& ev)
     if (w.size() < 3) return "type takes the text to type";
     ev.op = Op::Type;
     for (size_t k = 2; k < w.size(); ++k) ev.control += (k > 2 ? " " : "") + w[k];
+  } else if (cmd == "compose") {
+    ev.op = Op::Compose;  // no text: the composition ends without typing
+    for (size_t k = 2; k < w.size(); ++k) ev.control += (k > 2 ? " " : "") + w[k];
   } else if (cmd == "quit") {
     if (!need(2)) return "quit takes nothing";
     ev.op = Op::Quit;
@@ -239,6 +242,7 @@ bool InputScript::Feed(Input& input, const Time& time, const ControlFinder& find
         if (!input.textInputActive()) LogWarning("Input script: typed \"{}\" with no text field open", ev.control);
         input.TypeText(ev.control);
         break;
+      case Op::Compose: input.ComposeText(ev.control); break;
       case Op::Quit: quit = true; break;
     }
     played_[i] = true;

@@ -22,7 +22,7 @@ class Time;
 
 class InputScript {
  public:
-  enum class Op { KeyDown, KeyUp, KeyTap, MouseMove, MouseDown, MouseUp, MouseTap, Wheel, Tap, TouchDown, TouchMove, TouchUp, Type, Quit };
+  enum class Op { KeyDown, KeyUp, KeyTap, MouseMove, MouseDown, MouseUp, MouseTap, Wheel, Tap, TouchDown, TouchMove, TouchUp, Type, Compose, Quit };
 
   // Taps on named controls use finger ids from here on, above any id a
   // script names.

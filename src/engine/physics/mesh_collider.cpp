@@ -141,6 +141,13 @@ bool MeshCollider::Raycast(Vec3 origin, Vec3 dir, float maxDistance, RaycastHit&
     hit.normal[axis] = dir[axis] > 0 ? -1.0f : 1.0f;
     // Exactly on the face, so the cells derived from the point round correctly.
     hit.point[axis] = b[axis] + float(dir[axis] > 0 ? cell[axis] : cell[axis] + 1);
+    // And on the hit cell's side of any edge it lies on: a ray through an edge
+    // would otherwise name the air cell beside the block it hit.
+    for (int k = 0; k < 3; ++k) {
+      if (k == axis) continue;
+      const float lo = b[k] + float(cell[k]);
+      hit.point[k] = std::clamp(hit.point[k], lo, std::nextafter(lo + 1, lo));
+    }
     hit.collider = const_cast<MeshCollider*>(this);
     return true;
   };

@@ -7,7 +7,8 @@
 namespace engine {
 
 AudioSource::AudioSource(const AudioSource& o)
-    : Behaviour<AudioSource>(o), playOnEnable(o.playOnEnable), loop(o.loop), group(o.group), clip_(o.clip_), volume_(o.volume_) {}
+    : Behaviour<AudioSource>(o), playOnEnable(o.playOnEnable), loop(o.loop), group(o.group), stopFade(o.stopFade),
+      clip_(o.clip_), volume_(o.volume_) {}
 
 AudioSource::~AudioSource() {
   if (voiceOwner_) voiceOwner_->DestroyVoice(voice_);
@@ -19,6 +20,7 @@ int AudioSource::Voice() {
   if (!voice_) {
     voiceOwner_ = sound();
     voice_ = voiceOwner_->CreateVoice(group);
+    voiceOwner_->SetStopFade(voice_, stopFade);
   }
   return voice_;
 }

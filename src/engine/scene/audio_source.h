@@ -4,6 +4,7 @@
 // listener (not placed in space): music and interface sounds.
 //
 // Frame thread only. Changing the clip stops what the emitter was playing.
+// Whatever stops it, the sound fades out (stopFade) rather than breaking off.
 #include <memory>
 
 #include "engine/scene/component.h"
@@ -21,6 +22,10 @@ class AudioSource : public Behaviour<AudioSource> {
   bool playOnEnable = true;
   bool loop = false;
   Sound::Group group = Sound::Group::Effects;  // which master volume; set before the first Play
+  // Seconds it fades out over when stopped for any reason (changing the clip,
+  // Stop, disabling, the scene ending); at least Sound::kStopRamp. Set before
+  // the first Play.
+  double stopFade = Sound::kStopRamp;
 
   const std::shared_ptr<AudioClip>& clip() const { return clip_; }
   void setClip(std::shared_ptr<AudioClip> clip);

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 
@@ -42,8 +43,19 @@ struct Sound::Voice {
   bool playing = false;
   double elapsed = 0;  // time played, for voices without a device
   uint64_t started = 0;
+  double stopFade = kStopRamp;
   ALuint source = 0;
   std::unique_ptr<SoundStream> stream;
+};
+
+// A source that was stopped while sounding: it ramps down on the mixer's side,
+// then stops and goes back to the spare sources.
+struct Sound::Fading {
+  ALuint source = 0;
+  std::unique_ptr<SoundStream> stream;
+  float gain = 0;
+  double perSecond = 0;
+  double silentSince = -1;
 };
 
 namespace {
@@ -106,16 +118,134 @@ Sound::Sound(Output output, Prefs* prefs) : prefs_(prefs) {
     Get(id)->oneShot = true;
   }
   SetListener({0, 0, 0}, kForward, kUp);
+  lastService_ = MixTime();
+  if (device_ && !device_->render) feeder_ = std::thread([this] { FeedLoop(); });
 }
 
 Sound::~Sound() {
-  for (auto& v : voices_)
-    if (v) {
-      Halt(*v);
-      if (v->source) alDeleteSources(1, &v->source);
+  // Leaving the game: the mix fades out before the device closes.
+  FadeAllAndWait();
+  if (feeder_.joinable()) {
+    {
+      std::lock_guard<std::mutex> l(lock_);
+      quit_ = true;
     }
+    wake_.notify_all();
+    feeder_.join();
+  }
+  for (auto& v : voices_)
+    if (v && v->source) {
+      alSourceStop(v->source);
+      if (v->stream) v->stream->Detach(v->source);
+      v->stream.reset();
+      alDeleteSources(1, &v->source);
+    }
+  for (auto& f : fading_) {
+    alSourceStop(f->source);
+    if (f->stream) f->stream->Detach(f->source);
+    f->stream.reset();
+    alDeleteSources(1, &f->source);
+  }
+  if (!spareSources_.empty()) alDeleteSources(ALsizei(spareSources_.size()), spareSources_.data());
   voices_.clear();
   device_.reset();
+}
+
+double Sound::MixTime() const {
+  if (device_ && device_->render) return double(renderedFrames_) / kLoopbackRate;
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void Sound::FeedLoop() {
+  std::unique_lock<std::mutex> l(lock_);
+  while (!quit_) {
+    wake_.wait_for(l, std::chrono::duration<double>(kServiceSeconds));
+    if (!quit_) Service();
+  }
+}
+
+void Sound::FadeAllAndWait() {
+  std::unique_lock<std::mutex> l(lock_);
+  if (!device_ || mixPaused_) return;
+  mixFadeTarget_ = 0;
+  // A loopback device fades as it is rendered; a real one within a few
+  // hundredths of a second on the feeding thread.
+  if (feeder_.joinable()) wake_.wait_for(l, std::chrono::milliseconds(300), [this] { return mixPaused_; });
+}
+
+unsigned Sound::NewSource() {
+  ALuint source = 0;
+  if (!spareSources_.empty()) {
+    source = spareSources_.back();
+    spareSources_.pop_back();
+  } else {
+    alGetError();
+    alGenSources(1, &source);
+    if (alGetError() != AL_NO_ERROR) return 0;  // out of sources: the voice keeps time only
+  }
+  alSourcef(source, AL_REFERENCE_DISTANCE, kReferenceDistance);
+  alSourcef(source, AL_MAX_DISTANCE, kMaxDistance);
+  alSourcef(source, AL_ROLLOFF_FACTOR, 1.0f);
+  alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);  // at the listener until placed
+  return source;
+}
+
+void Sound::Service() {
+  const double now = MixTime();
+  const double dt = std::clamp(now - lastService_, 0.0, 1.0);
+  lastService_ = now;
+  // The whole mix: down before a pause or the end, up again after a pause.
+  if (mixFade_ != mixFadeTarget_) {
+    const float step = float(dt / kStopRamp);
+    mixFade_ = mixFadeTarget_ > mixFade_ ? std::min(mixFadeTarget_, mixFade_ + step) : std::max(mixFadeTarget_, mixFade_ - step);
+    for (auto& v : voices_)
+      if (v) ApplyGain(*v);
+    if (mixFade_ == 0) mixSilentSince_ = now;
+  }
+  if (mixFadeTarget_ == 0 && mixFade_ == 0 && !mixPaused_ && now - mixSilentSince_ >= kStopSettle) {
+    mixPaused_ = true;
+    if (PausesDevice()) {
+      device_->pause(device_->device);
+    } else {
+      for (auto& v : voices_)
+        if (v && v->playing && v->source) alSourcePause(v->source);
+      for (auto& f : fading_) alSourcePause(f->source);
+    }
+    wake_.notify_all();
+  }
+  if (mixPaused_) return;
+  for (size_t i = 0; i < fading_.size();) {
+    Fading& f = *fading_[i];
+    ALint state = AL_STOPPED;
+    alGetSourcei(f.source, AL_SOURCE_STATE, &state);
+    if (f.silentSince < 0) {
+      f.gain = std::max(0.0f, f.gain - float(f.perSecond * dt));
+      if (f.gain == 0) f.silentSince = now;
+    }
+    alSourcef(f.source, AL_GAIN, f.gain * mixFade_);  // a pause or the end takes the fading ones down too
+    if (f.stream) f.stream->Refill(f.source);
+    if (state != AL_PLAYING || (f.silentSince >= 0 && now - f.silentSince >= kStopSettle)) {
+      alSourceStop(f.source);
+      if (f.stream) f.stream->Detach(f.source);
+      alSourcei(f.source, AL_BUFFER, 0);
+      spareSources_.push_back(f.source);
+      fading_.erase(fading_.begin() + std::ptrdiff_t(i));
+      continue;
+    }
+    ++i;
+  }
+  for (auto& slot : voices_) {
+    if (!slot || !slot->playing || !slot->stream || !slot->source) continue;
+    Voice& v = *slot;
+    v.stream->Refill(v.source);
+    ALint state = 0;
+    alGetSourcei(v.source, AL_SOURCE_STATE, &state);
+    if (state == AL_STOPPED && v.stream->queued() > 0) {
+      // The queue ran dry (the feeding side was held up): go on at once.
+      ++starved_;
+      alSourcePlay(v.source);
+    }
+  }
 }
 
 Sound::Voice* Sound::Get(int voice) {
@@ -179,6 +309,7 @@ std::vector<std::shared_ptr<AudioClip>> Sound::LoadFolder(const std::string& fol
 }
 
 int Sound::CreateVoice(Group group) {
+  std::lock_guard<std::mutex> l(lock_);
   int id;
   if (!freeIds_.empty()) {
     id = freeIds_.back();
@@ -189,26 +320,17 @@ int Sound::CreateVoice(Group group) {
   }
   auto v = std::make_unique<Voice>();
   v->group = group;
-  if (device_) {
-    alGetError();
-    alGenSources(1, &v->source);
-    if (alGetError() != AL_NO_ERROR) v->source = 0;  // out of sources: this voice keeps time only
-    if (v->source) {
-      alSourcef(v->source, AL_REFERENCE_DISTANCE, kReferenceDistance);
-      alSourcef(v->source, AL_MAX_DISTANCE, kMaxDistance);
-      alSourcef(v->source, AL_ROLLOFF_FACTOR, 1.0f);
-      alSourcei(v->source, AL_SOURCE_RELATIVE, AL_TRUE);  // at the listener until placed
-    }
-  }
+  if (device_) v->source = NewSource();
   voices_[size_t(id - 1)] = std::move(v);
   return id;
 }
 
 void Sound::DestroyVoice(int voice) {
+  std::lock_guard<std::mutex> l(lock_);
   Voice* v = Get(voice);
   if (!v || v->oneShot) return;
-  Halt(*v);
-  if (v->source) alDeleteSources(1, &v->source);
+  Halt(*v);  // a sounding voice fades out on a source of its own
+  if (v->source) spareSources_.push_back(v->source);
   voices_[size_t(voice - 1)].reset();
   freeIds_.push_back(voice);
 }
@@ -225,14 +347,31 @@ unsigned Sound::BufferOf(const AudioClip& clip) {
 }
 
 void Sound::ApplyGain(Voice& v) {
-  if (v.source) alSourcef(v.source, AL_GAIN, v.volume * groupVolume_[int(v.group)]);
+  if (v.source) alSourcef(v.source, AL_GAIN, v.volume * groupVolume_[int(v.group)] * mixFade_);
 }
 
 void Sound::Halt(Voice& v) {
   if (v.source) {
-    alSourceStop(v.source);
-    if (v.stream) v.stream->Detach(v.source);
-    alSourcei(v.source, AL_BUFFER, 0);
+    ALint state = AL_STOPPED;
+    alGetSourcei(v.source, AL_SOURCE_STATE, &state);
+    const float gain = v.volume * groupVolume_[int(v.group)] * mixFade_;
+    if (v.playing && state == AL_PLAYING && !mixPaused_ && gain > 0) {
+      // Sounding: hand the source over to fade out; the voice takes another.
+      if (ALuint next = NewSource()) {
+        auto f = std::make_unique<Fading>();
+        f->source = v.source;
+        f->stream = std::move(v.stream);
+        f->gain = gain;
+        f->perSecond = gain / std::max(kStopRamp, v.stopFade);
+        fading_.push_back(std::move(f));
+        v.source = next;
+      }
+    }
+    if (v.stream || v.playing) {
+      alSourceStop(v.source);  // silent by now, or never started
+      if (v.stream) v.stream->Detach(v.source);
+      alSourcei(v.source, AL_BUFFER, 0);
+    }
   }
   v.stream.reset();
   v.playing = false;
@@ -263,12 +402,13 @@ void Sound::Start(Voice& v) {
     alSourcei(v.source, AL_LOOPING, v.loop ? AL_TRUE : AL_FALSE);
   }
   alSourcePlay(v.source);
-  if (paused_ && !PausesDevice()) alSourcePause(v.source);  // started in the background: waits
+  if (mixPaused_ && !PausesDevice()) alSourcePause(v.source);  // started in the background: waits
 }
 
 bool Sound::PausesDevice() const { return device_ && device_->pause && device_->resume && !device_->render; }
 
 void Sound::Play(int voice, std::shared_ptr<AudioClip> clip, bool loop, float volume) {
+  std::lock_guard<std::mutex> l(lock_);
   Voice* v = Get(voice);
   if (!v) return;
   Halt(*v);
@@ -279,10 +419,17 @@ void Sound::Play(int voice, std::shared_ptr<AudioClip> clip, bool loop, float vo
 }
 
 void Sound::Stop(int voice) {
+  std::lock_guard<std::mutex> l(lock_);
   if (Voice* v = Get(voice)) Halt(*v);
 }
 
+void Sound::SetStopFade(int voice, double seconds) {
+  std::lock_guard<std::mutex> l(lock_);
+  if (Voice* v = Get(voice)) v->stopFade = std::max(kStopRamp, seconds);
+}
+
 void Sound::SetVolume(int voice, float volume) {
+  std::lock_guard<std::mutex> l(lock_);
   Voice* v = Get(voice);
   if (!v) return;
   v->volume = std::clamp(volume, 0.0f, 1.0f);
@@ -290,12 +437,14 @@ void Sound::SetVolume(int voice, float volume) {
 }
 
 bool Sound::IsSounding(int voice) const {
+  std::lock_guard<std::mutex> l(lock_);
   const Voice* v = Get(voice);
   return v && v->playing;
 }
 
 void Sound::PlayOneShot(std::shared_ptr<AudioClip> clip, Vec3 position, float volume) {
   if (!clip) return;
+  std::lock_guard<std::mutex> l(lock_);
   Voice* chosen = nullptr;
   for (int id : oneShots_) {
     Voice* v = Get(id);
@@ -315,6 +464,7 @@ void Sound::PlayOneShot(std::shared_ptr<AudioClip> clip, Vec3 position, float vo
 }
 
 void Sound::SetListener(Vec3 position, Vec3 forward, Vec3 up) {
+  std::lock_guard<std::mutex> l(lock_);
   listenerPosition_ = position;
   listenerForward_ = forward;
   if (!device_) return;
@@ -339,6 +489,7 @@ void Sound::FollowStoredVolumes() {
 }
 
 void Sound::Update(float seconds) {
+  std::lock_guard<std::mutex> l(lock_);
   FollowStoredVolumes();
   if (paused_) return;
   for (auto& slot : voices_) {
@@ -354,41 +505,47 @@ void Sound::Update(float seconds) {
       continue;
     }
     ALint state = 0;
+    alGetSourcei(v.source, AL_SOURCE_STATE, &state);
+    // A stream that stopped with buffers left ran dry; the mixer's side starts it again.
     if (v.stream) {
-      v.stream->Pump(v.source, seconds);
-      alGetSourcei(v.source, AL_SOURCE_STATE, &state);
-      if (state == AL_STOPPED) {
-        // Either the end, or the queue ran dry after a long stall: go on then.
-        if (v.stream->ended() && v.stream->queued() == 0) Halt(v);
-        else if (v.stream->queued() > 0) alSourcePlay(v.source);
-      }
+      if (state == AL_STOPPED && v.stream->ended() && v.stream->queued() == 0) Halt(v);
       continue;
     }
-    alGetSourcei(v.source, AL_SOURCE_STATE, &state);
     if (state == AL_STOPPED || state == AL_INITIAL) Halt(v);
   }
 }
 
 void Sound::SetPaused(bool paused) {
-  if (paused == paused_) return;
-  paused_ = paused;
-  LogInfo("{}", paused ? "Sound: paused while the game is in the background" : "Sound: resumed");
-  if (!device_) return;
-  // A real device stops mixing altogether (no wake-ups in the background); a
-  // loopback device mixes only when asked, so its voices are paused instead.
-  if (PausesDevice()) {
-    if (paused) device_->pause(device_->device);
-    else device_->resume(device_->device);
-    return;
-  }
-  for (auto& v : voices_)
-    if (v && v->playing && v->source) {
-      if (paused) alSourcePause(v->source);
-      else alSourcePlay(v->source);
+  {
+    std::lock_guard<std::mutex> l(lock_);
+    if (paused == paused_) return;
+    paused_ = paused;
+    LogInfo("{}", paused ? "Sound: paused while the game is in the background" : "Sound: resumed");
+    if (!device_) return;
+    if (!paused) {
+      // Back: the mix goes on where it was and fades in.
+      if (mixPaused_) {
+        if (PausesDevice()) {
+          device_->resume(device_->device);
+        } else {
+          for (auto& v : voices_)
+            if (v && v->playing && v->source) alSourcePlay(v->source);
+          for (auto& f : fading_) alSourcePlay(f->source);
+        }
+      }
+      mixPaused_ = false;
+      mixFadeTarget_ = 1;
+      return;
     }
+  }
+  // A real device stops mixing altogether once the fade is done (no wake-ups
+  // in the background); a loopback device mixes only when asked, so its voices
+  // are paused instead.
+  FadeAllAndWait();
 }
 
 void Sound::SetGroupVolume(Group group, float volume) {
+  std::lock_guard<std::mutex> l(lock_);
   volume = std::clamp(volume, 0.0f, 1.0f);
   groupVolume_[int(group)] = volume;
   if (prefs_) prefs_->SetFloat(group == Group::Music ? kMusicVolumeKey : kEffectsVolumeKey, volume);
@@ -397,14 +554,25 @@ void Sound::SetGroupVolume(Group group, float volume) {
 }
 
 void Sound::Render(int16_t* out, int frames) {
-  if (device_ && device_->render) {
-    device_->render(device_->device, out, frames);
-  } else {
+  if (!device_ || !device_->render) {
     std::fill(out, out + size_t(frames) * 2, int16_t(0));
+    return;
+  }
+  const int piece = int(kServiceSeconds * kLoopbackRate);
+  for (int done = 0; done < frames;) {
+    {
+      std::lock_guard<std::mutex> l(lock_);
+      Service();
+    }
+    const int n = std::min(piece, frames - done);
+    device_->render(device_->device, out + size_t(done) * 2, n);
+    renderedFrames_ += uint64_t(n);
+    done += n;
   }
 }
 
 Sound::Stats Sound::stats() const {
+  std::lock_guard<std::mutex> l(lock_);
   Stats s;
   for (auto& v : voices_) {
     if (!v || !v->playing) continue;
@@ -412,6 +580,11 @@ Sound::Stats Sound::stats() const {
     if (v->oneShot) ++s.oneShotsSounding;
     if (v->stream) s.streamBytes += v->stream->memoryBytes();
   }
+  for (auto& f : fading_) {
+    ++s.fading;
+    if (f->stream) s.streamBytes += f->stream->memoryBytes();
+  }
+  s.streamStarved = starved_;
   return s;
 }
 

@@ -9,13 +9,25 @@
 // waits for the end of a track runs the same.
 //
 // One Sound with a device at a time per process (OpenAL has one current
-// context). Frame thread only. Update runs once a frame, after the late updates: it moves
-// the listener, refills the music streams and retires finished voices. The
-// OpenAL mixer is the only other thread and is never touched directly.
+// context). The public calls are for the frame thread. Update runs once a
+// frame, after the late updates: it moves the listener and retires finished
+// voices.
+//
+// The mixer's side runs apart from the frame: with a device, a feeding thread
+// of this layer wakes every few milliseconds; with a loopback device, Render
+// does the same between the pieces it mixes. It keeps the music streams' queues
+// full (a long frame never leaves a gap) and carries out every ramp: no voice
+// ever stops dead. A stopped voice, a voice taken over, the whole mix when the
+// app is paused or the layer is closed: each fades to 0 over kStopRamp (or a
+// voice's own longer fade) before its source stops. The feeding thread and the
+// frame thread share the voices under one lock.
 #include <array>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -52,6 +64,12 @@ class Sound {
   // Clips longer than this are streamed from their file rather than decoded.
   static constexpr double kStreamLongerThan = 10.0;
   static constexpr int kLoopbackRate = 44100;
+  // Every stop is a ramp this long at least (a step to 0 is heard as a click),
+  // then a little silence so the mixer has played the ramp before the stop.
+  static constexpr double kStopRamp = 0.03;
+  static constexpr double kStopSettle = 0.05;
+  // How often the feeding thread wakes.
+  static constexpr double kServiceSeconds = 0.01;
 
   // `prefs` (may be null) holds the master volumes and receives their changes.
   Sound(Output output, Prefs* prefs);
@@ -75,6 +93,10 @@ class Sound {
   // Starts the clip from its beginning (a null clip stops the voice).
   void Play(int voice, std::shared_ptr<AudioClip> clip, bool loop, float volume);
   void Stop(int voice);
+  // How long this voice fades out when it is stopped, for any reason (at
+  // least kStopRamp): music ends a scene with the same one-second fade as a
+  // playlist change.
+  void SetStopFade(int voice, double seconds);
   void SetVolume(int voice, float volume);
   bool IsSounding(int voice) const;
 
@@ -100,19 +122,23 @@ class Sound {
   // Update, so a settings screen needs only to store it.
   void SetGroupVolume(Group group, float volume);
 
-  // Loopback output only: mixes `frames` stereo frames of 16-bit samples.
+  // Loopback output only: mixes `frames` stereo frames of 16-bit samples,
+  // serving the mixer's side (streams, ramps) every kServiceSeconds of them.
   void Render(int16_t* out, int frames);
 
   struct Stats {
     int voicesSounding = 0;
     int oneShotsSounding = 0;
-    size_t streamBytes = 0;  // sample memory of the music streams
+    int fading = 0;          // stopped voices still ramping down
+    size_t streamBytes = 0;  // sample memory of the music streams (fading ones too)
+    int streamStarved = 0;   // times a stream's queue ran dry (a gap was heard)
   };
   Stats stats() const;
 
  private:
   struct Voice;
   struct Device;
+  struct Fading;
 
   static std::shared_ptr<Device> OpenDevice(Output output);
   Voice* Get(int voice);
@@ -123,11 +149,31 @@ class Sound {
   bool PausesDevice() const;
   void FollowStoredVolumes();
   unsigned BufferOf(const AudioClip& clip);
+  unsigned NewSource();
   std::shared_ptr<AudioClip> Decode(const std::string& path);
+  double MixTime() const;
+  // The mixer's side; with the lock held.
+  void Service();
+  void FeedLoop();
+  // Fades the whole mix out (paused, closing) and waits until it is silent.
+  void FadeAllAndWait();
 
   SoundFiles files_;
   Prefs* prefs_;
   std::shared_ptr<Device> device_;
+  mutable std::mutex lock_;  // voices_, fading_ and every source, between the two threads
+  std::condition_variable wake_;
+  std::thread feeder_;
+  bool quit_ = false;
+  std::vector<std::unique_ptr<Fading>> fading_;
+  std::vector<unsigned> spareSources_;
+  double lastService_ = 0;
+  uint64_t renderedFrames_ = 0;
+  int starved_ = 0;
+  // The whole mix's fade for pausing (1 = playing, 0 = silent and paused).
+  float mixFade_ = 1, mixFadeTarget_ = 1;
+  double mixSilentSince_ = 0;
+  bool mixPaused_ = false;
   std::vector<std::unique_ptr<Voice>> voices_;  // index = id - 1
   std::vector<int> freeIds_;
   std::array<int, kOneShotVoices> oneShots_{};

@@ -69,19 +69,11 @@ void SoundStream::Prime(unsigned source) {
   Upload(source);
 }
 
-void SoundStream::Pump(unsigned source, float seconds) {
+void SoundStream::Refill(unsigned source) {
   Reclaim(source);
-  if (free_.empty()) return;
-  // A quarter more than the frame used keeps the queue growing towards full;
-  // a nearly empty queue (after a long stall) gets a whole piece at once.
-  long budget = std::max(512L, long(seconds * 1.25f * float(reader_.sampleRate())));
-  if (queued_ <= 2) budget = std::max(budget, long(kPieceFrames));
-  while (budget > 0 && !free_.empty() && !(ended_ && pieceFrames_ == 0)) {
-    long before = pieceFrames_;
-    DecodeSome(budget);
-    budget -= pieceFrames_ - before;
-    bool full = pieceFrames_ >= kPieceFrames || ended_;
-    if (!full) break;
+  while (!free_.empty() && !(ended_ && pieceFrames_ == 0)) {
+    DecodeSome(kPieceFrames);
+    if (pieceFrames_ < kPieceFrames && !ended_) break;
     Upload(source);
   }
 }

@@ -2,10 +2,10 @@
 // Streams one long clip (music) from its file into a device source through a
 // short queue of buffers, so a track of any length costs the same small memory.
 //
-// Pump runs once a frame on the frame thread: it decodes a bounded number of
-// frames (about what the frame consumed, a little more, more only while the
-// queue is nearly empty) and queues each full piece, so no frame waits for a
-// long decode. Needs a current OpenAL context.
+// Refill runs on the mixer's side of the sound layer (its feeding thread, or
+// between the pieces a loopback device renders), every few milliseconds, so
+// the queue stays full however long a frame takes. The owner serialises all
+// calls (the sound layer's lock). Needs a current OpenAL context.
 #include <cstdint>
 #include <vector>
 
@@ -27,9 +27,8 @@ class SoundStream {
   bool Open(SDL_RWops* file, const std::string& name, bool loop);
   // Decodes the first piece and queues it on `source` (call before playing).
   void Prime(unsigned source);
-  // One frame's refill: reclaims played buffers and decodes up to `seconds`
-  // worth of sound (times a margin) into the queue of `source`.
-  void Pump(unsigned source, float seconds);
+  // Reclaims played buffers and decodes into every free one.
+  void Refill(unsigned source);
   // Removes every buffer from `source` (after it was stopped).
   void Detach(unsigned source);
 

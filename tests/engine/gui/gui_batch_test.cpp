@@ -143,4 +143,75 @@ TEST(GuiBatchTest, TextSitsWhereItsAlignmentSaysAndWrapsInsideItsWidth) {
   EXPECT_EQ(app.runtime().gui().atlas().glyphsRasterised(), glyphs);
 }
 
+TEST(GuiBatchTest, ALongLineEndsInAnEllipsisKeepsItsEndInViewOrBreaksWhenWrapped) {
+  const std::string name = "Averyveryverylongworldnamewithoutanyspacesatalltofillsixtyfourby";
+  engine::Text* label = nullptr;
+  testing_support::TestApp app({{"ui", [&](engine::Scene& scene) {
+                                   auto& canvas = engine::CreateCanvas(scene, "Canvas");
+                                   label = &engine::CreateLabel(canvas.gameObject(), "Label", name, 30,
+                                                                engine::TextAlignment::MiddleLeft);
+                                   label->shadow = false;
+                                   RectOf(*label).Place({0, 1}, {0, 1}, {100, -100}, {300, 120});  // x 100..400
+                                 }}});
+  ASSERT_TRUE(app.runtime().gui().atlas().fontAvailable());
+  auto drawn = [&] {
+    app.Frame();
+    const UiBatch& b = app.runtime().gui().batch();
+    return b.commands.empty() ? Rect{} : Bounds(b, b.commands[0]);
+  };
+  Rect r = drawn();
+  EXPECT_GT(r.xMax(), 450) << "by default a long line runs past its box";
+  EXPECT_TRUE(label->overflowed());
+
+  label->overflow = engine::TextOverflow::Ellipsis;
+  r = drawn();
+  EXPECT_GE(r.x, 99);
+  EXPECT_LE(r.xMax(), 401);
+  const std::string& shown = label->shownText();
+  ASSERT_GT(shown.size(), 3u);
+  EXPECT_EQ(shown.substr(shown.size() - 3), "\u2026");
+  EXPECT_EQ(name.compare(0, shown.size() - 3, shown, 0, shown.size() - 3), 0) << shown;
+
+  label->overflow = engine::TextOverflow::KeepEnd;
+  r = drawn();
+  EXPECT_NEAR(r.xMax(), 400, 6) << "the end meets the right edge";
+  EXPECT_LT(r.x, 0) << "the start runs out on the left";
+
+  label->overflow = engine::TextOverflow::Visible;
+  label->wrap = true;
+  r = drawn();
+  EXPECT_LE(r.xMax(), 401) << "a word longer than the box breaks inside it";
+  EXPECT_GT(r.height, 70) << "over several lines";
+
+  // An underlined range adds one bar under its characters.
+  label->wrap = false;
+  label->text = "abc def";
+  app.Frame();
+  const uint32_t plain = app.runtime().gui().batch().commands.at(0).quadCount;
+  label->underlineFrom = 4;
+  label->underlineTo = 7;
+  app.Frame();
+  EXPECT_EQ(app.runtime().gui().batch().commands.at(0).quadCount, plain + 1);
+}
+
+TEST(GuiBatchTest, CharactersTheMainFontLacksComeFromAFallbackFont) {
+  testing_support::TestApp app({{"ui", [](engine::Scene&) {}}});
+  engine::UiAtlas with;
+  engine::UiAtlas without(engine::UiAtlas::kDefaultFontPath, {});
+  ASSERT_TRUE(with.fontAvailable());
+  for (uint32_t cp : {0x5C71u /* mountain */, 0x3072u /* hiragana hi */, 0xD55Cu /* hangul han */,
+                      0x1F332u /* evergreen tree */, 0x1F34Eu /* red apple */}) {
+    SCOPED_TRACE(cp);
+    EXPECT_TRUE(with.HasGlyph(cp));
+    EXPECT_FALSE(without.HasGlyph(cp));
+    const engine::UiAtlas::Glyph& g = with.GetGlyph(cp, 32);
+    const engine::UiAtlas::Glyph& box = without.GetGlyph(cp, 32);
+    EXPECT_GT(g.width, 0);
+    EXPECT_TRUE(g.advance != box.advance || g.width != box.width || g.height != box.height)
+        << "drawn from another font than the box";
+  }
+  EXPECT_FALSE(with.HasGlyph(0x10FFFD)) << "a private-use point no font has";
+  EXPECT_EQ(with.GetGlyph('A', 32).advance, without.GetGlyph('A', 32).advance) << "Latin stays in the main font";
+}
+
 }  // namespace

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <vector>
+
 #include "engine/gui/gui_factory.h"
 #include "engine/gui/gui_system.h"
 #include "engine/gui/text.h"
@@ -110,6 +113,43 @@ TEST_F(TextFieldTest, OneFieldTypesAtATimeAndHidingEndsIt) {
   EXPECT_TRUE(b->editing());
   b->gameObject().SetActive(false);
   EXPECT_FALSE(app.runtime().input().textInputActive()) << "a hidden field lets go of the keyboard";
+}
+
+TEST_F(TextFieldTest, TheCompositionShowsUnderlinedUntilTypedAndTheSystemKnowsWhereTheFieldIs) {
+  std::vector<std::array<int, 4>> areas;
+  app.runtime().input().onTextInputArea = [&areas](int x, int y, int w, int h) { areas.push_back({x, y, w, h}); };
+  Tap("First");
+  Type("山");
+  app.Frame(1.0f / 60, [](Input& in) { in.ComposeText("た"); });
+  app.Frame(1.0f / 60, [](Input& in) { in.ComposeText("たな"); });
+  EXPECT_EQ(a->text(), "山") << "a composition is not typed yet";
+  EXPECT_EQ(a->label->text.rfind("山たな", 0), 0u) << a->label->text;
+  EXPECT_EQ(a->label->underlineFrom, std::string("山").size());
+  EXPECT_EQ(a->label->underlineTo, std::string("山たな").size());
+  Type("田中");  // the keyboard commits its word
+  EXPECT_EQ(a->text(), "山田中");
+  EXPECT_EQ(a->label->underlineFrom, engine::Text::kNoUnderline);
+  // The field's rectangle in window pixels (the window is 1280 x 720 and the
+  // field 480 x 72 at 100 above the centre), told once while it stays put.
+  ASSERT_EQ(areas.size(), 1u);
+  EXPECT_NEAR(areas[0][0], 640 - 240, 2);
+  EXPECT_NEAR(areas[0][1], 360 - 100 - 36, 2);
+  EXPECT_NEAR(areas[0][2], 480, 2);
+  EXPECT_NEAR(areas[0][3], 72, 2);
+}
+
+TEST_F(TextFieldTest, APressOutsideTheFieldEndsTyping) {
+  Tap("First");
+  ASSERT_TRUE(a->editing());
+  Tap("First");  // a press on the field itself keeps it
+  EXPECT_TRUE(a->editing());
+  app.Frame(1.0f / 60, [](Input& in) { in.TouchDown(6, {20, 20}); });
+  app.Frame(1.0f / 60, [](Input& in) { in.TouchUp(6); });
+  EXPECT_FALSE(a->editing());
+  EXPECT_FALSE(app.runtime().input().textInputActive());
+  EXPECT_EQ(keyboard, (std::vector<bool>{true, false})) << "the keyboard went away";
+  Type("lost");
+  EXPECT_EQ(a->text(), "");
 }
 
 TEST_F(TextFieldTest, LengthIsCutAtACharacterBoundary) {

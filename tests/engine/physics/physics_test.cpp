@@ -97,6 +97,31 @@ TEST_F(PhysicsTest, RayCasesAgainstGrid) {
   }
 }
 
+TEST_F(PhysicsTest, ARayThroughABlocksEdgeNamesThatBlock) {
+  auto& g = Ground(11);
+  Set(5, 11, 0, 1);  // one block on the floor, spanning x 5..6, y 11..12, z 0..1
+  g.SetVoxels({-8, 0, -8}, 16, 32, 16, cells.data());
+  const float d = std::sqrt(0.5f);
+  // Each ray meets an edge of that block exactly, from a different side.
+  const struct {
+    const char* name;
+    Vec3 origin, dir;
+  } cases[] = {
+      {"top edge, coming down from +x", {7, 13, 0.5f}, {-d, -d, 0}},
+      {"top edge, coming down from -x", {4, 13, 0.5f}, {d, -d, 0}},
+      {"top edge, coming down from +z", {5.5f, 13, 2}, {0, -d, -d}},
+      {"side edge, along the floor from +x +z", {7, 11.5f, 2}, {-d, 0, -d}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::RaycastHit hit;
+    ASSERT_TRUE(engine::Physics::Raycast(scene(), c.origin, c.dir, hit, 10));
+    const Vec3 inside = hit.point - 0.5f * hit.normal;
+    EXPECT_EQ(Vec3(std::floor(inside.x), std::floor(inside.y), std::floor(inside.z)), Vec3(5, 11, 0))
+        << "point " << hit.point.x << " " << hit.point.y << " " << hit.point.z;
+  }
+}
+
 TEST_F(PhysicsTest, RayFromInsideSolidHitsTheNextSolidAfterAir) {
   auto& g = Ground(11);
   Set(0, 14, 0, 1);

@@ -107,7 +107,7 @@ TEST(Sound, ClipsDecodeFromTheGamesOggFiles) {
   ASSERT_EQ(digs.size(), 16u);
   for (size_t i = 1; i < digs.size(); ++i) EXPECT_LT(digs[i - 1]->path, digs[i]->path) << "name order";
   auto game = sound.LoadFolder("Audio/music/game");
-  EXPECT_EQ(game.size(), 5u) << "a folder's clips include its subfolders' (the creative music)";
+  EXPECT_EQ(game.size(), 7u) << "a folder's clips include its subfolders' (the creative music)";
 }
 
 TEST(Sound, VoicesPlayAndStopOnTheNullDevice) {
@@ -130,6 +130,9 @@ TEST(Sound, VoicesPlayAndStopOnTheNullDevice) {
   EXPECT_GT(sound.stats().streamBytes, 0u);
   sound.Stop(voice);
   EXPECT_FALSE(sound.IsSounding(voice));
+  EXPECT_GE(sound.stats().fading, 1) << "it fades out first";
+  for (int i = 0; i < 100 && sound.stats().fading > 0; ++i) SDL_Delay(10);
+  EXPECT_EQ(sound.stats().fading, 0) << "the null device mixes in real time: the ramp is over within 0.1 s";
   EXPECT_EQ(sound.stats().streamBytes, 0u) << "a stopped stream lets go of its buffers";
   sound.DestroyVoice(voice);
 }
@@ -225,6 +228,45 @@ TEST(Sound, StreamingALongTrackKeepsMemoryFlat) {
   EXPECT_LT(streamMost, 1024u * 1024) << "well under a megabyte of samples";
 }
 
+// A 2 s frame: the mixer plays on while nothing runs on the frame thread. The
+// loopback device mixes in device-sized pieces, as a real device's mixer does.
+TEST(Sound, ALongFrameLeavesNoGapInTheMusic) {
+  Sound sound(Sound::Output::Loopback, nullptr);
+  ASSERT_TRUE(sound.hasDevice());
+  int voice = sound.CreateVoice(Sound::Group::Music);
+  sound.Play(voice, sound.LoadClip(kTrack), false, 1.0f);
+  Render(sound, 3.0);  // into the track's body
+  std::vector<int16_t> stall(size_t(2 * Sound::kLoopbackRate) * 2);
+  for (size_t at = 0; at < stall.size(); at += 1024 * 2)
+    sound.Render(stall.data() + at, int(std::min<size_t>(1024, (stall.size() - at) / 2)));
+  double quietest = 1e9;
+  const size_t block = size_t(Sound::kLoopbackRate / 20) * 2;
+  for (size_t at = 0; at + block <= stall.size(); at += block)
+    quietest = std::min(quietest, Rms(std::vector<int16_t>(stall.begin() + long(at), stall.begin() + long(at + block))));
+  EXPECT_GT(quietest, 100) << "no 50 ms of the stall are silent";
+  EXPECT_EQ(sound.stats().streamStarved, 0);
+  sound.Update(2.0f);
+  EXPECT_TRUE(sound.IsSounding(voice));
+}
+
+// The same on a real device (the null one mixes in real time): the feeding
+// thread keeps the queue full while the frame thread sleeps for 2 s.
+TEST(Sound, TheFeedingThreadKeepsAStreamGoingThroughAStall) {
+  UseNullDevice();
+  Sound sound(Sound::Output::Device, nullptr);
+  ASSERT_TRUE(sound.hasDevice());
+  int voice = sound.CreateVoice(Sound::Group::Music);
+  sound.Play(voice, sound.LoadClip(kTrack), false, 1.0f);
+  for (int i = 0; i < 5; ++i) {
+    sound.Update(1.0f / 60);
+    SDL_Delay(16);
+  }
+  SDL_Delay(2000);
+  sound.Update(2.0f);
+  EXPECT_TRUE(sound.IsSounding(voice));
+  EXPECT_EQ(sound.stats().streamStarved, 0) << "the queue never ran dry";
+}
+
 TEST(Sound, AMissingOrDamagedFileGivesALogLineAndSilence) {
   testing_support::TempDir dir;
   const std::string dig = dir.path() + "/Audio/dig";
@@ -291,6 +333,7 @@ TEST(Sound, PausingStopsTheMixAndResumingGoesOn) {
   sound.Play(voice, sound.LoadClip(kStone), true, 1.0f);
   EXPECT_GT(Rms(Render(sound, 0.3)), 200);
   sound.SetPaused(true);
+  Render(sound, 0.1);  // the fade down
   EXPECT_LT(Rms(Render(sound, 0.3)), kSilence) << "nothing is mixed in the background";
   EXPECT_TRUE(sound.IsSounding(voice));
   sound.SetPaused(false);
