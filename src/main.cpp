@@ -6,6 +6,8 @@
 
 #include "engine/app/app.h"
 #include "scenes/scene_list.h"
+#include "storage/save_file_format.h"
+#include "storage/world_list.h"
 #include "world/game_settings.h"
 
 int main(int argc, char** argv) {
@@ -18,6 +20,14 @@ int main(int argc, char** argv) {
   if (options.renderDistance) {
     if (std::string why = GameSettings::CheckRenderDistance(*options.renderDistance); !why.empty()) {
       std::fprintf(stderr, "--render-distance: %s\n%s", why.c_str(), engine::AppOptions::Usage());
+      return engine::App::kExitUsage;
+    }
+  }
+  if (options.world) {
+    // Trimmed as the world list trims a typed name, so both reach one folder.
+    options.world = WorldList::CleanName(*options.world);
+    if (std::string why = SaveFileFormat::CheckWorldName(*options.world); !why.empty()) {
+      std::fprintf(stderr, "--world: not a world name: %s\n%s", why.c_str(), engine::AppOptions::Usage());
       return engine::App::kExitUsage;
     }
   }

@@ -5,6 +5,7 @@
 
 #include "audio/audio_manager.h"
 #include "core/world.h"
+#include "engine/app/app_options.h"
 #include "engine/app/runtime.h"
 #include "engine/files/files.h"
 #include "engine/gfx/camera.h"
@@ -45,7 +46,8 @@ GameManager::GameManager(const GameManager& o)
       HowManyClicksToShowAds(o.HowManyClicksToShowAds),
       NoInternetWindow(o.NoInternetWindow),
       backdrop(o.backdrop),
-      onWorldOpened(o.onWorldOpened) {}
+      onWorldOpened(o.onWorldOpened),
+      readyToStart(o.readyToStart) {}
 
 GameManager::~GameManager() {
   if (instance == this) instance = nullptr;
@@ -78,6 +80,10 @@ void GameManager::Start() {
     if (ui->loadingScreen) {
       ui->loadingScreen->chunkManager = world ? world->chunkManager : nullptr;
       ui->loadingScreen->renderDistance = gameSettings.RenderDistance;
+      // The map centres on the chunk the startup loads around: the restored
+      // player's or the placed camera's, not always the spawn's.
+      if (world && world->mainCamera)
+        ui->loadingScreen->centre = ChunkManager::CameraChunk(world->mainCamera->transform().position());
     }
     ui->Initialize();
   }
@@ -107,7 +113,17 @@ void GameManager::InitializeWorld(const WorldInfo& worldInfo) {
     world->Initialize(worldInfo);
     return;
   }
-  WorldInfo info = saveDataManager->Initialize(worldInfo);
+  WorldInfo info;
+  try {
+    info = saveDataManager->Initialize(worldInfo);
+  } catch (const std::exception& e) {
+    if (!onWorldRefused) throw;
+    engine::LogWarning("Could not open the world \"{}\": {}; back to the menu", worldInfo.name, e.what());
+    saveDataManager.reset();
+    world->Initialize(worldInfo);
+    onWorldRefused(e.what());
+    return;
+  }
   if (onWorldOpened) onWorldOpened();
   bool drawSeed = info.seed == 0;
   world->Initialize(info);
@@ -140,8 +156,15 @@ void GameManager::UpdateMusic() {
 void GameManager::Update() {
   if (!backdrop) UpdateMusic();
 
-  if (isInStartup && world && world->chunkManager && world->chunkManager->StartupFinished()) {
-    world->chunkManager->isInStartup = false;
+  ChunkManager* chunks = world ? world->chunkManager : nullptr;
+  // The chunk manager's startup area ends first; the loading screen stays
+  // until the scene is ready too (the player's chunk may lie just outside
+  // that area and is loaded by the ordinary rule then).
+  if (isInStartup && chunks && chunks->isInStartup && chunks->StartupFinished()) chunks->isInStartup = false;
+  // A camera held by the command line (pictures) is not the player's view: the
+  // world loads around it, not under the player.
+  const bool heldCamera = runtime().options().cameraPose.has_value();
+  if (isInStartup && chunks && !chunks->isInStartup && (!readyToStart || heldCamera || readyToStart())) {
     isInStartup = false;
     if (ui && ui->loadingScreen) ui->loadingScreen->gameObject().SetActive(false);
     runtime().graphics().worldCovered = false;

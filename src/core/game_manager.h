@@ -60,6 +60,16 @@ class GameManager : public engine::Behaviour<GameManager> {
   // chunk manager starts choosing chunks around the camera (the player takes
   // its stored place here, so the first chunks built are the ones around it).
   std::function<void()> onWorldOpened;
+  // Set in the scene: startup also waits until it answers true (the player
+  // stands on a shown chunk); asked once a frame once enough chunks are shown.
+  std::function<bool()> readyToStart;
+  // Set in the scene when the player chose the world in the menu: the world
+  // could not be opened (another window has it open, its folder cannot be
+  // made...), with the sentence why. The scene goes back to the menu instead
+  // of ending the game; this scene's world then runs in memory only, touching
+  // no file, until it is gone. Unset, the error reaches the caller (a
+  // --world run ends with it).
+  std::function<void(const std::string& why)> onWorldRefused;
 
   void InitializeWorld(const WorldInfo& worldInfo);
   // For scene controls: advances the click counter (0..limit, then 0 again).

@@ -46,7 +46,14 @@ void DesktopControls::Update() {
     } else {
       if (left) player->RemoveCubes();
       if (right) player->PlaceCubes();
+      // Only a press made in play repeats (not the click that captured the mouse).
+      if (left) holdingLeft_ = true;
+      if (right) holdingRight_ = true;
     }
+    holdingLeft_ = holdingLeft_ && captured && input.GetMouseButton(MouseButton::Left);
+    holdingRight_ = holdingRight_ && captured && input.GetMouseButton(MouseButton::Right);
+    if (holdingLeft_) player->RemoveHeld();
+    if (holdingRight_) player->PlaceHeld();
   }
 
   if (hotbar) {

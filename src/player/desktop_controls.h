@@ -2,7 +2,8 @@
 // Keyboard and mouse for desktops, feeding the same inputs the on-screen
 // controls feed: W A S D into the movement stick, mouse motion (while the
 // cursor is captured) into the look stick, Space as the press-and-hold jump
-// button, left click remove, right click place, 1-9 the hotbar slots.
+// button, left click remove, right click place (held: again at the player's
+// repeat rate), 1-9 the hotbar slots.
 //
 // A click while the cursor is free captures it and does nothing else, so the
 // click that brings the window into play does not dig; a click on an
@@ -31,4 +32,6 @@ class DesktopControls : public engine::Behaviour<DesktopControls> {
 
  private:
   void FeedMoveStick();
+
+  bool holdingLeft_ = false, holdingRight_ = false;
 };

@@ -35,6 +35,7 @@ void GamePause::Resume() {
 
 void GamePause::Update() {
   if (!runtime().input().GetKeyDown(engine::Key::Escape)) return;
+  if (inStartup && *inStartup) return;
   if (paused_) Resume();
   else Pause();
 }

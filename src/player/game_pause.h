@@ -5,8 +5,9 @@
 // through the menu; frees the mouse so the menu can be used with it.
 // Resume undoes all of it and captures the mouse again if play had it.
 //
-// Escape is this component's key: it pauses (freeing the mouse) and, while
-// paused, resumes. Bound to the pause and resume buttons in the scene.
+// Escape (a phone's back key) is this component's key: it pauses (freeing
+// the mouse) and, while paused, resumes; while the world is still loading it
+// does nothing (the loading screen is not a game to pause). Bound to the pause and resume buttons in the scene.
 // Leaving the scene while paused sets the time scale back. Frame thread only.
 #include <vector>
 
@@ -20,6 +21,7 @@ class GamePause : public engine::Behaviour<GamePause> {
  public:
   engine::GameObject* pauseMenu = nullptr;            // set in the scene; hidden while playing
   std::vector<engine::Component*> stopWhilePaused;    // set in the scene (player, desktop and touch input)
+  const bool* inStartup = nullptr;                    // set in the scene: the game manager's startup flag
 
   void Pause();
   void Resume();

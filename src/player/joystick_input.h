@@ -9,4 +9,6 @@
 class JoystickInput : public engine::Behaviour<JoystickInput> {
  public:
   engine::Vec2 direction{0, 0};
+  bool run = false;    // the control asks to run (an on-screen stick pushed to its rim)
+  bool touch = false;  // an on-screen stick gives the direction (not keys)
 };

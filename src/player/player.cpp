@@ -32,6 +32,12 @@ namespace {
 
 // Below this squared length the stick counts as untouched.
 constexpr float kStickDeadZoneSq = 1e-10f;
+// Auto-jump: how far beyond the body's front it looks for a rise, how near a
+// block top the feet count as standing, and the vertical speed below which the
+// body counts as resting.
+constexpr float kStepProbe = 0.35f;
+constexpr float kGroundSlack = 0.05f;
+constexpr float kRestingSpeed = 0.5f;
 
 float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
@@ -73,7 +79,11 @@ void Player::RestoreFromWorld() {
   if (!saves || saves->worldDirectory().empty()) return;
   restored_ = true;
   std::optional<PlayerSaveData> stored = saves->LoadPlayer();
-  if (!stored) return;  // logged; the scene's start position stays
+  if (!stored) {
+    needsGround_ = true;  // logged; the scene's start column, on its ground once it is shown
+    return;
+  }
+  lastSaved_ = *stored;
   transform().setPosition(stored->position);
   euler = {stored->pitch, stored->yaw, 0};
   if (stored->flying && state == State::Creative_Walking) state = State::Creative_Flying;
@@ -88,15 +98,57 @@ void Player::RestoreFromWorld() {
                   stored->position.z, stored->flying ? ", flying" : "");
 }
 
-void Player::SaveToWorld() {
-  SaveDataManager* saves = SaveDataManager::instance;
-  if (!restored_ || !saves || saves->worldDirectory().empty()) return;
+bool Player::ReadyToStart() {
+  BlockAccess* world = setup.world;
+  if (!world) return true;
+  const Vec3 p = transform().position();
+  const int32_t x = int32_t(std::floor(p.x)), z = int32_t(std::floor(p.z));
+  int top = -1;
+  try {
+    // A chunk not shown yet answers with an error: wait for it.
+    world->GetBlock(x, 0, z);
+    for (int y = chunk::kMaxY; needsGround_ && y >= 0 && top < 0; --y)
+      if (world->GetBlock(x, y, z) != BlockTypes::AIR) top = y;
+  } catch (const std::exception&) {
+    return false;
+  }
+  if (!needsGround_) return true;
+  needsGround_ = false;
+  const Vec3 standing(p.x, float(top + 1) + setup.feetBelow, p.z);
+  transform().setPosition(standing);
+  if (setup.myBody) setup.myBody->velocity = Vec3(0);
+  cameraPosition = standing + Vec3(0, kEyeHeight, 0);
+  if (setup.mainCamera) setup.mainCamera->transform().setPosition(cameraPosition);
+  engine::LogInfo("Player starts on the ground at ({:.2f}, {:.2f}, {:.2f})", standing.x, standing.y, standing.z);
+  return true;
+}
+
+PlayerSaveData Player::Place() const {
   PlayerSaveData data;
   data.position = transform().position();
   data.pitch = euler.x;
   data.yaw = euler.y;
   data.flying = state == State::Creative_Flying;
-  saves->SavePlayer(data);
+  return data;
+}
+
+void Player::SaveToWorld() {
+  SaveDataManager* saves = SaveDataManager::instance;
+  if (!restored_ || !saves || saves->worldDirectory().empty()) return;
+  lastSaved_ = Place();
+  saves->SavePlayer(*lastSaved_);
+}
+
+void Player::SaveToWorldIfMoved() {
+  SaveDataManager* saves = SaveDataManager::instance;
+  if (!restored_ || !saves || saves->worldDirectory().empty()) return;
+  PlayerSaveData data = Place();
+  if (lastSaved_ == data) return;
+  lastSaved_ = data;
+  engine::LogInfo("Saving the player's place ({:.2f}, {:.2f}, {:.2f})", data.position.x, data.position.y,
+                  data.position.z);
+  // The frame goes on; the writer puts it on disk with the chunks' lists.
+  saves->SavePlayer(data, false);
 }
 
 void Player::OnApplicationPause(bool paused) {
@@ -136,8 +188,16 @@ void Player::Update() {
 
   Vec2 d = MoveInput();
   const bool still = glm::dot(d, d) < kStickDeadZoneSq;
-  if (input.GetKeyDown(engine::Key::LeftControl) && !still) running = true;
-  if (still) running = false;
+  // The keyboard runs from left Control until the stick is let go; the
+  // on-screen stick runs while it is pushed to its rim.
+  const bool rim = Movmentsjoystick && Movmentsjoystick->run;
+  if (rim && !still && !running) running = runningByStick_ = true;
+  if (runningByStick_ && !rim) running = runningByStick_ = false;
+  if (input.GetKeyDown(engine::Key::LeftControl) && !still) {
+    running = true;
+    runningByStick_ = false;
+  }
+  if (still) running = runningByStick_ = false;
 
   float bobTarget = still ? 0.0f : (running ? 2.0f : 1.0f);
   if (state == State::Creative_Flying || state == State::Spectator) bobTarget = 0;
@@ -147,6 +207,7 @@ void Player::Update() {
   if (state == State::Spectator) SpectatorMovement(d, running);
   else Movement();
   CameraUpdate();
+  RepeatHeld(t);
   BlockPlacement();
 }
 
@@ -229,7 +290,8 @@ void Player::Movement() {
 
   if (JumpNow) {
     const int64_t now = TimeStamp();
-    if (now < lastPressedSpace + kDoubleTapMs) {
+    // 0: no press yet, or the last one ended a double tap (a clock that starts near 0 is no double tap).
+    if (lastPressedSpace != 0 && now < lastPressedSpace + kDoubleTapMs) {
       if (state == State::Creative_Walking) state = State::Creative_Flying;
       else if (state == State::Creative_Flying) state = State::Creative_Walking;
       lastPressedSpace = 0;
@@ -240,10 +302,21 @@ void Player::Movement() {
     JumpNow = false;
   }
 
+  if (!JumpNow && state < State::Creative_Flying && t > 0 && AutoJumpWanted() && std::fabs(v.y) < kRestingSpeed) {
+    Vec3 f, r;
+    FlatAxes(f, r);
+    const Vec2 d = MoveInput();
+    const Vec3 toward = f * d.y + r * d.x;
+    if (glm::dot(toward, toward) > kStickDeadZoneSq && StepAhead(transform().position(), glm::normalize(toward)))
+      y = setup.jumpVelocity;
+  }
+
   if (state >= State::Creative_Flying) {
     engine::Input& input = runtime().input();
-    y = (JumpButtonIsStillPressed ? kFlyUpSpeed : 0.0f) + (input.GetKey(engine::Key::LeftShift) ? kFlyDownSpeed : 0.0f);
+    const bool sink = input.GetKey(engine::Key::LeftShift) || descendHeld;
+    y = (JumpButtonIsStillPressed ? kFlyUpSpeed : 0.0f) + (sink ? kFlyDownSpeed : 0.0f);
   }
+  descendHeld = false;
   body->velocity = Vec3(h.x, y, h.z);
 }
 
@@ -257,6 +330,43 @@ void Player::SpectatorMovement(Vec2 d, bool isRunning) {
   engine::Input& input = runtime().input();
   float u = (input.GetKey(engine::Key::Space) ? 8.0f : 0.0f) - (input.GetKey(engine::Key::LeftShift) ? 8.0f : 0.0f);
   transform().Translate(Vec3(0, u * t, 0));
+}
+
+bool Player::AutoJumpWanted() const {
+  const bool touch = Movmentsjoystick && Movmentsjoystick->touch;
+  return touch ? setup.autoJumpTouch : setup.autoJumpKeys;
+}
+
+bool Player::StepAhead(Vec3 position, Vec3 toward) {
+  BlockAccess* world = setup.world;
+  if (!world) return false;
+  auto solid = [world](float x, int y, float z) {
+    try {
+      return world->GetBlock(int32_t(std::floor(x)), y, int32_t(std::floor(z))) != BlockTypes::AIR;
+    } catch (const std::exception&) {
+      return true;  // a chunk not shown yet: never jump into it
+    }
+  };
+  const float feet = position.y - setup.feetBelow;
+  const int feetCell = int(std::floor(feet + kGroundSlack));
+  // Standing: the feet rest on a block top under some corner of the body.
+  if (feet - float(feetCell) > kGroundSlack) return false;
+  const float w = setup.halfWidth - 0.01f;
+  bool ground = false;
+  for (float dx : {-w, w})
+    for (float dz : {-w, w}) ground = ground || solid(position.x + dx, feetCell - 1, position.z + dz);
+  if (!ground) return false;
+  // Room over the head for the rise: the body is a block higher at its top.
+  const int headCell = int(std::floor(position.y + setup.headAbove + 1 - kGroundSlack));
+  for (int y = int(std::floor(position.y + setup.headAbove)) + 1; y <= headCell; ++y)
+    if (solid(position.x, y, position.z)) return false;
+  // The rise: just beyond the body's front, a block at the feet with room for the body above it.
+  const Vec3 ahead = position + toward * (setup.halfWidth + kStepProbe);
+  if (!solid(ahead.x, feetCell, ahead.z)) return false;
+  const int bodyCells = int(std::ceil(setup.feetBelow + setup.headAbove - kGroundSlack));
+  for (int y = feetCell + 1; y <= feetCell + bodyCells; ++y)
+    if (solid(ahead.x, y, ahead.z)) return false;
+  return true;
 }
 
 void Player::CameraUpdate() {
@@ -305,48 +415,90 @@ engine::Int3 Player::PlacementCell(Vec3 p, Vec3 n) {
   return {chunk::CellOf(p.x + 0.5f * n.x), chunk::CellOf(p.y + 0.5f * n.y), chunk::CellOf(p.z + 0.5f * n.z)};
 }
 
+void Player::RepeatHeld(float t) {
+  // The press itself asked at once; a held button asks again while nothing
+  // waits, so holding never piles up requests behind a slow rebuild.
+  auto repeat = [&](bool& held, float& heldFor, bool& request) {
+    if (!held) {
+      heldFor = 0;
+      return;
+    }
+    held = false;
+    heldFor += t;
+    if (heldFor < kHoldRepeatSeconds) return;
+    if (waiting_.empty() && !remove && !place) {
+      request = true;
+      heldFor -= kHoldRepeatSeconds;
+    }
+  };
+  repeat(removeHeld, removeHeldFor_, remove);
+  repeat(placeHeld, placeHeldFor_, place);
+}
+
 void Player::BlockPlacement() {
-  BlockAccess* world = setup.world;
+  if (remove || place) {
+    if (waiting_.size() < kMaxWaitingRequests) {
+      waiting_.push_back({remove, place});
+    } else if (!warnedFullQueue_) {
+      engine::LogWarning("Too many block changes waiting; one is dropped");
+      warnedFullQueue_ = true;
+    }
+  }
+  remove = place = false;
   engine::RaycastHit hit;
   bool got = setup.mainCamera &&
              engine::Physics::Raycast(scene(), setup.mainCamera->transform().position(),
                                       setup.mainCamera->transform().forward(), hit, kReach, kPlacementMask);
   if (!got) {
+    // Nothing in sight: what was asked has no target and is dropped.
     if (setup.highlightObject) setup.highlightObject->SetActive(false);
-    remove = place = false;
+    waiting_.clear();
     return;
   }
-  const engine::Int3 r = RemovalCell(hit.point, hit.normal);
-  const engine::Int3 q = PlacementCell(hit.point, hit.normal);
+  // Each applied change keeps the world busy until its chunks are rebuilt, so
+  // the next request runs in a later frame, aimed at the world as it is then.
+  while (!waiting_.empty() && Apply(waiting_.front(), hit.point, hit.normal)) waiting_.pop_front();
+  if (setup.highlightObject) {
+    const engine::Int3 r = RemovalCell(hit.point, hit.normal);
+    setup.highlightObject->transform().setPosition(Vec3(float(r.x), float(r.y), float(r.z)) + Vec3(0.5f));
+    setup.highlightObject->SetActive(true);
+  }
+}
+
+bool Player::Apply(Request& request, Vec3 point, Vec3 normal) {
+  BlockAccess* world = setup.world;
+  if (!world) return true;
+  const engine::Int3 r = RemovalCell(point, normal);
+  const engine::Int3 q = PlacementCell(point, normal);
   const Vec3 corner(float(r.x), float(r.y), float(r.z));
   // Sounds come from the middle of their cell: from its corner, a dig under
   // the feet is 4 dB louder in the left ear.
   const Vec3 removedCentre = corner + Vec3(0.5f), placedCentre = Vec3(float(q.x), float(q.y), float(q.z)) + Vec3(0.5f);
   AudioManager* audio = AudioManager::instance;
-  // A target in a chunk that is not shown yet drops the frame's requests (the
+  // A target in a chunk that is not shown yet drops the request (the
   // placement too, after a removal); the frame goes on.
   auto dropped = [](const BlockChange& change, engine::Int3 cell) {
     if (change.outcome != BlockChange::Outcome::ChunkNotAvailable) return false;
     engine::LogWarning("Block change at {} dropped: {}", cell.ToString(), BlockChange::Describe(change.outcome));
     return true;
   };
-  if (remove && world) {
+  if (request.remove) {
     const BlockChange removal = world->Modify(r.x, r.y, r.z, BlockTypes::AIR);
+    if (removal.outcome == BlockChange::Outcome::Busy) return false;
+    request.remove = false;
     if (removal.applied() && audio) audio->dig.Play(BlockTypes::digSound(removal.previous), removedCentre);
     // A removal wins over a placement asked in the same frame.
-    if (removal.applied() || dropped(removal, r)) place = false;
+    if (removal.applied() || dropped(removal, r)) request.place = false;
   }
-  if (place && world) {
+  if (request.place) {
     Hotbar* hotbar = setup.hotbar ? setup.hotbar : Hotbar::init;
     uint8_t b = hotbar ? hotbar->GetCurrentHighlighted() : BlockTypes::AIR;
     const BlockChange placement = world->Modify(q.x, q.y, q.z, b);
+    if (placement.outcome == BlockChange::Outcome::Busy) return false;
+    request.place = false;
     // The new block sounds of its own material, where it now sits.
     if (placement.applied() && audio) audio->PlayPlace(BlockTypes::digSound(b), placedCentre);
     dropped(placement, q);
   }
-  if (setup.highlightObject) {
-    setup.highlightObject->transform().setPosition(corner + Vec3(0.5f));
-    setup.highlightObject->SetActive(true);
-  }
-  remove = place = false;
+  return true;
 }

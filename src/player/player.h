@@ -12,16 +12,24 @@
 // HorizontalStep), with the feel the game was tuned to at 60 frames a second.
 // The per-frame Movement keeps the vertical rules and the jump.
 //
+// Dig and place requests wait in order while the world takes no change (the
+// chunks of the last change are still being rebuilt) and run as soon as it
+// does, aimed where the player looks then; a held dig or place button asks
+// again every kHoldRepeatSeconds while nothing waits.
+//
 // RestoreFromWorld takes the world's stored player (position, look, flying);
 // leaving the world (scene end, quit, the app going to the background) stores
 // it again.
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <optional>
 
 #include "engine/math/int3.h"
 #include "engine/math/vec.h"
 #include "engine/scene/component.h"
 #include "player/footsteps.h"
+#include "storage/player_save_data.h"
 
 namespace engine {
 class Camera;
@@ -46,6 +54,8 @@ class Player : public engine::Behaviour<Player> {
   static constexpr float kFlyDownSpeed = -30;         // left Shift while flying
   static constexpr float kEyeHeight = 0.5f;           // camera above the body's position
   static constexpr float kLookClamp = 89.99f;         // never quite straight up or down
+  static constexpr float kHoldRepeatSeconds = 0.25f;  // a held dig or place button: 4 a second
+  static constexpr size_t kMaxWaitingRequests = 32;   // more taps than this while the world is busy are dropped
   // The body's box (1.8 high, centred 0.2 below the position) ends this far below it.
   static constexpr float kFeetBelow = 1.1f;
   // The frame the walking values were tuned at: the horizontal limit is
@@ -69,6 +79,11 @@ class Player : public engine::Behaviour<Player> {
     float runSpeed = 0;
     float runForce = 0;
     float fieldOfView = 60;
+    // Auto-jump (walking into a one-block rise steps up onto it), by the input that steers.
+    bool autoJumpTouch = false;
+    bool autoJumpKeys = false;
+    // The body's box below and above its position (feet and head), for auto-jump.
+    float feetBelow = 1.1f, headAbove = 0.7f, halfWidth = 0.3f;
     engine::Rigidbody* myBody = nullptr;
     engine::GameObject* highlightObject = nullptr;
   };
@@ -98,6 +113,11 @@ class Player : public engine::Behaviour<Player> {
   bool remove = false;
   bool place = false;
   bool JumpNow = false;
+  // One-frame flags: the dig or place button is held (set every frame while it is).
+  bool removeHeld = false;
+  bool placeHeld = false;
+  // One-frame flag: the on-screen descend button is held (flying sinks as with left Shift).
+  bool descendHeld = false;
   Footsteps footsteps;
 
   // Where TimeStamp reads the time; tests give a hand clock. Null: UTC wall time.
@@ -107,6 +127,11 @@ class Player : public engine::Behaviour<Player> {
   void JumpbtnStillPressed() { JumpButtonIsStillPressed = true; }
   void PlaceCubes() { place = true; }
   void RemoveCubes() { remove = true; }
+  void RemoveHeld() { removeHeld = true; }
+  void PlaceHeld() { placeHeld = true; }
+  void DescendHeld() { descendHeld = true; }
+  // Dig and place requests not yet run (the world was busy).
+  size_t waitingRequests() const { return waiting_.size(); }
   int64_t TimeStamp() const;
 
   // Slider handlers: store the slider's value under its key and read it back
@@ -126,6 +151,11 @@ class Player : public engine::Behaviour<Player> {
   // for a speed limit factor, a driving force, the body's mass and the step.
   static float SteadySpeed(float limitFactor, float force, float mass, float dt);
   void SpectatorMovement(engine::Vec2 d, bool isRunning);
+  // True when a body standing at `position` and walking along the level
+  // direction `toward` meets a one-block rise it fits onto: the cell ahead at
+  // its feet is solid, the two above it are free, it stands on ground and
+  // has room above its head. Cells the world cannot give count as solid.
+  bool StepAhead(engine::Vec3 position, engine::Vec3 toward);
   void CameraUpdate();
   void BlockPlacement();
 
@@ -146,11 +176,22 @@ class Player : public engine::Behaviour<Player> {
   // it has a good one, and puts the camera there; otherwise the scene's start
   // position stays (logged by the save files).
   void RestoreFromWorld();
+  // Asked each frame at the end of startup (the game manager waits for true):
+  // false while the chunk under the player is not shown yet; then a player
+  // without a stored place is put standing on the top solid block of its
+  // column (camera with it), and the answer is true.
+  bool ReadyToStart();
+  // The world's periodic save (the chunk manager's save cycle): writes the
+  // player's place when it changed since it was last written, without waiting
+  // for the disk, so a killed game restarts within a few seconds of it.
+  void SaveToWorldIfMoved();
 
  private:
   // Leaving the world (scene end, quit, background): writes them back.
   void SaveToWorld();
+  PlayerSaveData Place() const;
   engine::Vec2 MoveInput() const;
+  bool AutoJumpWanted() const;
   bool InStartup() const;
   // Level forward and right of the view's heading. They come from the look yaw,
   // not from the camera: the head bob tilts the camera by up to 0.6 degrees,
@@ -162,6 +203,21 @@ class Player : public engine::Behaviour<Player> {
   void StepSounds();
   void ApplySlider(const engine::Slider* slider, const SpeedSetting& setting, float& target);
 
+  struct Request {
+    bool remove, place;
+  };
+  // Turns held buttons into requests at the repeat rate.
+  void RepeatHeld(float t);
+  // Runs what the world takes of a request now; false when the world is busy
+  // (what is left of the request waits), true when it is done with.
+  bool Apply(Request& request, engine::Vec3 point, engine::Vec3 normal);
+
+  std::deque<Request> waiting_;
+  float removeHeldFor_ = 0, placeHeldFor_ = 0;
+  bool runningByStick_ = false;  // the stick's rim started the run: leaving the rim ends it
   bool warnedNoBody_ = false;  // say it once, not every frame
+  bool warnedFullQueue_ = false;
   bool restored_ = false;      // only a player placed in its world has a place worth storing
+  bool needsGround_ = false;   // no stored place: it starts on the ground of its column
+  std::optional<PlayerSaveData> lastSaved_;  // what the player file was last given
 };

@@ -27,6 +27,8 @@ struct PlayerSettings {
   static constexpr const char* kEffectsVolumeKey = engine::Sound::kEffectsVolumeKey;
   static constexpr const char* kControlSizeKey = "ControlSize";
   static constexpr const char* kControlOpacityKey = "ControlOpacity";
+  static constexpr const char* kAutoJumpKey = "AutoJump";
+  static constexpr const char* kShowDebugInfoKey = "ShowDebugInfo";
   static constexpr const char* kFrameCapKey = "FrameCap";
   static constexpr const char* kRenderScaleKey = "RenderScale";
 
@@ -38,7 +40,10 @@ struct PlayerSettings {
   static constexpr Range kFieldOfView{50, 100, 60};
   static constexpr Range kVolume{0, 1, 1};
   static constexpr Range kControlSize{0.5f, 1.5f, 1};
-  static constexpr Range kControlOpacity{0.2f, 1, 0.8f};
+  // The one default the game and the settings screen share.
+  static constexpr Range kControlOpacity{0.2f, 1, 0.75f};
+  // Auto-jump never chosen: it helps the on-screen stick, not the keys.
+  static constexpr int32_t kAutoJumpForTouch = -1;
   // Frames a second at most: 30 or 60 (a stored value snaps to the nearer).
   static constexpr Range kFrameCap{30, 60, 60};
   // The share of the window's pixels the world is drawn at, each way (the UI
@@ -52,12 +57,17 @@ struct PlayerSettings {
   float musicVolume = 1;
   float effectsVolume = 1;
   float controlSize = 1;
-  float controlOpacity = 0.8f;
+  float controlOpacity = kControlOpacity.fallback;
+  int32_t autoJump = kAutoJumpForTouch;  // 0 off, 1 on, or kAutoJumpForTouch
+  bool showDebugInfo = false;            // the developer line in play
+
+  // Whether auto-jump helps a player steering by touch (or by keys).
+  bool AutoJumpFor(bool touch) const { return autoJump == kAutoJumpForTouch ? touch : autoJump != 0; }
   int32_t frameCap = 60;
   float renderScale = 1;
 
   static PlayerSettings Load(const engine::Prefs& prefs);
-  // Writes every value (clamped) under its key. Where the pause menu's speeds
+  // Writes every value (clamped) under its key (auto-jump only once chosen). Where the pause menu's speeds
   // were never written, their first-start values are written first, so the
   // player's first start (which writes all three when "WalkingSpeed" is
   // absent) keeps the look speed chosen here.

@@ -2,6 +2,8 @@
 
 #include "engine/app/runtime.h"
 #include "engine/gui/drag_area.h"
+#include "engine/gui/gui_system.h"
+#include "engine/gui/image.h"
 #include "engine/gui/joystick.h"
 #include "engine/input/input.h"
 #include "engine/scene/game_object.h"
@@ -40,7 +42,20 @@ bool TouchControls::KeyboardOrMousePlay() const {
 void TouchControls::FeedMove() {
   if (!moveInput) return;
   engine::Vec2 stick = shown_ && moveStick ? moveStick->value() : engine::Vec2(0);
+  const float len = glm::length(stick);
+  atRim_ = len >= (atRim_ ? kRunRimKeep : kRunRim);
+  // At the rim the stick is fully over: the player runs at the running speed.
+  if (atRim_) stick /= len;
   moveInput->direction = AtMostOne(Direction(desktopMove) + stick);
+  moveInput->run = atRim_;
+  moveInput->touch = len > 0;
+  if (moveHandle) {
+    if (!handleColorKept_) {
+      handleColor_ = moveHandle->color;
+      handleColorKept_ = true;
+    }
+    moveHandle->color = atRim_ ? engine::Vec4(kRunColor.x, kRunColor.y, kRunColor.z, handleColor_.w) : handleColor_;
+  }
 }
 
 void TouchControls::FixedUpdate() { FeedMove(); }
@@ -48,10 +63,21 @@ void TouchControls::FixedUpdate() { FeedMove(); }
 void TouchControls::Update() {
   bool touched = false;
   for (const engine::PointerInput& e : runtime().input().pointerEvents()) touched = touched || e.touch;
-  if (touched) Show(true);
-  else if (shown_ && KeyboardOrMousePlay()) Show(false);
+  if (touched && !shown_) {
+    Show(true);
+    // The finger that reveals the controls is a real touch: it takes the stick
+    // or the view it went down on.
+    for (const engine::PointerInput& e : runtime().input().pointerEvents())
+      if (e.touch && e.phase == engine::PointerPhase::Down) runtime().gui().PressAgain(e.id);
+  } else if (!touched && shown_ && KeyboardOrMousePlay()) {
+    Show(false);
+  }
 
   FeedMove();
+  if (descendButton) {
+    const bool flying = player && player->state == Player::State::Creative_Flying;
+    if (descendButton->activeSelf() != flying) descendButton->SetActive(flying);
+  }
   if (lookInput) {
     engine::Vec2 look = Direction(desktopLook);
     // A held stick is a rate: scaled to this frame's share of a 60 Hz frame, so
@@ -66,6 +92,10 @@ void TouchControls::Update() {
 
 void TouchControls::OnDisable() {
   // Paused or gone: the player stops turning and walking from these inputs.
-  if (moveInput) moveInput->direction = {0, 0};
+  if (moveInput) {
+    moveInput->direction = {0, 0};
+    moveInput->run = false;
+    moveInput->touch = false;
+  }
   if (lookInput) lookInput->direction = {0, 0};
 }

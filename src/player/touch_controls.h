@@ -5,7 +5,8 @@
 // two inputs the player reads.
 //
 // When the on-screen controls show: from the start on a device with a touch
-// screen, and as soon as any finger touches the screen. Keyboard and mouse
+// screen, and as soon as any finger touches the screen (that finger then acts
+// on the control it went down on, as any later one). Keyboard and mouse
 // play hides them again: a movement, jump or run key going down, or the mouse
 // turning the view or clicking while it is captured. The hotbar, the pause
 // button and the crosshair are not part of them and always show.
@@ -17,6 +18,11 @@
 // look speed 5, a drag across the 720-pixel height turns 144 degrees), so the
 // look speed applies to both. The drag and the mouse are distances and are not
 // scaled by the frame time.
+// Running: the movement stick pushed to its rim (kRunRim of its range, kept
+// down to kRunRimKeep once running) asks the player to run at full
+// deflection, and its handle takes the run colour. While the player flies
+// the descend button shows beside jump.
+//
 // Must update after DesktopControls and before the player (create its object
 // between them). Frame thread only.
 #include "engine/math/vec.h"
@@ -25,13 +31,17 @@
 namespace engine {
 class DragArea;
 class GameObject;
+class Image;
 class Joystick;
 }  // namespace engine
 class JoystickInput;
+class Player;
 
 class TouchControls : public engine::Behaviour<TouchControls> {
  public:
   static constexpr float kDragLookScale = 0.04f;
+  static constexpr float kRunRim = 0.9f, kRunRimKeep = 0.8f;
+  static constexpr engine::Vec4 kRunColor{1.0f, 0.78f, 0.3f, 1};
 
   // Set in the scene.
   engine::Joystick* moveStick = nullptr;
@@ -42,6 +52,9 @@ class TouchControls : public engine::Behaviour<TouchControls> {
   JoystickInput* moveInput = nullptr;    // the player's
   JoystickInput* lookInput = nullptr;    // the player's
   engine::GameObject* touchUi = nullptr; // the group of on-screen controls
+  engine::Image* moveHandle = nullptr;   // the movement stick's handle: the run cue
+  engine::GameObject* descendButton = nullptr;  // shown while the player flies
+  const Player* player = nullptr;
 
   bool shown() const { return shown_; }
   void Show(bool show);
@@ -56,4 +69,7 @@ class TouchControls : public engine::Behaviour<TouchControls> {
   bool KeyboardOrMousePlay() const;
 
   bool shown_ = false;
+  bool atRim_ = false;
+  engine::Vec4 handleColor_{1, 1, 1, 1};
+  bool handleColorKept_ = false;
 };

@@ -291,10 +291,14 @@ ChunkBatches::TexelLayout ChunkBatches::LayOutTexels(Region& region, int changed
   if (form) {
     // A texel's word holds r, g, b, a from the low byte up, as Rgba32 lies in memory.
     static_assert(sizeof(engine::Rgba32) == sizeof(uint32_t));
-    std::memcpy(static_cast<void*>(texelScratch_.data() + layout.changedStart), form->opaqueLight.data(),
-                form->opaqueLight.size() * sizeof(uint32_t));
-    std::memcpy(static_cast<void*>(texelScratch_.data() + layout.changedStart + int64_t(form->opaqueLight.size())),
-                form->seeThroughLight.data(), form->seeThroughLight.size() * sizeof(uint32_t));
+    // An empty list may have no storage at all, and memcpy takes no null
+    // pointer even for no bytes.
+    if (!form->opaqueLight.empty())
+      std::memcpy(static_cast<void*>(texelScratch_.data() + layout.changedStart), form->opaqueLight.data(),
+                  form->opaqueLight.size() * sizeof(uint32_t));
+    if (!form->seeThroughLight.empty())
+      std::memcpy(static_cast<void*>(texelScratch_.data() + layout.changedStart + int64_t(form->opaqueLight.size())),
+                  form->seeThroughLight.data(), form->seeThroughLight.size() * sizeof(uint32_t));
   }
   Slot& c = region.slots[changed];
   c = Slot{};

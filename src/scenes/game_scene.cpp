@@ -95,6 +95,9 @@ Player& AddPlayer(engine::Scene& scene, World& world, engine::Camera& camera, co
   player.setup.jumpVelocity = 9;
   player.setup.fieldOfView = 60;
   player.setup.myBody = &playerBody;
+  player.setup.feetBelow = -(playerBox.center.y - playerBox.size.y / 2);
+  player.setup.headAbove = playerBox.center.y + playerBox.size.y / 2;
+  player.setup.halfWidth = playerBox.size.x / 2;
   player.setup.highlightObject = controls.highlight;
   player.setup.hotbar = &hotbar;
   player.Movmentsjoystick = controls.moveStick;
@@ -114,7 +117,7 @@ Player& AddPlayer(engine::Scene& scene, World& world, engine::Camera& camera, co
 
 }  // namespace
 
-void BuildGame(engine::Scene& scene, const GameStart& start) {
+void BuildGame(engine::Scene& scene, GameStart& start) {
   const engine::AppOptions& options = scene.runtime().options();
 
   // First, so every ray and body sweep finds the collider list at once.
@@ -166,12 +169,27 @@ void BuildGame(engine::Scene& scene, const GameStart& start) {
   player.setup.fieldOfView = settings.fieldOfView;
   camera.fieldOfView = settings.fieldOfView;
   player.invertLook = settings.invertLook;
+  player.setup.autoJumpTouch = settings.AutoJumpFor(true);
+  player.setup.autoJumpKeys = settings.AutoJumpFor(false);
+  ui.pause = &pause;
   chunkManager.settings = &manager.gameSettings;
+  // The player's place is saved on the same cycle as the chunks' changes.
+  chunkManager.onSaveCycle = [&player] { player.SaveToWorldIfMoved(); };
   player.setup.inStartup = &manager.isInStartup;
+  pause.inStartup = &manager.isInStartup;
   manager.textures = blockAtlas;
   // The player takes its stored place once the world's saves are open and
   // before the first chunks are chosen around the camera.
   manager.onWorldOpened = [&player] { player.RestoreFromWorld(); };
+  manager.readyToStart = [&player] { return player.ReadyToStart(); };
+  // A world chosen in the menu that cannot be opened sends the player back to
+  // the list with the reason; only a --world run ends on it.
+  if (start.world) {
+    manager.onWorldRefused = [&start, &scene](const std::string& why) {
+      start.refusal = why;
+      scene.runtime().scenes().LoadScene(kMainMenuIndex);
+    };
+  }
 
   if (options.benchStartup) AddStartupBenchmark(scene, "Startup Benchmark", manager.isInStartup, chunkManager);
 }

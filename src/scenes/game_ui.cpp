@@ -22,6 +22,7 @@
 #include "player/hotbar.h"
 #include "player/pause_menu.h"
 #include "player/player.h"
+#include "player/player_settings.h"
 #include "player/speed_settings.h"
 #include "player/touch_controls.h"
 #include "ui/control_icons.h"
@@ -48,7 +49,7 @@ constexpr float kHotbarScale = 3;
 struct Looks {
   std::shared_ptr<engine::Texture> icons;
   float size = 1;      // ControlSize
-  float opacity = 0.75f;  // ControlOpacity
+  float opacity = PlayerSettings::kControlOpacity.fallback;
 
   engine::Sprite Sprite(Icon icon, bool sliced = false) const {
     engine::Sprite s;
@@ -91,13 +92,6 @@ engine::Joystick& Stick(GameObject& parent, const std::string& name, const Looks
   stick.handleRange = 0.62f;
   stick.deadZone = 0.12f;
   return stick;
-}
-
-float StoredOr(engine::Prefs& prefs, const char* key, float fallback, float lo, float hi) {
-  if (!prefs.HasKey(key)) return fallback;
-  const float v = prefs.GetFloat(key);
-  if (std::isnan(v)) return fallback;
-  return std::clamp(v, lo, hi);
 }
 
 engine::Slider& SettingRow(GameObject& panel, const std::string& title, const char* name, const SpeedSetting& setting,
@@ -202,6 +196,10 @@ void BuildTouchControls(GameObject& playing, const Looks& looks, GameUi& out) {
   const float jumpX = -(kEdge + (kLookStick + kGap) * s);
   out.jumpButton = &IconButton(touch, "Jump Button", looks, Icon::Jump, kJump * s, looks.opacity);
   RectOf(*out.jumpButton).Place({1, 0}, {1, 0}, {jumpX, kEdge}, {kJump * s, kJump * s});
+  // Placed by the layout beside jump, clear of the hotbar; shown while flying.
+  out.descendButton = &IconButton(touch, "Descend Button", looks, Icon::Descend, kAction * s, looks.opacity);
+  RectOf(*out.descendButton).Place({1, 0}, {1, 0}, {jumpX - (kJump + kGap) * s, kEdge}, {kAction * s, kAction * s});
+  out.descendButton->gameObject().SetActive(false);
   out.placeButton = &IconButton(touch, "Place Button", looks, Icon::Place, kAction * s, looks.opacity);
   RectOf(*out.placeButton).Place({1, 0}, {1, 0}, {jumpX - (kJump - kAction) * s / 2, kEdge + (kJump + kGap) * s},
                                  {kAction * s, kAction * s});
@@ -220,8 +218,9 @@ GameUi BuildGameUi(engine::Scene& scene, const std::shared_ptr<engine::Texture>&
   looks.icons = engine::Texture::LoadPng(ControlIcons::AtlasPath());
   if (looks.icons) looks.icons->filterMode = engine::FilterMode::Point;
   else engine::LogWarning("The controls' pictures are missing; the controls show as plain shapes");
-  looks.size = StoredOr(prefs, "ControlSize", 1, 0.5f, 1.5f);
-  looks.opacity = StoredOr(prefs, "ControlOpacity", 0.75f, 0.2f, 1);
+  const PlayerSettings settings = PlayerSettings::Load(prefs);
+  looks.size = settings.controlSize;
+  looks.opacity = settings.controlOpacity;
   if (blockAtlas) blockAtlas->filterMode = engine::FilterMode::Point;
 
   out.canvas = &engine::CreateCanvas(scene, "UI");
@@ -233,6 +232,8 @@ GameUi BuildGameUi(engine::Scene& scene, const std::shared_ptr<engine::Texture>&
   debug.color = {1, 1, 1, 0.5f};
   RectOf(debug).Place({0, 1}, {0, 1}, {12, -6}, {1200, 24});
   out.debugText = &debug;
+  out.ui->debugText = &debug;
+  out.ui->showDebug = settings.showDebugInfo;
 
   GameObject& playing = scene.CreateObject("Playing UI", &canvas);
   RectOf(playing).Stretch();
@@ -261,6 +262,8 @@ GameUi BuildGameUi(engine::Scene& scene, const std::shared_ptr<engine::Texture>&
   layout.leftCluster = {&RectOf(*out.moveStick)};
   layout.rightCluster = {&RectOf(*out.lookStick), &RectOf(*out.jumpButton), &RectOf(*out.placeButton),
                          &RectOf(*out.removeButton)};
+  layout.jumpButton = &RectOf(*out.jumpButton);
+  layout.besideJump = &RectOf(*out.descendButton);
   out.layout = &layout;
   return out;
 }
@@ -272,8 +275,20 @@ void BindGameUi(const GameUi& ui, Player& player, GamePause& pause, TouchControl
   hold.button = ui.jumpButton;
   hold.player = p;
   hold.whilePressed.AddListener([p] { p->JumpbtnStillPressed(); });
+  // Dig and place act at the press; held, they go on at the player's repeat rate.
   ui.placeButton->onPointerDown.AddListener([p](const engine::PointerEventData&) { p->PlaceCubes(); });
   ui.removeButton->onPointerDown.AddListener([p](const engine::PointerEventData&) { p->RemoveCubes(); });
+  ContinuesButton& descend = ui.descendButton->gameObject().AddComponent<ContinuesButton>();
+  descend.button = ui.descendButton;
+  descend.player = p;
+  descend.whilePressed.AddListener([p] { p->DescendHeld(); });
+  ui.descendButton->onPointerUp.AddListener([p](const engine::PointerEventData&) { p->descendHeld = false; });
+  for (const auto& [button, held] : {std::pair{ui.placeButton, &Player::PlaceHeld}, std::pair{ui.removeButton, &Player::RemoveHeld}}) {
+    ContinuesButton& repeat = button->gameObject().AddComponent<ContinuesButton>();
+    repeat.button = button;
+    repeat.player = p;
+    repeat.whilePressed.AddListener([p, action = held] { (p->*action)(); });
+  }
 
   player.WalkSpeedSlider = ui.walkSlider;
   player.RunSpeedSpeedSlider = ui.runSlider;
@@ -306,6 +321,10 @@ void BindGameUi(const GameUi& ui, Player& player, GamePause& pause, TouchControl
   touch.lookStick = ui.lookStick;
   touch.lookArea = ui.lookArea;
   touch.touchUi = ui.touchUi;
+  touch.descendButton = &ui.descendButton->gameObject();
+  touch.player = p;
+  if (engine::GameObject* handle = ui.moveStick->gameObject().FindInChildren("Handle"))
+    touch.moveHandle = handle->GetComponent<engine::Image>();
   ui.layout->touchControls = &touch;
 }
 

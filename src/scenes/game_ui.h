@@ -39,6 +39,7 @@ struct GameUi {
   engine::Joystick* lookStick = nullptr;
   engine::DragArea* lookArea = nullptr;
   engine::Button* jumpButton = nullptr;
+  engine::Button* descendButton = nullptr;  // shown while the player flies
   engine::Button* placeButton = nullptr;
   engine::Button* removeButton = nullptr;
   engine::Button* pauseButton = nullptr;
@@ -59,9 +60,9 @@ struct GameUi {
 
 // Builds every object above under a new canvas object "UI" (which carries the
 // UI component). `blockAtlas` is the block texture the hotbar slots show.
-// The stored "ControlSize" (0.5..1.5, absent 1) scales the on-screen sticks
-// and buttons, "ControlOpacity" (0.2..1, absent 0.75) sets how much of the
-// world they hide.
+// The player's settings give the on-screen controls' size (scaling the
+// sticks and buttons) and opacity (how much of the world they hide), and
+// whether the developer line shows.
 GameUi BuildGameUi(engine::Scene& scene, const std::shared_ptr<engine::Texture>& blockAtlas);
 
 // Binds the controls to the player and the pause: jump (press; held, it

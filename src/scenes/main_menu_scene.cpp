@@ -87,6 +87,26 @@ engine::GameObject& BuildHome(engine::GameObject& canvas, MenuScreens& screens, 
   return home;
 }
 
+// The back key's question on the first screen, over everything else.
+engine::GameObject& BuildLeaveDialog(engine::GameObject& canvas, MenuScreens& screens) {
+  engine::Image& veil = engine::CreateImage(canvas, "Leave Dialog", {0, 0, 0, 0.55f});
+  RectOf(veil).Stretch();  // stops every pointer: only the question can be answered
+  engine::Image& panel = engine::CreatePanel(veil.gameObject(), "Leave Panel", MenuStyle::kPanel);
+  RectOf(panel).sizeDelta = {600, 280};
+  engine::Text& question = engine::CreateLabel(panel.gameObject(), "Leave Question", "Leave the game?", 40);
+  RectOf(question).Place({0.5f, 1}, {0.5f, 1}, {0, -36}, {540, 64});
+  engine::Button& stay = engine::CreateButton(panel.gameObject(), "StayButton", "Stay", 32);
+  RectOf(stay).Place({0.5f, 0}, {1, 0}, {-12, 32}, {240, 88});
+  stay.gameObject().GetComponent<engine::Image>()->color = MenuStyle::kPlay;
+  stay.onClick.AddListener([&screens] { screens.Stay(); });
+  engine::Button& leave = engine::CreateButton(panel.gameObject(), "LeaveButton", "Leave", 32);
+  RectOf(leave).Place({0.5f, 0}, {0, 0}, {12, 32}, {240, 88});
+  leave.gameObject().GetComponent<engine::Image>()->color = MenuStyle::kButton;
+  leave.onClick.AddListener([&screens] { screens.Leave(); });
+  veil.gameObject().SetActive(false);
+  return veil.gameObject();
+}
+
 }  // namespace
 
 void BuildMainMenu(engine::Scene& scene, GameStart& start) {
@@ -133,11 +153,18 @@ void BuildMainMenu(engine::Scene& scene, GameStart& start) {
   screens.worlds = &worlds.gameObject();
   screens.settings = &settings.gameObject();
   screens.chooseWorld = [&start](const WorldInfo& world) { start.world = world; };
+  if (!start.refusal.empty()) {
+    // Back from a world that could not be opened: the list, saying why.
+    screens.startOnWorlds = true;
+    worlds.notice = start.refusal;
+    start.refusal.clear();
+  }
   worlds.onPlay = [&screens](const WorldInfo& world) { screens.Play(world); };
   worlds.onBack = [&screens] { screens.ShowHome(); };
   settings.onBack = [&screens] { screens.ShowHome(); };
 
   engine::GameObject& noInternet = NoInternetWindow::Build(canvas.gameObject());
+  screens.leaveDialog = &BuildLeaveDialog(canvas.gameObject(), screens);
 
   auto& menu = canvas.gameObject().AddComponent<MainMenu>();
   menu.audioManager = &audio;

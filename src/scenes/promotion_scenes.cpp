@@ -3,6 +3,7 @@
 // loading scene that leads from there into the game.
 #include <string>
 
+#include "engine/app/runtime.h"
 #include "engine/gfx/camera.h"
 #include "engine/gui/button.h"
 #include "engine/gui/canvas.h"
@@ -19,6 +20,7 @@
 #include "services/iwadokhlla.h"
 #include "services/slider_controller.h"
 #include "services/tdoo.h"
+#include "ui/back_key.h"
 
 namespace scenes {
 namespace {
@@ -99,6 +101,11 @@ void BuildSendTraffic(engine::Scene& scene) {
   // Held back for a moment after the pages appear, so a stray tap does not skip one.
   content.AddComponent<ButtonActivator>().button = &next.gameObject();
 
+  // Back turns a page back, and from the first page leaves for the menu.
+  content.AddComponent<BackKey>().onBack = [&controller, &scene] {
+    if (controller.currentPosition > 0) controller.GoBack();
+    else scene.runtime().scenes().LoadScene(kMainMenuIndex);
+  };
   content.SetActive(false);
   auto& swap = scene.CreateObject("Reveal").AddComponent<Akhnanm>();
   swap.scene = &content;
@@ -116,6 +123,7 @@ void BuildPromotionEnd(engine::Scene& scene, const ServicesConfig& config) {
   auto& next = play.gameObject().AddComponent<tdoo>();
   next.sceneNum = kPromotionLoadingScene;
   play.onClick.AddListener([&next] { next.GoNext(); });
+  canvas.AddComponent<BackKey>().onBack = [&scene] { scene.runtime().scenes().LoadScene(kMainMenuIndex); };
 }
 
 void BuildPromotionLoading(engine::Scene& scene) {

@@ -9,6 +9,7 @@
 #include "engine/gui/gui_factory.h"
 #include "engine/scene/scene.h"
 #include "scenes/menu_services.h"
+#include "ui/menu_screens.h"
 
 namespace scenes {
 
@@ -28,6 +29,12 @@ void AddServicesToMenu(engine::Scene& scene, const ServicesConfig& services) {
   if (!canvas || !canvas->GetComponent<engine::Canvas>()) canvas = &engine::CreateCanvas(scene, "Services Canvas").gameObject();
   if (!home) home = canvas;
   AddMenuServices(scene, services, *canvas, *home, play ? play->GetComponent<engine::Button>() : nullptr);
+  // The back key closes the rating panel as its "Not now" does.
+  MenuScreens* screens = canvas->GetComponent<MenuScreens>();
+  engine::GameObject* rate = scene.Find("Rate Panel");
+  engine::GameObject* later = scene.Find("Not Now Button");
+  engine::Button* laterButton = later ? later->GetComponent<engine::Button>() : nullptr;
+  if (screens && rate && laterButton) screens->panels.push_back({rate, [laterButton] { laterButton->onClick.Invoke(); }});
 }
 
 // The pause menu's rewarded-ad button, under the pause menu's panel.

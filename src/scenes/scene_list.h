@@ -2,6 +2,7 @@
 // The game's scenes in build order: 0 the main menu, 1 the game, then the
 // promotion scenes.
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "world/world_info.h"
@@ -27,6 +28,9 @@ inline constexpr const char* kPromotionLoadingScene = "Loading";
 // One per scene list (so per app), kept by the list's entries.
 struct GameStart {
   std::optional<WorldInfo> world;  // empty: the command line's world (or "world")
+  // Why the world chosen in the menu could not be opened (the game scene went
+  // back to the menu); the menu's world list shows it once.
+  std::string refusal;
 };
 
 // True when the command line names a world (--world, --seed) or asks for a
@@ -35,7 +39,7 @@ struct GameStart {
 bool StraightIntoGame(const engine::AppOptions& options);
 
 void BuildMainMenu(engine::Scene& scene, GameStart& start);
-void BuildGame(engine::Scene& scene, const GameStart& start);
+void BuildGame(engine::Scene& scene, GameStart& start);
 
 // The scene list with the services' settings of this build, or others (tests).
 std::vector<engine::SceneEntry> SceneList(const ServicesConfig& services = ServicesConfig::Build());

@@ -41,7 +41,13 @@ ChunkDataManager::~ChunkDataManager() {
 }
 
 void ChunkDataManager::Update() {
-  std::erase_if(retiring_, [](const std::unique_ptr<ChunkData>& c) { return !c->busy(); });
+  std::erase_if(retiring_, [this](const std::unique_ptr<ChunkData>& c) {
+    if (c->busy()) return false;
+    // A chunk of that position loaded again since holds its own list; its
+    // count is freed when it leaves (the budget is a bound, not a ledger).
+    if (context_.store && !data.count(c->position)) context_.store->Release(c->position);
+    return true;
+  });
   for (size_t i = loadQueue.size(); i-- > 0;) {
     Int2 q = loadQueue[i];
     auto it = data.find(q);
@@ -116,6 +122,7 @@ void ChunkDataManager::RemoveReference(Int2 position, Int2 reference) {
   if (!chunk.Unload()) engine::LogWarning("Changes to chunk {} were not saved", position);
   // Its terrain or detail job may still be running: it must not be freed under it.
   if (chunk.busy()) retiring_.push_back(std::move(it->second));
+  else if (context_.store) context_.store->Release(position);
   data.erase(it);
 }
 
@@ -190,10 +197,11 @@ int ChunkDataManager::SaveAllAndWait() {
   return handedOver;
 }
 
-int ChunkDataManager::PeriodicSave(float deltaSeconds) {
+int ChunkDataManager::PeriodicSave(float deltaSeconds, bool* due) {
   sinceLastSave_ += deltaSeconds;
   if (sinceLastSave_ < kPeriodicSaveSeconds) return 0;
   sinceLastSave_ = 0;
+  if (due) *due = true;
   return SaveAllDirty();
 }
 

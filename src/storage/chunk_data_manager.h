@@ -67,7 +67,9 @@ class ChunkDataManager {
   // Per-frame clock for periodic saves: once `kPeriodicSaveSeconds` of
   // (unscaled) time have passed since the last periodic save, saves every dirty
   // chunk. A process killed at any moment loses at most that interval.
-  int PeriodicSave(float deltaSeconds);
+  // `due` (if given) is set when this call was such a save, dirty chunks or
+  // not, so what else the world keeps can be saved on the same cycle.
+  int PeriodicSave(float deltaSeconds, bool* due = nullptr);
   // Dirty chunks waiting to be saved.
   int DirtyCount() const;
 

@@ -5,6 +5,7 @@
 // never changes:
 //   {"position":[x,y,z],"look":[pitch,yaw],"flying":false}
 // Pure functions, any thread; the save data manager reads and writes the file.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,9 @@
 
 struct PlayerSaveData {
   static constexpr const char* kFileName = "Player.json";
+  // Most bytes a player file may hold. The game writes under 100; a larger
+  // file is not one it wrote, and reading it whole would only cost memory.
+  static constexpr size_t kMaxFileBytes = 4096;
   // Farther out than this the world's float coordinates lose whole blocks;
   // such a value is damage, not a place anyone walked to.
   static constexpr float kMaxHorizontal = 8388608.0f;  // 2^23

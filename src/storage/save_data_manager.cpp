@@ -12,6 +12,7 @@
 
 #include "engine/files/files.h"
 #include "engine/log/log.h"
+#include "storage/change_list_compactor.h"
 #include "storage/save_file_format.h"
 #include "world/block_types.h"
 
@@ -83,8 +84,15 @@ std::vector<std::string> SaveDataManager::Close(std::chrono::milliseconds budget
   std::vector<std::string> lost;
   std::lock_guard lock(mutex_);
   for (const auto& [position, entry] : pending_) {
-    engine::LogWarning("Changes to chunk {} could not be saved and are lost", position);
-    lost.push_back(fmt::format("the changes to chunk {} ({} changes)", position, entry.data.changes.size()));
+    // Only what the file does not hold yet is lost: a list grows by appending,
+    // so the file holds its first onDisk_ changes.
+    auto disk = onDisk_.find(position);
+    const size_t held = disk == onDisk_.end() ? 0 : std::min(disk->second, entry.data.changes.size());
+    const size_t unsaved = entry.data.changes.size() - held;
+    if (unsaved == 0) continue;
+    engine::LogWarning("{} changes to chunk {} could not be saved and are lost ({} earlier ones are on disk)", unsaved,
+                       position, held);
+    lost.push_back(fmt::format("the changes to chunk {} ({} change{})", position, unsaved, unsaved == 1 ? "" : "s"));
   }
   for (const PendingFile* entry : {&info_, &player_}) {
     if (!entry->waiting) continue;
@@ -102,11 +110,34 @@ WorldInfo SaveDataManager::Initialize(const WorldInfo& world) {
   // Lists of a world opened before belong in that world's folder.
   if (!worldDirectory_.empty()) Flush();
 
-  worldDirectory_ = engine::Files::FullPath(saveDirectory_) + "/" + world.name;
+  const std::string folder = engine::Files::FullPath(saveDirectory_) + "/" + world.name;
+  const bool existed = engine::Files::IsDirectory(folder);
+  if (!existed && engine::Files::Exists(folder)) {
+    engine::LogWarning("{} exists but is not a directory", folder);
+    throw std::runtime_error(folder + " exists but is not a directory");
+  }
+  if (!existed && !engine::Files::CreateDirectories(folder)) {
+    engine::LogWarning("Could not create the world directory {}", folder);
+    throw std::runtime_error("Could not create the world directory " + folder);
+  }
+  // Before anything in the folder is read or tidied: another game's files
+  // (its temporary files among them) are not this one's to touch.
+  WorldLock lock = WorldLock::TakeWorld(folder);
+  if (lock.status() == WorldLock::Status::Busy) {
+    engine::LogWarning("Refused to open the world \"{}\": {}", world.name, WorldLock::kOpenElsewhere);
+    throw std::runtime_error(WorldLock::kOpenElsewhere);
+  }
+  if (!lock.held()) {
+    // A folder that cannot take a lock file cannot take saves either: the
+    // writes fail, are retried and reported, and nothing is overwritten.
+    engine::LogWarning("Could not lock the world \"{}\" ({}); opening it without the lock", world.name, lock.problem());
+  }
+  lock_ = std::move(lock);
+  worldDirectory_ = folder;
   worldInfoFile_ = worldDirectory_ + "/Info.json";
 
   WorldInfo chosen = world;
-  if (engine::Files::IsDirectory(worldDirectory_)) {
+  if (existed) {
     engine::LogInfo("World already exists, Loading world info");
     RemoveStaleTempFiles();
     engine::Files::ReadResult read = engine::Files::ReadFile(worldInfoFile_, SaveFileFormat::kMaxInfoFileBytes);
@@ -115,15 +146,21 @@ WorldInfo SaveDataManager::Initialize(const WorldInfo& world) {
       report = SaveFileFormat::ReadWorldInfo(read.bytes, world);
       if (report.info) {
         const bool seedStored = report.seed && *report.seed != 0;
+        // No seed stored: the caller's seed, when it gives one (the player
+        // typed the old seed, or chose a new one), is the world's from now on.
+        if (!seedStored && world.seed != 0) {
+          report.info->seed = world.seed;
+          engine::LogInfo("World \"{}\" has no seed stored; it takes the seed {} it was opened with", world.name,
+                          world.seed);
+          WriteInfo(*report.info);
+          return *report.info;
+        }
         if (const int changed = seedStored ? 0 : CountChangeFiles(); changed > 0) {
           engine::LogWarning(
               "World \"{}\" has no seed stored but {} changed chunks: the seed they were made on never reached "
               "the disk, so they will lie on new terrain",
               world.name, changed);
         }
-        // A file without a seed member takes the caller's seed: written now,
-        // it stays the world's seed instead of changing with every caller.
-        if (!report.seed && report.info->seed != 0) WriteInfo(*report.info);
         return *report.info;
       }
     } else {
@@ -132,15 +169,7 @@ WorldInfo SaveDataManager::Initialize(const WorldInfo& world) {
     chosen = RecoverWorldInfo(world, read.status != engine::Files::ReadResult::Status::Missing, report.problem,
                               report.seed);
   } else {
-    if (engine::Files::Exists(worldDirectory_)) {
-      engine::LogWarning("{} exists but is not a directory", worldDirectory_);
-      throw std::runtime_error(worldDirectory_ + " exists but is not a directory");
-    }
     engine::LogInfo("Creating world");
-    if (!engine::Files::CreateDirectories(worldDirectory_)) {
-      engine::LogWarning("Could not create the world directory {}", worldDirectory_);
-      throw std::runtime_error("Could not create the world directory " + worldDirectory_);
-    }
   }
   WriteInfo(chosen);
   return chosen;
@@ -192,7 +221,7 @@ bool SaveDataManager::WriteInfo(const WorldInfo& world) {
                     fmt::format("the world's seed {}", world.seed));
 }
 
-bool SaveDataManager::WriteWhole(PendingFile& entry, std::string file, std::string bytes, std::string lost) {
+bool SaveDataManager::WriteWhole(PendingFile& entry, std::string file, std::string bytes, std::string lost, bool wait) {
   std::unique_lock lock(mutex_);
   entry.file = std::move(file);
   entry.bytes = std::move(bytes);
@@ -201,6 +230,7 @@ bool SaveDataManager::WriteWhole(PendingFile& entry, std::string file, std::stri
   uint64_t version = ++entry.version;
   entry.queued = true;
   wake_.notify_one();
+  if (!wait) return true;
   settled_.wait(lock, [&] { return entry.attempted >= version; });
   return !entry.waiting || entry.version != version;
 }
@@ -224,29 +254,34 @@ std::optional<PlayerSaveData> SaveDataManager::LoadPlayer() {
     std::lock_guard lock(mutex_);
     if (player_.waiting && player_.file == file) text = player_.bytes;
   }
+  std::string problem;
   if (!text) {
-    if (!engine::Files::Exists(file)) {
+    engine::Files::ReadResult read = engine::Files::ReadFile(file, PlayerSaveData::kMaxFileBytes);
+    if (read.status == engine::Files::ReadResult::Status::Missing) {
       engine::LogInfo("No stored player for this world; the player starts at the start position");
       return std::nullopt;
     }
-    text = engine::Files::ReadAll(file);
+    if (read.ok()) text = std::move(read.bytes);
+    else problem = read.problem;
   }
   std::optional<PlayerSaveData> player = text ? PlayerSaveData::Parse(*text) : std::nullopt;
   if (!player) {
     engine::LogWarning("Player file {} is {}; the player starts at the start position", file,
-                       text ? "damaged" : "unreadable");
+                       text ? "damaged" : "unreadable (" + problem + ")");
+    std::lock_guard lock(mutex_);
+    keepAside_.insert(file);
   }
   return player;
 }
 
-bool SaveDataManager::SavePlayer(const PlayerSaveData& player) {
+bool SaveDataManager::SavePlayer(const PlayerSaveData& player, bool wait) {
   if (worldDirectory_.empty()) {
     engine::LogWarning("Cannot save the player: no world is open");
     return false;
   }
   closed_ = false;  // a record handed over after Close gets the same retries at the end
   return WriteWhole(player_, worldDirectory_ + "/" + PlayerSaveData::kFileName, player.Encode(),
-                    "the player's position");
+                    "the player's position", wait);
 }
 
 std::string SaveDataManager::GetFileName(engine::Int2 position) {
@@ -266,21 +301,48 @@ ChunkSaveData SaveDataManager::Load(engine::Int2 position) {
     std::lock_guard lock(mutex_);
     if (auto it = pending_.find(position); it != pending_.end()) {
       data.changes = it->second.data.changes;
+      TakeIntoBudget(data);
       return data;
     }
   }
   // No write of this chunk is pending, and files are only ever replaced whole
   // (rename), so reading here can never see a half-written file.
   std::string file = ChunkFile(position);
-  if (ReadChunk(file, data) != ReadResult::Ok) {
-    std::lock_guard lock(mutex_);
-    keepAside_.insert(file);
-  }
+  ReadResult read = ReadChunk(file, data);
+  std::lock_guard lock(mutex_);
+  if (read != ReadResult::Ok) keepAside_.insert(file);
+  if (!TakeIntoBudget(data)) return data;
+  onDisk_[position] = data.changes.size();
   return data;
 }
 
 SaveDataManager::ReadResult SaveDataManager::ReadChunk(const std::string& file, ChunkSaveData& data) {
   using Status = engine::Files::ReadResult::Status;
+  auto isBlockType = BlockTypes::Initialized() ? &BlockTypes::IsDefined : nullptr;
+  std::error_code sizeError;
+  const uint64_t size = std::filesystem::file_size(file, sizeError);
+  if (!sizeError && size > kCompactAboveRecords * SaveFileFormat::kRecordSize &&
+      size <= SaveFileFormat::kMaxChangeFileBytes) {
+    // More records than the chunk has cells: only the last change of each
+    // cell is kept, read piece by piece, so the file's bytes and its whole
+    // list are never in memory.
+    ChangeListCompactor compactor(isBlockType);
+    engine::Files::ReadResult read = engine::Files::ReadFileInParts(
+        file, SaveFileFormat::kMaxChangeFileBytes, [&](std::string_view part, uint64_t) { compactor.Feed(part); });
+    if (read.ok()) {
+      SaveFileFormat::ChangeFileReport report = compactor.Finish(data.changes);
+      engine::LogInfo("Change file {} holds {} changes, more than a chunk has cells: keeping the last change of each of "
+                      "its {} cells",
+                      file, report.records, data.changes.size());
+      if (!report.damaged()) return ReadResult::Ok;
+      engine::LogWarning(
+          "Change file {} is damaged: read {} valid records, skipped {} invalid records and {} bytes "
+          "that are not a whole record; the file is kept aside before the chunk is saved again",
+          file, report.records, report.badRecords, report.trailingBytes);
+      return ReadResult::Damaged;
+    }
+    // It changed under the reader: the whole read below says what it is now.
+  }
   engine::Files::ReadResult read = engine::Files::ReadFile(file, SaveFileFormat::kMaxChangeFileBytes);
   if (read.status == Status::Missing) return ReadResult::Ok;
   if (read.status == Status::TooLarge) {
@@ -297,7 +359,6 @@ SaveDataManager::ReadResult SaveDataManager::ReadChunk(const std::string& file, 
         file, read.problem);
     return ReadResult::Unreadable;
   }
-  auto isBlockType = BlockTypes::Initialized() ? &BlockTypes::IsDefined : nullptr;
   SaveFileFormat::ChangeFileReport report = SaveFileFormat::ParseChangeFile(read.bytes, data.changes, isBlockType);
   if (report.damaged()) {
     engine::LogWarning(
@@ -323,10 +384,55 @@ std::string ChangeFileBytes(const ChunkSaveData& data) {
 
 }  // namespace
 
+size_t SaveDataManager::MemoryCost(const std::vector<ChunkSaveData::C>& changes) {
+  size_t lights = 0;
+  if (BlockTypes::Initialized())
+    for (const ChunkSaveData::C& c : changes) lights += BlockTypes::lightLevel(c.b) != 0;
+  return changes.size() * sizeof(ChunkSaveData::C) + lights * kLightSourceBytes;
+}
+
+bool SaveDataManager::TakeIntoBudget(ChunkSaveData& data) {
+  const size_t n = data.changes.size();
+  const size_t cost = MemoryCost(data.changes);
+  auto held = held_.find(data.position);
+  const size_t before = held == held_.end() ? 0 : held->second;
+  if (n > kAlwaysLoadRecords && heldBytes_ - before + cost > kChangeBudgetBytes) {
+    engine::LogWarning(
+        "Chunk {} has {} saved changes, more than the memory for change lists has room for now ({} of {} KiB "
+        "taken): they are not shown, the chunk cannot be changed until it is loaded again, and its file keeps them",
+        data.position, n, heldBytes_ / 1024, kChangeBudgetBytes / 1024);
+    data.changes.clear();
+    data.changes.shrink_to_fit();
+    data.refused = true;
+    return false;
+  }
+  heldBytes_ = heldBytes_ - before + cost;
+  held_[data.position] = cost;
+  return true;
+}
+
+void SaveDataManager::Release(engine::Int2 position) {
+  std::lock_guard lock(mutex_);
+  if (auto it = held_.find(position); it != held_.end()) {
+    heldBytes_ -= it->second;
+    held_.erase(it);
+  }
+}
+
+size_t SaveDataManager::HeldChangeBytes() const {
+  std::lock_guard lock(mutex_);
+  return heldBytes_;
+}
+
 bool SaveDataManager::Save(const ChunkSaveData& data) {
   if (worldDirectory_.empty()) {
     engine::LogWarning("Cannot save changes to chunk {}: no world is open", data.position);
     return false;
+  }
+  if (data.refused) {
+    // Its list was never loaded: the file keeps the chunk's changes.
+    engine::LogWarning("Did not save chunk {}: its saved changes were not loaded", data.position);
+    return true;
   }
   engine::LogInfo("Saving changes to chunk {}", data.position);
   closed_ = false;  // a list handed over after Close gets the same retries at the end
@@ -445,6 +551,7 @@ void SaveDataManager::WriterLoop() {
     if (damaged && kept) keepAside_.erase(file);
     if (ok) {
       engine::LogInfo("SaveManager saved changes to chunk {}", position);
+      onDisk_[position] = data.changes.size();
       if (int failed = entry.retry.Succeeded(); failed > 0)
         engine::LogInfo("Saved changes to chunk {} after {} failed attempts", position, failed);
       if (entry.version == version) pending_.erase(position);
@@ -462,12 +569,15 @@ void SaveDataManager::WriteWholeNow(PendingFile& entry, std::unique_lock<std::mu
   std::string file = entry.file;
   std::string bytes = entry.bytes;
   uint64_t version = entry.version;
+  bool damaged = keepAside_.count(file) != 0;
   writing_ = true;
   lock.unlock();
   std::string error;
-  bool ok = KeepOriginalAside(file, nullptr) && engine::Files::TryWriteAtomic(file, bytes, error);
+  bool kept = KeepOriginalAside(file, damaged ? "damaged player file" : nullptr);
+  bool ok = kept && engine::Files::TryWriteAtomic(file, bytes, error);
   lock.lock();
   writing_ = false;
+  if (damaged && kept) keepAside_.erase(file);
   entry.attempted = std::max(entry.attempted, version);
   if (ok) {
     if (int failed = entry.retry.Succeeded(); failed > 0)

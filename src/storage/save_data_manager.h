@@ -43,6 +43,7 @@
 
 #include "engine/files/retry_schedule.h"
 #include "storage/player_save_data.h"
+#include "storage/world_lock.h"
 #include "world/chunk_save_data.h"
 #include "world/world_info.h"
 
@@ -65,7 +66,10 @@ class SaveDataManager : public ChangeStore {
   // damaged, the caller's one (with the stored seed when it could still be
   // read), which is then written. Throws std::invalid_argument for a world
   // name that is not a plain name (see SaveFileFormat::CheckWorldName) and
-  // std::runtime_error when the folder cannot be made. An info file that
+  // std::runtime_error when the folder cannot be made, or with
+  // WorldLock::kOpenElsewhere when another game has the world open (nothing
+  // in its folder is touched then). The world stays locked (WorldLock) until
+  // another world is opened or the manager is destroyed. An info file that
   // cannot be written now is kept pending and retried like a change file.
   WorldInfo Initialize(const WorldInfo& world);
   // Frame thread. Writes the world record to the info file again (so a seed
@@ -84,7 +88,9 @@ class SaveDataManager : public ChangeStore {
   // it is on disk; false (and a warning) when no world is open, or it could not
   // be written yet: it then stays pending, is retried like a change file, and
   // Close reports the player's position as lost if it never lands.
-  bool SavePlayer(const PlayerSaveData& player);
+  // With `wait` false it returns at once (true: handed over; the writer puts
+  // it on disk and retries it like the rest).
+  bool SavePlayer(const PlayerSaveData& player, bool wait = true);
 
   // Any thread (the terrain steps call it). The chunk's change list: the
   // pending one if a write is waiting, else the file's whole valid records,
@@ -96,6 +102,26 @@ class SaveDataManager : public ChangeStore {
   // list over and will write it (retrying after a failure), and Load sees it
   // from now on. False (and a warning) only before Initialize.
   bool Save(const ChunkSaveData& data) override;
+  // Frame thread: the chunk's list has left memory (its budget share is free).
+  void Release(engine::Int2 position) override;
+  // The memory the lists handed out by Load (and not released yet) cost.
+  size_t HeldChangeBytes() const;
+
+  // The memory for change lists. A file with more records than a chunk has
+  // cells is read as the last change of each cell (ChangeListCompactor), so a
+  // list never holds more than 65,536 changes (256 KiB). A list costs its
+  // records and, for each change to a glowing block, the light source the
+  // chunk keeps for it (kLightSourceBytes, a node of its map). All lists
+  // handed out together cost at most kChangeBudgetBytes (32 MiB; a world's
+  // chunk data takes about 25 MiB at the start at render distance 16): a list
+  // that would pass it and is longer than kAlwaysLoadRecords is not loaded.
+  // Load then answers an empty list marked `refused` (logged), and no save
+  // replaces the file with it. Lists a player makes stay far below either
+  // figure; only a world folder made to exhaust memory meets them.
+  static constexpr size_t kCompactAboveRecords = 16 * 256 * 16;
+  static constexpr size_t kChangeBudgetBytes = size_t(32) << 20;
+  static constexpr size_t kAlwaysLoadRecords = 1024;
+  static constexpr size_t kLightSourceBytes = 48;
   // Frame thread. Waits until every pending write has been attempted (failed
   // ones once more); true when all of them are on disk. Used when the app goes
   // to the background and by the periodic saves.
@@ -158,7 +184,7 @@ class SaveDataManager : public ChangeStore {
   bool WriteInfo(const WorldInfo& world);
   // Frame thread: hands `bytes` for `entry` to the writer and waits for its
   // attempt; true when they are on disk.
-  bool WriteWhole(PendingFile& entry, std::string file, std::string bytes, std::string lost);
+  bool WriteWhole(PendingFile& entry, std::string file, std::string bytes, std::string lost, bool wait = true);
   // Writer thread, lock held and released while writing: one attempt at `entry`.
   void WriteWholeNow(PendingFile& entry, std::unique_lock<std::mutex>& lock);
   // Writer thread, mutex not held: keeps a damaged or unreadable original
@@ -170,6 +196,10 @@ class SaveDataManager : public ChangeStore {
   WorldInfo RecoverWorldInfo(const WorldInfo& world, bool exists, const std::string& problem,
                              std::optional<int32_t> storedSeed);
   int CountChangeFiles() const;
+  // Lock held: counts the list Load hands out against the budget, or empties
+  // it and marks it refused when it does not fit. False: refused.
+  bool TakeIntoBudget(ChunkSaveData& data);
+  static size_t MemoryCost(const std::vector<ChunkSaveData::C>& changes);
   void RemoveStaleTempFiles() const;
   std::string ChunkFile(engine::Int2 position) const;
 
@@ -183,10 +213,16 @@ class SaveDataManager : public ChangeStore {
   std::unordered_map<engine::Int2, Pending> pending_;
   std::deque<engine::Int2> queue_;              // positions to write, each at most once
   std::unordered_set<std::string> keepAside_;   // files to keep before replacing them
+  // How many changes of each chunk's list its file holds (read, or written
+  // last): what a loss report leaves out.
+  std::unordered_map<engine::Int2, size_t> onDisk_;
+  std::unordered_map<engine::Int2, size_t> held_;  // each handed-out list's length
+  size_t heldBytes_ = 0;
   PendingFile info_;    // written before anything else: the seed decides what every change file means
   PendingFile player_;
   bool writing_ = false;
   bool stopping_ = false;
   bool closed_ = false;
   std::thread writer_;
+  WorldLock lock_;  // the open world's; let go after the writer has stopped
 };

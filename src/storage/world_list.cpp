@@ -8,10 +8,12 @@
 #include <chrono>
 #include <filesystem>
 #include <random>
+#include <regex>
 
 #include "engine/files/files.h"
 #include "engine/log/log.h"
 #include "storage/save_file_format.h"
+#include "storage/world_lock.h"
 #include "world/seed_text.h"
 
 namespace fs = std::filesystem;
@@ -48,6 +50,11 @@ std::optional<WorldInfo> ReadInfo(const std::string& file, std::string_view worl
   engine::Files::ReadResult read = engine::Files::ReadFile(file, SaveFileFormat::kMaxInfoFileBytes);
   if (!read.ok()) return std::nullopt;
   return SaveFileFormat::ReadWorldInfo(read.bytes, {std::string(worldName), 0}).info;
+}
+
+bool IsChangeFileName(const std::string& name) {
+  static const std::regex change(R"(^R\.-?[0-9]+\.-?[0-9]+\.bin$)");
+  return std::regex_match(name, change);
 }
 
 WorldList::Result Fail(std::string message) { return {false, std::move(message)}; }
@@ -91,10 +98,26 @@ void WorldList::RemoveLeftovers() const {
     std::string name = entry.path().filename().string();
     bool copy = name.rfind(kCopyPrefix, 0) == 0, del = name.rfind(kDeletePrefix, 0) == 0;
     if (!copy && !del) continue;
+    // A work folder is held by the process working in it; only one that no
+    // process holds is a leftover of an interrupted one.
+    WorldLock hold = WorldLock::TakeFolder(entry.path().string());
+    if (hold.status() == WorldLock::Status::Busy) {
+      engine::LogInfo("Left {} alone: another window is still working in it", entry.path().string());
+      continue;
+    }
     std::error_code rmEc;
     fs::remove_all(entry.path(), rmEc);
     engine::LogInfo("Removed {} left by an interrupted {}", entry.path().string(), copy ? "copy" : "delete");
   }
+}
+
+WorldList::Result WorldList::CheckClosed(std::string_view name, WorldLock& hold) const {
+  hold = WorldLock::TakeWorld(PathOf(name));
+  if (hold.status() == WorldLock::Status::Busy)
+    return Fail("\u201c" + std::string(name) + "\u201d is open in another window; close it there first");
+  // Failed: a folder that takes no lock file; the operation itself says
+  // whether the folder can be changed.
+  return Done({});
 }
 
 const std::vector<WorldList::Entry>& WorldList::Refresh() {
@@ -116,10 +139,13 @@ const std::vector<WorldList::Entry>& WorldList::Refresh() {
     for (const auto& file : fs::recursive_directory_iterator(dirEntry.path(), e)) {
       std::error_code fe;
       if (file.is_regular_file(fe)) entry.sizeBytes += file.file_size(fe);
+      if (file.path().parent_path() == dirEntry.path() && IsChangeFileName(file.path().filename().string()))
+        ++entry.changedChunks;
       fs::file_time_type t = file.last_write_time(fe);
       if (!fe && t > newest) newest = t;
     }
     entry.lastPlayedMs = ToEpochMs(newest);
+    entry.open = WorldLock::WorldIsOpen(dirEntry.path().string());
 
     std::string info = dirEntry.path().string() + "/" + kInfoFile;
     engine::Files::ReadResult read = engine::Files::ReadFile(info, SaveFileFormat::kMaxInfoFileBytes);
@@ -135,6 +161,11 @@ const std::vector<WorldList::Entry>& WorldList::Refresh() {
       entry.damaged = true;
       entry.problem = read.status == engine::Files::ReadResult::Status::Missing ? "The world's info file is missing"
                                                                               : "The world's info file can't be read";
+    }
+    entry.seedLost = (!entry.seed || *entry.seed == 0) && entry.changedChunks > 0;
+    if (entry.seedLost) {
+      entry.damaged = true;
+      entry.problem = "Its seed is lost: Play asks for it";
     }
     if (std::string why = SaveFileFormat::CheckWorldName(name); !why.empty()) {
       entry.damaged = true;
@@ -187,7 +218,8 @@ WorldList::Result WorldList::Create(std::string_view rawName, std::string_view s
   // world folder without its info file.
   std::string work = PathOf(std::string(kCopyPrefix) + WorkSuffix());
   std::error_code ec;
-  if (!engine::Files::CreateDirectories(work) ||
+  WorldLock hold;
+  if (!engine::Files::CreateDirectories(work) || !(hold = WorldLock::TakeFolder(work)).held() ||
       !engine::Files::WriteAtomic(work + "/" + kInfoFile, SaveFileFormat::EncodeWorldInfo(info))) {
     fs::remove_all(work, ec);
     return Fail("The world could not be created: the saves folder can't be written");
@@ -207,6 +239,8 @@ WorldList::Result WorldList::Rename(std::string_view from, std::string_view rawT
   std::string to = CleanName(rawTo);
   if (to == from) return Done({});
   if (Result r = CheckNewName(to); !r) return r;
+  WorldLock hold;
+  if (Result r = CheckClosed(from, hold); !r) return r;
   std::string oldPath = PathOf(from), newPath = PathOf(to);
   std::optional<WorldInfo> stored = ReadInfo(oldPath + "/" + kInfoFile, from);
   std::error_code ec;
@@ -228,14 +262,25 @@ WorldList::Result WorldList::Copy(std::string_view from, std::string_view rawTo)
   if (Result r = CheckListed(from); !r) return r;
   std::string to = CleanName(rawTo);
   if (Result r = CheckNewName(to); !r) return r;
-  std::string work = PathOf(std::string(kCopyPrefix) + WorkSuffix());
+  WorldLock source;
+  if (Result r = CheckClosed(from, source); !r) return r;
   std::error_code ec;
-  fs::copy(PathOf(from), work, fs::copy_options::recursive, ec);
+  // A world folder that is itself a link would give two names to one folder.
+  if (fs::is_symlink(fs::symlink_status(PathOf(from), ec)))
+    return Fail("The world could not be copied: its folder is a link to another place");
+  std::string work = PathOf(std::string(kCopyPrefix) + WorkSuffix());
   auto failed = [&](const std::string& why) {
     std::error_code rm;
     fs::remove_all(work, rm);
     return Fail("The world could not be copied: " + why);
   };
+  WorldLock hold;
+  if (!engine::Files::CreateDirectories(work) || !(hold = WorldLock::TakeFolder(work)).held())
+    return failed("the saves folder can't be written");
+  // Links inside are copied as links, never followed: a link to a folder
+  // outside must not pull that folder's contents into the saves.
+  fs::copy(PathOf(from), work,
+           fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
   if (ec) return failed(ec.message());
   // The copy's info file carries its own name and the same seed; a damaged one
   // is copied as it is, so the copy is as recoverable as the original.
@@ -255,8 +300,13 @@ WorldList::Result WorldList::Delete(std::string_view name) {
   if (Result r = CheckListed(name); !r) return r;
   // Renamed out of the list first, so an interrupted delete never leaves half
   // a world that looks playable; the next WorldList finishes it.
+  WorldLock closed;
+  if (Result r = CheckClosed(name, closed); !r) return r;
   std::string path = PathOf(name);
   std::string doomed = PathOf(std::string(kDeletePrefix) + WorkSuffix());
+  // Held before the rename (the hold follows the folder), so no other window
+  // takes the doomed folder for a leftover while it is still being emptied.
+  WorldLock hold = WorldLock::TakeFolder(path);
   std::error_code ec;
   fs::rename(path, doomed, ec);
   if (ec) return Fail("The world could not be deleted: " + ec.message());

@@ -9,6 +9,11 @@
 // under a hidden name ('.' first, which no world name may have) and is renamed
 // into place at the end, so the list never shows half a world.
 //
+// A world that a game has open (it holds the world's WorldLock) is marked as
+// open and refuses rename, copy and delete; the hidden work folders are held
+// by the process working in them, and only those no process holds are
+// removed as leftovers.
+//
 // Reading the list never changes anything on disk: a folder without an info
 // file, or with one that cannot be read, is listed as damaged and left as it
 // is (opening it lets the save files deal with it; the player may delete it).
@@ -23,6 +28,8 @@
 
 #include "world/world_info.h"
 
+class WorldLock;
+
 class WorldList {
  public:
   struct Entry {
@@ -30,7 +37,12 @@ class WorldList {
     std::optional<int32_t> seed;  // the stored seed; absent when it cannot be read
     uint64_t sizeBytes = 0;       // all files of the folder
     int64_t lastPlayedMs = 0;     // newest change of any of its files, ms since the Unix epoch
+    bool open = false;            // a game has it open now (WorldLock): no rename, copy or delete
     bool damaged = false;         // no readable, valid info file
+    // No seed can be read (or seed 0 is stored) while chunks hold changes:
+    // opening it on any seed but the lost one puts them on other terrain.
+    bool seedLost = false;
+    int changedChunks = 0;        // change files in the folder
     std::string problem;          // why it is damaged, for the list ("" when not)
   };
 
@@ -50,6 +62,7 @@ class WorldList {
   // Reads the folder again: newest first, then by name. Changes nothing on disk.
   const std::vector<Entry>& Refresh();
   const std::vector<Entry>& entries() const { return entries_; }
+  const std::string& saveDirectory() const { return saveDirectory_; }
   // The listed entry of that name, or null (as of the last Refresh).
   const Entry* Find(std::string_view name) const;
 
@@ -83,6 +96,10 @@ class WorldList {
   Result CheckListed(std::string_view name) const;
   // Checks a new name: valid for the save files and not taken.
   Result CheckNewName(const std::string& name) const;
+  // Takes the world's lock into `hold` for an operation; refused while a game
+  // has the world open.
+  Result CheckClosed(std::string_view name, WorldLock& hold) const;
+  // Removes the hidden work folders that no process holds.
   void RemoveLeftovers() const;
 
   std::string saveDirectory_;

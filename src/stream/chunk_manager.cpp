@@ -39,7 +39,7 @@ bool Contains(const std::vector<engine::Int2>& list, engine::Int2 p) { return st
 }  // namespace
 
 ChunkManager::ChunkManager() = default;
-ChunkManager::ChunkManager(const ChunkManager& o) : engine::Behaviour<ChunkManager>(o), chunkTemplate(o.chunkTemplate), settings(o.settings), textureMapper(o.textureMapper), generator(o.generator) {
+ChunkManager::ChunkManager(const ChunkManager& o) : engine::Behaviour<ChunkManager>(o), chunkTemplate(o.chunkTemplate), settings(o.settings), textureMapper(o.textureMapper), generator(o.generator), onSaveCycle(o.onSaveCycle) {
   isInStartup.store(o.isInStartup.load());
 }
 ChunkManager::~ChunkManager() { StopShouldRenderThread(); }
@@ -156,7 +156,9 @@ void ChunkManager::UpdateChunks(const engine::Camera& camera) {
   chunkDataManager_->Update();
   // Dirty chunk data is saved every few seconds too, so a killed process loses
   // at most that much; the store's writer thread does the disk work.
-  chunkDataManager_->PeriodicSave(runtime().time().unscaledDeltaTime());
+  bool saveCycle = false;
+  chunkDataManager_->PeriodicSave(runtime().time().unscaledDeltaTime(), &saveCycle);
+  if (saveCycle && onSaveCycle) onSaveCycle();
   const engine::Vec3 p = camera.transform().position();
   const engine::Vec3 f = camera.transform().forward();
   for (int i = 0; i < 3; ++i) {
@@ -321,6 +323,12 @@ uint8_t ChunkManager::GetBlock(engine::Int2 chunk, int x, int y, int z) {
 BlockChange ChunkManager::Modify(engine::Int2 chunk, int x, int y, int z, uint8_t blockType) {
   if (!modifiedRebuildQueue_.empty()) return {BlockChange::Outcome::Busy};
   if (!ChunkAt(chunk)) return {BlockChange::Outcome::ChunkNotAvailable};
+  if (chunkDataManager_->data.at(chunk)->saveData.refused) {
+    // Its saved changes did not fit the memory for change lists: a change now
+    // would make a save that drops them from its file.
+    engine::LogWarning("Chunk {} cannot be changed now: its saved changes are not loaded", chunk);
+    return {BlockChange::Outcome::Refused};
+  }
   engine::LogInfo("Chunk {} Modifying {} {} {} {}", chunk, x, y, z, int(blockType));
   // A shown chunk's data and its neighbours' are ready: neither call throws.
   const uint8_t previous = chunkDataManager_->GetBlock(chunk, x, y, z);

@@ -59,6 +59,10 @@ class ChunkManager : public engine::Behaviour<ChunkManager> {
   const TextureMapper* textureMapper = nullptr;
   const TerrainGenerator* generator = nullptr;
   ChangeStore* changeStore = nullptr;
+  // Set in the scene: runs in each frame of a periodic save of the chunks'
+  // changes, so the rest of what the world keeps (the player's place) is
+  // saved on the same cycle and a killed game loses no more of it.
+  std::function<void()> onSaveCycle;
   // Set and cleared by the game manager; read by both threads.
   std::atomic<bool> isInStartup{false};
 

@@ -25,6 +25,7 @@ enum class Icon {
   PanelBack,
   MoveStickBase,
   LookStickBase,
+  Descend,
   Count
 };
 

@@ -31,11 +31,24 @@ void GameLayout::Apply(engine::Vec2 size, bool shown) {
   const engine::Vec2 left = ClusterExtent(leftCluster, false), right = ClusterExtent(rightCluster, true);
   const engine::Vec2 bar = hotbar ? hotbar->sizeDelta * hotbar->scale : engine::Vec2(0);
   place_ = Choose(size, bar.x, left.x, right.x, shown, margin);
+  float besideTop = 0;
+  if (besideJump && jumpButton) {
+    // Both pinned at the bottom right with their pivot at that corner.
+    const engine::Vec2 jump = jumpButton->sizeDelta * jumpButton->scale, own = besideJump->sizeDelta * besideJump->scale;
+    const float right = jumpButton->anchoredPosition.x - jump.x - margin;  // from the right edge, negative
+    const float x0 = size.x + right - own.x, x1 = size.x + right;
+    float y = jumpButton->anchoredPosition.y;
+    if (x0 < left.x + margin) y = std::max(y, left.y + margin);  // a narrow screen: above the movement stick
+    const float barLeft = (size.x - bar.x) / 2, barRight = (size.x + bar.x) / 2;
+    if (place_ == HotbarPlace::Bottom && x0 < barRight + margin && x1 + margin > barLeft) y = std::max(y, 2 * margin + bar.y);
+    besideJump->Place({1, 0}, {1, 0}, {right, y}, besideJump->sizeDelta);
+    besideTop = y + own.y;
+  }
   if (hotbar) {
     switch (place_) {
       case HotbarPlace::Bottom: hotbar->Place({0.5f, 0}, {0.5f, 0}, {0, margin}, hotbar->sizeDelta); break;
       case HotbarPlace::AboveControls:
-        hotbar->Place({0.5f, 0}, {0.5f, 0}, {0, std::max(left.y, right.y) + margin}, hotbar->sizeDelta);
+        hotbar->Place({0.5f, 0}, {0.5f, 0}, {0, std::max({left.y, right.y, besideTop}) + margin}, hotbar->sizeDelta);
         break;
       case HotbarPlace::Top: hotbar->Place({0.5f, 1}, {0.5f, 1}, {0, -(margin + topLineHeight)}, hotbar->sizeDelta); break;
     }

@@ -7,6 +7,8 @@
 //   - above the clusters on a portrait screen;
 //   - at the top centre on a narrow landscape screen (4:3), with the
 //     no-network window moved below it.
+// The button beside jump (descend, shown while flying) sits left of the jump
+// button, raised above the hotbar where the two would meet.
 // Runs after all updates (the UI lays out again before drawing), and only
 // moves things when the canvas size or the controls' visibility changed.
 // Frame thread only.
@@ -32,6 +34,8 @@ class GameLayout : public engine::Behaviour<GameLayout> {
   engine::RectTransform* noInternetWindow = nullptr;
   // Controls anchored at the bottom left and at the bottom right corners.
   std::vector<engine::RectTransform*> leftCluster, rightCluster;
+  engine::RectTransform* jumpButton = nullptr;  // of the right cluster
+  engine::RectTransform* besideJump = nullptr;  // not of the cluster: placed from the jump button
   float margin = 16;        // reference pixels between parts and from the edges
   float topLineHeight = 28; // the debug line along the top left
 

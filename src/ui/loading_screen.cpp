@@ -40,7 +40,7 @@ int LoadingScreen::Percent(size_t shown, int rd) {
 void LoadingScreen::Show(const std::vector<engine::Int2>& positions) {
   if (percentageText) percentageText->text = std::to_string(Percent(positions.size(), renderDistance)) + "%";
   for (const engine::Int2& p : positions) {
-    const int i = EntryIndex(p, renderDistance);
+    const int i = EntryIndex(p - centre, renderDistance);
     if (i >= 0 && size_t(i) < colors_.size()) colors_[size_t(i)] = kShown;
   }
   WriteTexture();

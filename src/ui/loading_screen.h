@@ -3,11 +3,11 @@
 // chunk lights up as one white pixel, and the percentage of the chunks that
 // end startup.
 //
-// The map is rd x rd pixels (rd the render distance), fixed in world
-// coordinates: chunk p paints entry rd * (rd/2 - 1 + p.y) + (rd/2 - 1 + p.x)
-// (rows from the bottom, each from the left), so with rd 16 it covers chunks
-// -7..8 on both axes, the startup area around the spawn chunk (0, 0). Chunks
-// outside paint nothing; pixels only ever turn white. The label shows the
+// The map is rd x rd pixels (rd the render distance), fixed around the
+// chunk c the startup loads around (`centre`): chunk p paints entry
+// rd * (rd/2 - 1 + p.y - c.y) + (rd/2 - 1 + p.x - c.x) (rows from the bottom,
+// each from the left), so with rd 16 it covers chunks c - 7 .. c + 8 on both
+// axes, the startup area. Chunks outside paint nothing; pixels only ever turn white. The label shows the
 // shown chunks over rd * rd as a whole percent, halves to even, at most 100.
 //
 // Initialize runs once (from UI::Initialize) after the world is up; the
@@ -37,6 +37,7 @@ class LoadingScreen : public engine::Behaviour<LoadingScreen> {
   // Handed over by the game manager before Initialize.
   ChunkManager* chunkManager = nullptr;
   int renderDistance = 16;
+  engine::Int2 centre{0, 0};
 
   void Initialize();
   // One step of the map and label from these shown positions.

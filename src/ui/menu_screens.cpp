@@ -1,5 +1,8 @@
 #include "ui/menu_screens.h"
 
+#include "engine/app/runtime.h"
+#include "engine/input/input.h"
+#include "engine/time/time.h"
 #include "engine/gui/text.h"
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
@@ -8,10 +11,10 @@
 
 namespace {
 
-// The newest world that is not damaged.
+// The newest world that is not damaged and not open in another window.
 const WorldList::Entry* Latest(const WorldList& list) {
   for (const WorldList::Entry& e : list.entries())
-    if (!e.damaged) return &e;
+    if (!e.damaged && !e.open) return &e;
   return nullptr;
 }
 
@@ -20,6 +23,33 @@ const WorldList::Entry* Latest(const WorldList& list) {
 void MenuScreens::Show(engine::GameObject* screen) {
   for (engine::GameObject* s : {home, worlds, settings})
     if (s) s->SetActive(s == screen);
+  if (leaveDialog) leaveDialog->SetActive(false);
+  if (screen == home) homeShownIn_ = runtime().time().frameCount();
+}
+
+void MenuScreens::AskToLeave() {
+  if (leaveDialog) leaveDialog->SetActive(true);
+}
+
+void MenuScreens::Stay() {
+  if (leaveDialog) leaveDialog->SetActive(false);
+}
+
+void MenuScreens::Leave() {
+  engine::LogInfo("Leaving the game from the menu");
+  runtime().quitRequested = true;
+}
+
+void MenuScreens::Update() {
+  if (!runtime().input().GetKeyDown(engine::Key::Escape)) return;
+  for (const Panel& panel : panels)
+    if (panel.object && panel.object->activeInHierarchy()) {
+      if (panel.close) panel.close();
+      return;
+    }
+  if (!home || !home->activeSelf() || homeShownIn_ == runtime().time().frameCount()) return;
+  if (leaveDialog && leaveDialog->activeSelf()) Stay();
+  else AskToLeave();
 }
 
 void MenuScreens::ShowHome() {

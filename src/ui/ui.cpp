@@ -7,6 +7,7 @@
 #include "engine/input/input.h"
 #include "engine/scene/game_object.h"
 #include "engine/time/time.h"
+#include "player/game_pause.h"
 #include "player/hotbar.h"
 #include "ui/loading_screen.h"
 
@@ -14,7 +15,7 @@ UI* UI::instance = nullptr;
 
 UI::UI(const UI& o)
     : engine::Behaviour<UI>(o), playingUI(o.playingUI), hotbar(o.hotbar), loadingScreen(o.loadingScreen),
-      messageText(o.messageText) {}
+      messageText(o.messageText), debugText(o.debugText), pause(o.pause), showDebug(o.showDebug) {}
 
 UI::~UI() {
   if (instance == this) instance = nullptr;
@@ -29,6 +30,7 @@ void UI::Initialize() {
   if (hotbar) hotbar->Initialize();
   if (loadingScreen) loadingScreen->Initialize();
   if (messageText) messageText->gameObject().SetActive(false);
+  if (debugText) debugText->gameObject().SetActive(showDebug);
 }
 
 void UI::ShowMessage(const std::string& text) {
@@ -40,10 +42,16 @@ void UI::ShowMessage(const std::string& text) {
 }
 
 void UI::UpdateUI() {
-  if (hotbar) hotbar->UpdateHotbar();
-  if (runtime().input().GetKeyDown(engine::Key::F1)) {
+  const bool paused = pause && pause->paused();
+  if (hotbar && !paused) hotbar->UpdateHotbar();
+  const engine::Input& input = runtime().input();
+  if (!paused && input.GetKeyDown(engine::Key::F1)) {
     hideUI_ = !hideUI_;
     if (playingUI) playingUI->SetActive(!hideUI_);
+  }
+  if (!paused && input.GetKeyDown(engine::Key::F3)) {
+    showDebug = !showDebug;
+    if (debugText) debugText->gameObject().SetActive(showDebug);
   }
   if (messageText && messageShownAt_ >= 0) {
     const float age = float(runtime().time().unscaledTime() - messageShownAt_);

@@ -14,6 +14,9 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/time/time.h"
+#include "storage/save_file_format.h"
+#include "storage/world_lock.h"
+#include "ui/lost_seed_dialog.h"
 #include "ui/menu_layout.h"
 #include "ui/menu_style.h"
 
@@ -40,7 +43,7 @@ engine::Button& ActionButton(engine::GameObject& bar, const std::string& name, c
 }  // namespace
 
 WorldListScreen::WorldListScreen(const WorldListScreen& o)
-    : engine::Behaviour<WorldListScreen>(o), onPlay(o.onPlay), onBack(o.onBack) {}
+    : engine::Behaviour<WorldListScreen>(o), onPlay(o.onPlay), onBack(o.onBack), notice(o.notice) {}
 
 std::string WorldListScreen::SizeText(uint64_t bytes) {
   if (bytes < 1024) return fmt::format("{} B", bytes);
@@ -85,6 +88,8 @@ WorldListScreen& WorldListScreen::Create(engine::GameObject& parent) {
   screen.CreateActions(p);
   engine::GameObject& nameDialog = screen.CreateNameDialog(root);
   engine::GameObject& deleteDialog = screen.CreateDeleteDialog(root);
+  screen.lostSeed_ = &LostSeedDialog::Create(root);
+  screen.lostSeed_->onChoose = [&screen](int32_t seed) { screen.PlayOnSeed(seed); };
   nameDialog.SetActive(false);
   deleteDialog.SetActive(false);
   root.SetActive(false);
@@ -236,6 +241,7 @@ void WorldListScreen::Layout(engine::Vec2 size, float margin) {
     else d.Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {dialogWidth, h});
   }
   for (const char* name : {"NameField", "SeedField"}) RectOf(*gameObject().FindInChildren(name)).sizeDelta.x = dialogWidth - 100;
+  lostSeed_->Layout(dialogWidth, portrait, size, margin);
   for (const char* name : {"Name Title", "Name Error", "Delete Question"})
     RectOf(*gameObject().FindInChildren(name)).sizeDelta.x = dialogWidth - 60;
 }
@@ -244,13 +250,15 @@ const std::string& WorldListScreen::message() const { return message_->text; }
 
 void WorldListScreen::OnEnable() {
   CloseDialogs();
-  ShowMessage("", false);
+  ShowMessage(notice, !notice.empty());
+  notice.clear();
   Refresh();
 }
 
 void WorldListScreen::Update() {
   if (!runtime().input().GetKeyDown(engine::Key::Escape)) return;
   if (asking_ != Asking::Nothing) CancelDialog();
+  else if (lostSeed_->asking()) lostSeed_->Cancel();
   else if (onBack) onBack();
 }
 
@@ -285,18 +293,21 @@ void WorldListScreen::Refresh() {
     rr.sizeDelta = {-8, kRowHeight};
     engine::Text& title = engine::CreateLabel(row.gameObject(), "World Name", e.name, 30, TextAlignment::MiddleLeft);
     title.overflow = engine::TextOverflow::Ellipsis;
-    RectOf(title).Stretch(24, kRowHeight - 50, e.damaged ? 24 + 200 : 24, 6);
+    const bool marked = e.damaged || e.open;
+    RectOf(title).Stretch(24, kRowHeight - 50, marked ? 24 + 200 : 24, 6);
     engine::Text& details = engine::CreateLabel(row.gameObject(), "World Details", Details(e, now), 21,
                                                 TextAlignment::MiddleLeft);
     details.color = MenuStyle::kDim;
     details.overflow = engine::TextOverflow::Ellipsis;
     RectOf(details).Stretch(24, 6, 24, kRowHeight - 40);
-    if (e.damaged) {
-      engine::Text& mark = engine::CreateLabel(row.gameObject(), "World Damaged", "Damaged", 24,
+    if (marked) {
+      // Open in another window says so first: it is why nothing can be done now.
+      engine::Text& mark = engine::CreateLabel(row.gameObject(), "World Damaged", e.open ? "In use" : "Damaged", 24,
                                                TextAlignment::MiddleRight);
       mark.color = MenuStyle::kError;
       RectOf(mark).Place({1, 1}, {1, 1}, {-24, -6}, {200, 44});
-      engine::Text& why = engine::CreateLabel(row.gameObject(), "World Problem", e.problem, 18,
+      engine::Text& why = engine::CreateLabel(row.gameObject(), "World Problem",
+                                              e.open ? std::string(WorldLock::kOpenElsewhere) : e.problem, 18,
                                               TextAlignment::MiddleRight);
       why.color = MenuStyle::kError;
       why.overflow = engine::TextOverflow::Ellipsis;
@@ -328,8 +339,10 @@ void WorldListScreen::Scroll(float dy) {
 }
 
 void WorldListScreen::UpdateButtons() {
-  bool any = !selected_.empty();
-  for (engine::Button* b : {play_, rename_, copy_, delete_}) b->interactable = any;
+  const WorldList::Entry* e = worlds_ ? worlds_->Find(selected_) : nullptr;
+  // A world open in another window is that window's: it may only be looked at.
+  play_->interactable = e != nullptr;
+  for (engine::Button* b : {rename_, copy_, delete_}) b->interactable = e && !e->open;
 }
 
 void WorldListScreen::ShowMessage(const std::string& text, bool error) {
@@ -340,7 +353,40 @@ void WorldListScreen::ShowMessage(const std::string& text, bool error) {
 void WorldListScreen::Play() {
   const WorldList::Entry* e = worlds_ ? worlds_->Find(selected_) : nullptr;
   if (!e) return;
+  // What the saves would refuse is said here, with what helps; nothing a row
+  // offers may end the game.
+  // Asked now, not at the last refresh: the other window may have closed it.
+  const bool open = WorldLock::WorldIsOpen(worlds_->saveDirectory() + "/" + e->name);
+  if (open != e->open) {
+    Refresh();
+    e = worlds_->Find(selected_);
+    if (!e) return;
+  }
+  if (open) {
+    ShowMessage(std::string(WorldLock::kOpenElsewhere) + ": close it there first", true);
+    return;
+  }
+  if (std::string why = SaveFileFormat::CheckWorldName(e->name); !why.empty()) {
+    ShowMessage("This folder's name can't be a world name (" + why + "). Rename it to play it.", true);
+    return;
+  }
+  if (e->seedLost) {
+    // The player decides once per choice of world; Play then goes on with it.
+    if (seedChosenFor_ == e->name) {
+      if (onPlay) onPlay({e->name, chosenSeed_});
+      return;
+    }
+    CloseDialogs();
+    lostSeed_->Ask(e->name, e->changedChunks);
+    return;
+  }
   if (onPlay) onPlay({e->name, e->seed.value_or(0)});
+}
+
+void WorldListScreen::PlayOnSeed(int32_t seed) {
+  seedChosenFor_ = selected_;
+  chosenSeed_ = seed;
+  Play();
 }
 
 void WorldListScreen::OnArmed() {
@@ -421,4 +467,5 @@ void WorldListScreen::CloseDialogs() {
   if (seedField_) seedField_->EndEdit();
   if (nameDialog_) nameDialog_->SetActive(false);
   if (confirmDialog_) confirmDialog_->SetActive(false);
+  if (lostSeed_ && lostSeed_->asking()) lostSeed_->Cancel();
 }

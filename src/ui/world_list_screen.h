@@ -12,6 +12,7 @@
 //
 // The disk work is WorldList's; this screen only shows and asks. It reads the
 // list again whenever it is shown and after every change. Frame thread only.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,6 +31,8 @@ class Text;
 class TextField;
 }  // namespace engine
 
+class LostSeedDialog;
+
 class WorldListScreen : public engine::Behaviour<WorldListScreen> {
  public:
   // What a row of the list says under the world's name, e.g.
@@ -45,6 +48,9 @@ class WorldListScreen : public engine::Behaviour<WorldListScreen> {
   std::function<void(const WorldInfo&)> onPlay;
   // Set in the scene: back to the menu's first screen.
   std::function<void()> onBack;
+  // Set in the scene: shown as an error the next time the screen is shown
+  // (why the world chosen last could not be opened), then forgotten.
+  std::string notice;
 
   WorldListScreen() = default;
   WorldListScreen(const WorldListScreen& o);
@@ -57,13 +63,19 @@ class WorldListScreen : public engine::Behaviour<WorldListScreen> {
   // Reads the list again, keeps the selection where it can, rebuilds the rows.
   void Refresh();
   const WorldList& worlds() const { return *worlds_; }
+  LostSeedDialog& lostSeedDialog() const { return *lostSeed_; }
   // The selected world's name ("" when the list is empty).
   const std::string& selected() const { return selected_; }
   void Select(const std::string& name);
   const std::string& message() const;
 
   // What the buttons do (public so tests can press them without a pointer).
+  // Play of the selected row: a world open in another window or with a folder
+  // name the saves refuse says so (Rename mends the name); one whose seed is
+  // lost asks first (LostSeedDialog).
   void Play();
+  // The lost-seed question's answer: plays the selected world on `seed`.
+  void PlayOnSeed(int32_t seed);
   void AskNew();
   void AskRename();
   void AskCopy();
@@ -113,4 +125,7 @@ class WorldListScreen : public engine::Behaviour<WorldListScreen> {
   engine::GameObject* confirmDialog_ = nullptr;
   engine::Text* confirmText_ = nullptr;
   std::vector<engine::GameObject*> rows_;
+  LostSeedDialog* lostSeed_ = nullptr;
+  std::string seedChosenFor_;  // the world whose lost seed the player has chosen
+  int32_t chosenSeed_ = 0;
 };

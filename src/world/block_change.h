@@ -10,7 +10,7 @@ struct BlockChange {
     Applied,            // written; the chunk and its eight neighbours are queued for rebuilding
     Busy,               // earlier rebuilds are still pending: ask again a few frames later
     ChunkNotAvailable,  // the cell's chunk is not shown (yet): the request is dropped
-    Refused,            // no world is open, or the height is outside 0-255
+    Refused,            // no world is open, the height is outside 0-255, or the chunk's saved changes are not loaded
   };
 
   Outcome outcome = Outcome::Refused;

@@ -220,6 +220,8 @@ void ChunkData::LoadDetails() {
 
 void ChunkData::Modify(int x, int y, int z, uint8_t blockType) {
   if (!chunkReady()) throw std::runtime_error("Chunk has not finished loading");
+  // Its saved changes are not in memory: a save now would drop them from its file.
+  if (saveData.refused) throw std::runtime_error("The chunk's saved changes are not loaded, so it cannot be changed now");
   uint8_t& h = highestNonAirBlock[chunk::ColumnIndex(x, z)];
   engine::LogInfo("Current highest block at {}x{} is {}", x, z, int(h));
   saveData.changes.push_back({uint8_t(x), uint8_t(y), uint8_t(z), blockType});

@@ -14,6 +14,10 @@ struct ChunkSaveData {
 
   engine::Int2 position;
   std::vector<C> changes;  // in the order the changes were made
+  // The store did not load the chunk's changes (more than the memory for
+  // change lists has room for now): its file keeps them, so the chunk must be
+  // neither changed nor saved until it is loaded again.
+  bool refused = false;
 };
 
 // Where chunk change lists live (the world's save files; a stand-in in tests).
@@ -30,4 +34,7 @@ class ChangeStore {
   // tried once more); true when all are on disk. A store that writes within
   // Save has nothing to wait for.
   virtual bool Flush() { return true; }
+  // The chunk's data has left memory: the list Load gave it is gone. Frame
+  // thread.
+  virtual void Release(engine::Int2 /*position*/) {}
 };

@@ -145,7 +145,9 @@ TEST(PrefsRead, AFileThatIsNotASettingsFileIsSetAside) {
       EXPECT_EQ(log.CountContaining("are damaged"), 1);
       prefs.SetInt("A", 1);
     }
-    EXPECT_TRUE(fs::exists(path + ".damaged"));
+    int kept = 0;
+    for (auto& e : fs::directory_iterator(dir.path())) kept += e.path().filename().string().rfind("prefs.json.damaged-", 0) == 0;
+    EXPECT_EQ(kept, 1);
     EXPECT_EQ(engine::Prefs(path).GetInt("A"), 1);
   }
 }

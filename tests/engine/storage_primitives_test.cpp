@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/files/files.h"
+#include "engine/log/log.h"
 #include "engine/prefs/prefs.h"
 #include "test_support.h"
 
@@ -30,15 +35,49 @@ TEST(Prefs, ValuesSurviveARestartAndAbsentKeysReadZero) {
   EXPECT_EQ(again.GetFloat("CameraSpeed"), 0.0f);
 }
 
-TEST(Prefs, ADamagedFileIsKeptAsideAndDefaultsUsed) {
+// The files kept aside beside `path`, with what each holds.
+std::vector<std::string> KeptAside(const std::string& path) {
+  std::vector<std::string> kept;
+  const std::string prefix = std::filesystem::path(path).filename().string() + ".damaged-";
+  for (auto& e : std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()))
+    if (e.path().filename().string().rfind(prefix, 0) == 0) kept.push_back(*engine::Files::ReadAll(e.path().string()));
+  std::sort(kept.begin(), kept.end());
+  return kept;
+}
+
+TEST(Prefs, EachDamagedFileIsKeptAsideUnderItsOwnNameAndDefaultsUsed) {
   TempDir dir;
   std::string path = dir.path() + "/prefs.json";
   std::ofstream(path) << "{\"WalkingSpeed\": 3";
   engine::LogCapture log;
-  engine::Prefs prefs(path);
-  EXPECT_FALSE(prefs.HasKey("WalkingSpeed"));
-  EXPECT_EQ(log.CountLevel(engine::LogLevel::Warning), 1);
-  EXPECT_TRUE(std::filesystem::exists(path + ".damaged"));
+  {
+    engine::Prefs prefs(path);
+    EXPECT_FALSE(prefs.HasKey("WalkingSpeed"));
+    EXPECT_EQ(log.CountLevel(engine::LogLevel::Warning), 1);
+  }
+  // A second damaged file in the same second keeps the first copy.
+  std::ofstream(path) << "[second";
+  { engine::Prefs prefs(path); }
+  EXPECT_EQ(KeptAside(path), (std::vector<std::string>{"[second", "{\"WalkingSpeed\": 3"}));
+}
+
+// Members the settings do not understand (a later version's text, switches,
+// lists) stay in the file through a save; a Set replaces one.
+TEST(Prefs, MembersThatAreNoNumbersAreKeptThroughASave) {
+  TempDir dir;
+  std::string path = dir.path() + "/prefs.json";
+  std::ofstream(path) << R"({"Name":"Ann","Sound":true,"Keys":[1,"a"],"Deep":{"x":null},"Gone":"x","A":2})";
+  {
+    engine::Prefs prefs(path);
+    EXPECT_FALSE(prefs.HasKey("Name"));
+    EXPECT_EQ(prefs.NotANumber("Name"), "\"Ann\"");
+    EXPECT_EQ(prefs.NotANumber("A"), "");
+    prefs.SetInt("A", 3);
+    prefs.SetInt("Gone", 5);
+    EXPECT_TRUE(prefs.SaveNow());
+  }
+  auto doc = nlohmann::json::parse(*engine::Files::ReadAll(path));
+  EXPECT_EQ(doc, nlohmann::json::parse(R"({"Name":"Ann","Sound":true,"Keys":[1,"a"],"Deep":{"x":null},"Gone":5,"A":3})"));
 }
 
 TEST(Files, AWriteThatFailsPartWayLeavesTheOldFile) {

@@ -153,7 +153,7 @@ TEST_F(GamePlayTest, LandsBuildsDigsAndFindsItAllAgain) {
   }
 }
 
-TEST_F(GamePlayTest, RemovalWinsOverPlacementAndAPendingRebuildRefuses) {
+TEST_F(GamePlayTest, RemovalWinsOverPlacementAndARequestWaitsOutAPendingRebuild) {
   testing_support::TempDir data;
   Open(data.path(), 0.0f);
   ASSERT_TRUE(Resting());
@@ -186,8 +186,12 @@ TEST_F(GamePlayTest, RemovalWinsOverPlacementAndAPendingRebuildRefuses) {
   player->RemoveCubes();
   app->Frame(kFrame);
   EXPECT_EQ(world.GetBlock(next.x, next.y, next.z), before);
-  EXPECT_EQ(log.CountContaining("Playing sound of type"), 1) << "a refused change plays nothing";
-  EXPECT_FALSE(player->remove) << "the request is gone";
+  EXPECT_EQ(log.CountContaining("Playing sound of type"), 1) << "a change that waits plays nothing yet";
+  EXPECT_EQ(player->waitingRequests(), 1u) << "the request waits";
+  Settle();
+  EXPECT_EQ(player->waitingRequests(), 0u);
+  EXPECT_EQ(log.CountContaining("Modifying"), 2) << "and runs once the rebuilds are done";
+  EXPECT_EQ(log.CountContaining("Playing sound of type"), 2);
 }
 
 TEST_F(GamePlayTest, FreeCamDigsEveryAcceptedFrameWhileControlAndButtonAreHeld) {

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "engine/files/files.h"
+#include "engine/log/log.h"
 #include "engine/prefs/prefs.h"
 #include "player_fixture.h"
 #include "test_support.h"
@@ -74,6 +75,26 @@ TEST_F(PlayerSettingsTest, StoredValuesRoundTripAndOddOnesAreBounded) {
   for (auto [stored, cap] : {std::pair{0, 30}, {44, 30}, {46, 60}, {144, 60}}) {
     prefs.SetInt("FrameCap", stored);
     EXPECT_EQ(PlayerSettings::Load(prefs).frameCap, cap) << stored;
+  }
+}
+
+// Every stored value the game does not take as it stands says so in the log:
+// out of range, not whole, not a number at all.
+TEST(PlayerSettingsLog, EveryValueThatIsChangedIsLogged) {
+  struct Case {
+    const char* stored;
+    int expected;
+    bool logged;
+  } cases[] = {{"7", 7, false}, {"1000", 32, true}, {"7.5", 8, true}, {"\"far\"", 16, true}, {"[8]", 16, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    testing_support::TempDir dir;
+    std::string path = dir.path() + "/settings.json";
+    ASSERT_TRUE(engine::Files::WriteAtomic(path, std::string("{\"RenderDistance\":") + c.stored + "}"));
+    engine::Prefs prefs(path);
+    engine::LogCapture log;
+    EXPECT_EQ(PlayerSettings::Load(prefs).renderDistance, c.expected);
+    EXPECT_EQ(log.CountContaining("Stored setting \"RenderDistance\" is "), c.logged ? 1 : 0);
   }
 }
 

@@ -4,12 +4,14 @@
 // screen size. Fingers go down on controls by name, where the layout put them.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "core/game_manager.h"
 #include "engine/app/runtime.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/gui/gui_system.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
@@ -71,6 +73,21 @@ class GameUiFixture : public ::testing::Test {
       in.TouchDown(8, at);
       in.TouchUp(8, at);
     });
+  }
+
+  engine::Vec3 Position() { return player->transform().position(); }
+  // Until the player stands still on the ground (after startup the chunks
+  // around it may still be building, more slowly on a busy machine).
+  void Land() {
+    int still = 0;
+    float y = Position().y;
+    for (int i = 0; i < 1200 && still < 10; ++i) {
+      Frame();
+      const bool resting = std::abs(player->setup.myBody->velocity.y) < 1e-4f && std::abs(Position().y - y) < 1e-4f;
+      still = resting ? still + 1 : 0;
+      y = Position().y;
+    }
+    ASSERT_EQ(still, 10) << "the player did not come to rest";
   }
 
   testing_support::TempDir data;

@@ -16,6 +16,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "player/hotbar.h"
+#include "player/player.h"
 #include "render/texture_mapper.h"
 #include "scenes/scene_list.h"
 #include "drawing_support.h"
@@ -147,6 +148,7 @@ TEST_F(LoadingMapPixelsTest, TheLoadingMapFillsWithWhite) {
 
 TEST_F(GameUiPixelsTest, ThePauseMenuCoversAndDimsTheControls) {
   FinishStartup();
+  Player::init->euler.x = -60;  // the sky behind the controls, whatever the ground there
   app->runtime().input().TouchDown(9, {320, 60});  // a finger shows the on-screen controls
   Frame();
   app->runtime().input().TouchUp(9);

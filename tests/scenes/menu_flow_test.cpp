@@ -298,6 +298,52 @@ TEST_F(MenuFlowTest, TheBackKeyLeavesADialogThenTheScreenAndPausesTheGame) {
   EXPECT_FALSE(pause->paused()) << "and back again goes on playing";
 }
 
+TEST_F(MenuFlowTest, TheBackKeyClosesTheRatePanelAsksBeforeLeavingAndWaitsOutTheLoading) {
+  Open();
+  Back();
+  EXPECT_TRUE(Showing("LeaveButton")) << "the first screen asks whether to leave";
+  Back();
+  EXPECT_FALSE(Showing("LeaveButton")) << "back again stays";
+  Back();
+  Tap("StayButton");
+  EXPECT_FALSE(Showing("LeaveButton"));
+  // A panel over the first screen goes first.
+  engine::GameObject* rate = app->scene().Find("Rate Panel");
+  ASSERT_NE(rate, nullptr);
+  rate->SetActive(true);
+  Back();
+  EXPECT_FALSE(rate->activeSelf()) << "back closes the rating panel";
+  EXPECT_FALSE(Showing("LeaveButton"));
+  // Back from a screen to the first one does not also ask.
+  for (const char* screen : {"WorldsButton", "SettingsButton"}) {
+    Tap(screen);
+    Back();
+    EXPECT_TRUE(Showing("PlayButton")) << screen;
+    EXPECT_FALSE(Showing("LeaveButton")) << screen;
+  }
+  // Back while the world loads is no pause.
+  app->runtime().prefs().SetInt("RenderDistance", 2);
+  Tap("PlayButton");
+  Tap("PlayButton");
+  auto loading = [this] {
+    return app->runtime().scenes().activeSceneIndex() == scenes::kGameIndex && GameManager::instance &&
+           GameManager::instance->isInStartup;
+  };
+  for (int i = 0; i < 10 && !loading(); ++i) app->Frame(0);
+  ASSERT_TRUE(loading());
+  Back();
+  WaitForTheWorld();
+  EXPECT_FALSE(app->scene().FindComponent<GamePause>()->paused()) << "the world opens playing";
+  EXPECT_FALSE(app->runtime().quitRequested);
+}
+
+TEST_F(MenuFlowTest, LeaveOnTheQuestionQuits) {
+  Open();
+  Back();
+  Tap("LeaveButton");
+  EXPECT_TRUE(app->runtime().quitRequested);
+}
+
 // The whole round trip: pick a world in the list, play, walk away from the
 // start and place a block, go back to the menu, open the same world again.
 TEST_F(MenuFlowTest, BackToTheMenuAndIntoTheSameWorldFindsTheBlockAndThePlayer) {

@@ -9,6 +9,7 @@
 #include "engine/gui/canvas.h"
 #include "engine/gui/gui_factory.h"
 #include "engine/gui/gui_system.h"
+#include "engine/gui/slider.h"
 #include "engine/gui/image.h"
 #include "engine/net/http_client.h"
 #include "engine/net/link_opener.h"
@@ -245,6 +246,35 @@ TEST_F(PromotionFlow, OfflineTheMenuGoesOnWithItsLogLines) {
   EXPECT_EQ(log.Count("Failed to fetch JSON data: No network connection"), 1);
   EXPECT_EQ(log.Count("Failed to download JSON: No network connection"), 1);
   EXPECT_FALSE(app.scene().Find("Rate Panel")->activeSelf());
+}
+
+TEST_F(PromotionFlow, TheBackKeyTurnsAPageBackThenLeavesForTheMenu) {
+  TestApp app(Scenes(config));
+  Start(app);
+  auto back = [&app] {
+    app.Frame(0.25f, [](engine::Input& in) { in.PressKey(engine::Key::Escape); });
+    app.Frame(0.25f, [](engine::Input& in) { in.ReleaseKey(engine::Key::Escape); });
+  };
+  app.runtime().scenes().LoadScene(scenes::kSendTrafficScene);
+  ASSERT_GE(FramesUntil(app, [&] { return app.scene().name() == scenes::kSendTrafficScene; }), 0);
+  back();  // still loading: nothing
+  EXPECT_EQ(app.scene().name(), scenes::kSendTrafficScene);
+  app.Frames(16, 0.25f);
+  ASSERT_TRUE(app.scene().Find("Next Button")->activeSelf());
+  ASSERT_TRUE(Tap(app, "Next Button"));
+  auto* slider = app.scene().Find("Page Slider")->GetComponent<engine::Slider>();
+  ASSERT_GT(slider->value(), 0);
+  back();
+  EXPECT_EQ(slider->value(), 0) << "a page back";
+  back();
+  app.Frame();
+  EXPECT_EQ(app.scene().name(), "Main Menu") << "from the first page: the menu";
+
+  app.runtime().scenes().LoadScene(scenes::kPromotionEndScene);
+  ASSERT_GE(FramesUntil(app, [&] { return app.scene().name() == scenes::kPromotionEndScene; }), 0);
+  back();
+  app.Frame();
+  EXPECT_EQ(app.scene().name(), "Main Menu");
 }
 
 }  // namespace

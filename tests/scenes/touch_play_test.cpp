@@ -30,20 +30,6 @@ class TouchPlayTest : public GameUiFixture {
     std::ofstream(path) << text;
     return path;
   }
-  Vec3 Position() { return player->transform().position(); }
-  // Until the player stands still on the ground (after startup the chunks
-  // around it may still be building, more slowly on a busy machine).
-  void Land() {
-    int still = 0;
-    float y = Position().y;
-    for (int i = 0; i < 1200 && still < 10; ++i) {
-      Frame();
-      const bool resting = std::abs(player->setup.myBody->velocity.y) < 1e-4f && std::abs(Position().y - y) < 1e-4f;
-      still = resting ? still + 1 : 0;
-      y = Position().y;
-    }
-    ASSERT_EQ(still, 10) << "the player did not come to rest";
-  }
 };
 
 TEST_F(TouchPlayTest, TheControlsSitWhereTheScriptsExpectThem) {

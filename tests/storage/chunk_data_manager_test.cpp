@@ -169,6 +169,24 @@ TEST_F(ChunkDataManagerTest, AdjacentLoadsShareDataAndUnloadingOneSavesAndDropsO
   EXPECT_EQ(store.saves()[1].position, (Int2{0, 0}));
 }
 
+// A list the store did not load (over its memory budget) leaves the chunk
+// unchangeable, so no save can replace the file that holds its changes; every
+// chunk that leaves memory gives its list back to the store.
+TEST_F(ChunkDataManagerTest, AChunkWhoseChangesWereRefusedCannotBeChangedAndEveryListIsReleased) {
+  ChunkSaveData refused;
+  refused.position = {0, 0};
+  refused.refused = true;
+  store.Put(refused);
+  LoadUntilReady({0, 0});
+  EXPECT_THROW(manager.Modify({0, 0}, 1, 2, 3, BlockTypes::STONE), std::runtime_error);
+  EXPECT_FALSE(manager.data.at({0, 0})->isDirty);
+  manager.Modify({1, 0}, 1, 2, 3, BlockTypes::STONE);
+  manager.UnloadChunk({0, 0});
+  ASSERT_EQ(store.saves().size(), 1u);
+  EXPECT_EQ(store.saves()[0].position, (Int2{1, 0}));
+  for (auto [x, y] : Kept({0, 0})) EXPECT_EQ(store.releases({x, y}), 1) << x << ", " << y;
+}
+
 TEST_F(ChunkDataManagerTest, ANeighbourLoadQueuesReadyChunksAgainAndTheNextUpdateDropsThem) {
   Int2 a{0, 0}, b{0, 1};
   LoadUntilReady(a);

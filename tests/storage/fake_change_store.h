@@ -35,6 +35,21 @@ class FakeChangeStore : public ChangeStore {
     return flushOk_;
   }
 
+  void Release(engine::Int2 position) override {
+    std::lock_guard lock(mutex_);
+    ++releases_[position];
+  }
+  // The list the next Load of its position answers.
+  void Put(const ChunkSaveData& data) {
+    std::lock_guard lock(mutex_);
+    stored_[data.position] = data;
+  }
+  int releases(engine::Int2 position) const {
+    std::lock_guard lock(mutex_);
+    auto it = releases_.find(position);
+    return it == releases_.end() ? 0 : it->second;
+  }
+
   void Hold(engine::Int2 position) {
     std::lock_guard lock(mutex_);
     held_.insert(position);
@@ -73,6 +88,7 @@ class FakeChangeStore : public ChangeStore {
   std::unordered_set<engine::Int2> held_;
   std::unordered_map<engine::Int2, ChunkSaveData> stored_;
   std::vector<ChunkSaveData> saves_;
+  std::unordered_map<engine::Int2, int> releases_;
   int loads_ = 0;
   int flushes_ = 0;
   bool accept_ = true;

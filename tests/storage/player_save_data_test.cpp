@@ -65,4 +65,28 @@ TEST(PlayerSaveData, TheSaveFilesKeepItBesideTheInfoFileWithoutTouchingIt) {
   EXPECT_EQ(log.CountContaining("is damaged; the player starts at the start position"), 1);
 }
 
+// A player file past the cap is not read at all (a 64 GiB sparse file would
+// otherwise be read whole): the player starts at the start position, and the
+// file is kept aside before the next save replaces it.
+TEST(PlayerSaveData, AFileOverTheCapIsNotReadAndIsKeptAside) {
+  testing_support::TempDir dir;
+  engine::Files::SetPersistentDataPath(dir.path());
+  SaveDataManager saves;
+  saves.Initialize({"w", 5});
+  const std::string file = saves.worldDirectory() + "/Player.json";
+  std::ofstream(file).close();
+  std::filesystem::resize_file(file, std::uintmax_t(64) << 30);
+  engine::LogCapture log;
+  EXPECT_FALSE(saves.LoadPlayer());
+  EXPECT_EQ(log.CountContaining("is unreadable ("), 1);
+  PlayerSaveData p;
+  p.position = {1, 80, 2};
+  ASSERT_TRUE(saves.SavePlayer(p));
+  EXPECT_EQ(saves.LoadPlayer(), p);
+  int kept = 0;
+  for (auto& e : std::filesystem::directory_iterator(saves.worldDirectory()))
+    kept += e.path().filename().string().rfind("Player.json.damaged-", 0) == 0 && e.file_size() == (std::uintmax_t(64) << 30);
+  EXPECT_EQ(kept, 1);
+}
+
 }  // namespace

@@ -1,4 +1,5 @@
 #include "storage/save_data_manager.h"
+#include "storage/world_lock.h"
 
 #include <gtest/gtest.h>
 
@@ -22,9 +23,11 @@ void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// The folder's files, leaving out the lock file of an open world.
 std::vector<std::string> FilesIn(const std::string& dir) {
   std::vector<std::string> names;
-  for (auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  for (auto& e : fs::directory_iterator(dir))
+    if (e.path().filename() != WorldLock::kFileName) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }

@@ -242,7 +242,35 @@ TEST_F(SaveRobustnessTest, CloseRetriesForItsBudgetThenSaysWhatIsLost) {
   std::vector<std::string> lost = saves.Close(std::chrono::milliseconds(300));
   EXPECT_EQ(lost, (std::vector<std::string>{"the changes to chunk (3, -4) (2 changes)"}));
   EXPECT_EQ(log.CountContaining("Waiting up to 0.3 s for 1 unsaved files"), 1);
-  EXPECT_EQ(log.Count("Changes to chunk (3, -4) could not be saved and are lost"), 1);
+  EXPECT_EQ(log.Count("2 changes to chunk (3, -4) could not be saved and are lost (0 earlier ones are on disk)"), 1);
+}
+
+// The loss names only what the disk does not hold: a chunk read with 17
+// changes and given 11 more loses 11, and one whose list is all on disk
+// loses nothing.
+TEST_F(SaveRobustnessTest, ALossCountsOnlyTheChangesThatAreNotOnDisk) {
+  {
+    SaveDataManager saves;
+    saves.Initialize({"W", 1});
+    ChunkSaveData first = Changes({0, 0}, {});
+    for (uint8_t i = 0; i < 17; ++i) first.changes.push_back({uint8_t(i % 16), 70, uint8_t(i / 16), 1});
+    saves.Save(first);
+    saves.Save(Changes({1, 0}, {{1, 1, 1, 1}}));
+    ASSERT_TRUE(saves.Flush());
+  }
+  SaveDataManager saves;
+  saves.Initialize({"W", 1});
+  ChunkSaveData grown = saves.Load({0, 0});
+  ASSERT_EQ(grown.changes.size(), 17u);
+  for (uint8_t i = 0; i < 11; ++i) grown.changes.push_back({i, 71, 0, 2});
+  ChunkSaveData same = saves.Load({1, 0});
+  WritesFailing full;
+  saves.Save(grown);
+  saves.Save(same);
+  engine::LogCapture log;
+  EXPECT_EQ(saves.Close(std::chrono::milliseconds(100)),
+            (std::vector<std::string>{"the changes to chunk (0, 0) (11 changes)"}));
+  EXPECT_EQ(log.CountContaining("17 earlier ones are on disk"), 1);
 }
 
 TEST_F(SaveRobustnessTest, CloseReportsNothingWhenTheDiskTakesTheWritesInTime) {

@@ -149,6 +149,13 @@ Art Jump() {
   return a;
 }
 
+Art Descend() {
+  Art a(32);
+  a.Triangle(kWhite, 5, 15, 27, 15, 16, 27);
+  a.Rect(kWhite, 11, 5, 21, 16);
+  return a;
+}
+
 Art PlaceBlock() {
   Art a(32);
   a.Rect(kDirt, 3, 11, 21, 29);
@@ -244,6 +251,7 @@ int main(int argc, char** argv) {
   std::string out = argc > 1 ? argv[1] : "assets/textures/controls.png";
   engine::Texture atlas(ControlIcons::kAtlasWidth, ControlIcons::kAtlasHeight);
   Place(atlas, Icon::Jump, Jump());
+  Place(atlas, Icon::Descend, Descend());
   Place(atlas, Icon::Place, PlaceBlock());
   Place(atlas, Icon::Remove, Pickaxe());
   Place(atlas, Icon::Pause, Pause());

@@ -459,9 +459,11 @@ void App::ReportLostChanges() {
   LogWarning("{}", text);
   exitCode = kExitLostChanges;
   // A player at the window is told before it closes; automated runs (--frames,
-  // --script, the benchmarks) only log, so nothing waits for a click.
+  // --script, the benchmarks) only log, so nothing waits for a click. Nor does
+  // a quit on a signal (a logout, a service manager): no one may be there to
+  // click, and the logout would hang on the box.
   const AppOptions& o = runtime_->options();
-  if (window_ && o.frames < 0 && o.script.empty() && !o.benchFrame && !o.benchStartup) {
+  if (window_ && o.frames < 0 && o.script.empty() && !o.benchFrame && !o.benchStartup && QuitSignals::Received() == 0) {
     // Over the game's window where the platform allows it, else on its own.
     if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Changes not saved", text.c_str(), window_) != 0 &&
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Changes not saved", text.c_str(), nullptr) != 0)

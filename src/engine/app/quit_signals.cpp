@@ -23,6 +23,10 @@ void QuitSignals::Install() {
   // Interrupted reads and writes go on rather than failing with EINTR.
   action.sa_flags = SA_RESTART;
   for (int s : {SIGTERM, SIGINT, SIGHUP}) sigaction(s, &action, nullptr);
+  // A file-size limit (ulimit -f) would otherwise kill the game at its first
+  // save; ignored, the write fails with EFBIG and is retried and reported like
+  // a full disk.
+  signal(SIGXFSZ, SIG_IGN);
 }
 
 int QuitSignals::Received() { return received.load(std::memory_order_relaxed); }

@@ -6,7 +6,8 @@
 // The handler only stores the signal's number in a lock-free atomic, which is
 // all a signal handler may safely do; the frame loop reads it at the start of
 // every frame. A later signal of the three is taken the same way (the quit
-// path is bounded and says what it waits for).
+// path is bounded and says what it waits for). Install also ignores SIGXFSZ,
+// so a file-size limit fails a write (EFBIG) instead of ending the process.
 namespace engine {
 
 class QuitSignals {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <cstdint>
 #include <thread>
+#include <vector>
 
 #include "engine/log/log.h"
 
@@ -118,6 +119,17 @@ bool Files::TryWriteAtomic(const std::string& path, std::string_view bytes, std:
 }
 
 Files::ReadResult Files::ReadFile(const std::string& path, size_t maxBytes) {
+  std::string bytes;
+  ReadResult r = ReadFileInParts(path, maxBytes, [&](std::string_view part, uint64_t size) {
+    if (bytes.empty()) bytes.reserve(size_t(size));
+    bytes.append(part);
+  });
+  if (r.ok()) r.bytes = std::move(bytes);
+  return r;
+}
+
+Files::ReadResult Files::ReadFileInParts(const std::string& path, size_t maxBytes,
+                                         const std::function<void(std::string_view part, uint64_t size)>& onPart) {
   ReadResult r;
   // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
   int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -141,27 +153,25 @@ Files::ReadResult Files::ReadFile(const std::string& path, size_t maxBytes) {
   auto tooLarge = [&] {
     r.status = ReadResult::Status::TooLarge;
     r.problem = fmt::format("it holds more than {} bytes, the most such a file may hold", maxBytes);
-    r.bytes.clear();
-    r.bytes.shrink_to_fit();
     ::close(fd);
     return r;
   };
   if (st.st_size < 0 || uint64_t(st.st_size) > maxBytes) return tooLarge();
-  r.bytes.reserve(size_t(st.st_size));
-  char buffer[65536];
+  std::vector<char> buffer(65536);
+  size_t total = 0;
   for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    ssize_t n = ::read(fd, buffer.data(), buffer.size());
     if (n < 0) {
       if (errno == EINTR) continue;
       r.status = ReadResult::Status::Failed;
       r.problem = std::strerror(errno);
-      r.bytes.clear();
       ::close(fd);
       return r;
     }
     if (n == 0) break;
-    if (size_t(n) > maxBytes - r.bytes.size()) return tooLarge();  // it grew while read
-    r.bytes.append(buffer, size_t(n));
+    if (size_t(n) > maxBytes - total) return tooLarge();  // it grew while read
+    total += size_t(n);
+    onPart(std::string_view(buffer.data(), size_t(n)), uint64_t(st.st_size));
   }
   ::close(fd);
   r.status = ReadResult::Status::Ok;

@@ -3,6 +3,7 @@
 // whole-file writes.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,6 +43,13 @@ class Files {
   // stops past `maxBytes`, so neither a link to /dev/zero nor a file that
   // grows while it is read can hold the caller or fill its memory.
   static ReadResult ReadFile(const std::string& path, size_t maxBytes);
+  // The same checks and limit, but the content is handed to `onPart` a piece
+  // (at most 64 KiB) at a time, with the file's size, instead of being kept:
+  // for readers that need far less memory than the file's bytes. The pieces
+  // handed over before a failure (TooLarge when the file grew, Failed) are
+  // the caller's to drop. `bytes` of the result stays empty.
+  static ReadResult ReadFileInParts(const std::string& path, size_t maxBytes,
+                                    const std::function<void(std::string_view part, uint64_t size)>& onPart);
   // The whole content of a regular file, or nothing if it cannot be read
   // (missing, not a regular file, an error). No size limit: for the game's
   // own assets and tests.

@@ -255,6 +255,38 @@ bool GuiSystem::HandOver(Pointer& p) {
   return true;
 }
 
+void GuiSystem::Press(Pointer& p) {
+  p.ownerCount = HitHandlers(p.position, p.owners);
+  if (p.ownerCount > 0 && pressedOnControl_.size() < pressedOnControl_.capacity()) pressedOnControl_.push_back(p.id);
+  p.dragTaker = nullptr;
+  if (p.ownerCount > 0 && !p.owners[0]->TakesDrags()) {
+    int node = NodeOfHandler(p.owners[0]);
+    for (int k = node >= 0 ? nodes_[size_t(node)].parent : -1; k >= 0; k = nodes_[size_t(k)].parent) {
+      const Node& n = nodes_[size_t(k)];
+      if (n.handlerNode == k && n.handler->TakesDrags()) {
+        p.dragTaker = n.handler;
+        break;
+      }
+    }
+  }
+  for (int i = 0; i < p.ownerCount; ++i) {
+    PointerHandler* h = p.owners[size_t(i)];
+    p.over[size_t(i)] = true;
+    // The hovering mouse has entered already.
+    if (h != p.hover) h->OnPointerEnter(EventFor(p, h, {0, 0}));
+    if (NodeOfHandler(h) >= 0) h->OnPointerDown(EventFor(p, h, {0, 0}));
+  }
+  p.hover = nullptr;
+}
+
+void GuiSystem::PressAgain(int64_t pointerId) {
+  Pointer* p = FindPointer(pointerId);
+  if (!p || !p->active || p->ownerCount > 0) return;
+  Layout();  // what was shown since the event phase takes part
+  p->pressPosition = p->position;
+  Press(*p);
+}
+
 void GuiSystem::Dispatch(const PointerInput& ev) {
   const Vec2 pos = ev.position * pixelsPerWindowPixel_;
   Pointer* p = FindPointer(ev.id);
@@ -275,28 +307,7 @@ void GuiSystem::Dispatch(const PointerInput& ev) {
       p->active = true;
       p->touch = ev.touch;
       p->position = p->pressPosition = pos;
-      p->ownerCount = HitHandlers(pos, p->owners);
-      if (p->ownerCount > 0 && pressedOnControl_.size() < pressedOnControl_.capacity())
-        pressedOnControl_.push_back(ev.id);
-      p->dragTaker = nullptr;
-      if (p->ownerCount > 0 && !p->owners[0]->TakesDrags()) {
-        int node = NodeOfHandler(p->owners[0]);
-        for (int k = node >= 0 ? nodes_[size_t(node)].parent : -1; k >= 0; k = nodes_[size_t(k)].parent) {
-          const Node& n = nodes_[size_t(k)];
-          if (n.handlerNode == k && n.handler->TakesDrags()) {
-            p->dragTaker = n.handler;
-            break;
-          }
-        }
-      }
-      for (int i = 0; i < p->ownerCount; ++i) {
-        PointerHandler* h = p->owners[size_t(i)];
-        p->over[size_t(i)] = true;
-        // The hovering mouse has entered already.
-        if (h != p->hover) h->OnPointerEnter(EventFor(*p, h, {0, 0}));
-        if (NodeOfHandler(h) >= 0) h->OnPointerDown(EventFor(*p, h, {0, 0}));
-      }
-      p->hover = nullptr;
+      Press(*p);
       break;
     }
     case PointerPhase::Move: {

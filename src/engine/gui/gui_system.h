@@ -75,6 +75,12 @@ class GuiSystem {
   // DragArea is a control too.
   bool PressedOnControl(int64_t pointerId) const;
 
+  // A pointer that is down and held by no control is pressed again where it
+  // is now, as if it went down there: a control shown under it since the
+  // event phase takes it (the finger that reveals hidden controls also uses
+  // them). Any update.
+  void PressAgain(int64_t pointerId);
+
   // Window pixels to screen (drawable) pixels.
   Vec2 ToScreen(Vec2 windowPosition) const { return windowPosition * pixelsPerWindowPixel_; }
   Vec2 ToWindow(Vec2 screenPosition) const { return screenPosition / pixelsPerWindowPixel_; }
@@ -131,6 +137,8 @@ class GuiSystem {
   PointerEventData EventFor(const Pointer& p, PointerHandler* h, Vec2 delta) const;
   Pointer* FindPointer(int64_t id);
   void Dispatch(const PointerInput& ev);
+  // Hands a pointer that went down at its position to the controls there.
+  void Press(Pointer& p);
   void DropLostOwners();
   void UpdateHover(Pointer& p);
   // Hands a pointer that moved far enough over to its scrolling container.

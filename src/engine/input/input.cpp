@@ -12,7 +12,7 @@ bool KeyFromName(std::string_view name, Key& key) {
     Key key;
   };
   static const Named named[] = {
-      {"Escape", Key::Escape},       {"F1", Key::F1},       {"F4", Key::F4},
+      {"Escape", Key::Escape},       {"F1", Key::F1},       {"F3", Key::F3},       {"F4", Key::F4},
       {"F11", Key::F11},             {"Tab", Key::Tab},     {"Space", Key::Space},
       {"LeftShift", Key::LeftShift}, {"LeftControl", Key::LeftControl},
       {"Return", Key::Return},       {"Backspace", Key::Backspace},

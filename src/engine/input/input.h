@@ -28,6 +28,7 @@ namespace engine {
 enum class Key : int {
   Escape = SDL_SCANCODE_ESCAPE,
   F1 = SDL_SCANCODE_F1,
+  F3 = SDL_SCANCODE_F3,
   F4 = SDL_SCANCODE_F4,
   F11 = SDL_SCANCODE_F11,
   Tab = SDL_SCANCODE_TAB,
@@ -49,7 +50,7 @@ enum class Key : int {
   Digit0 = SDL_SCANCODE_0,
 };
 
-// "Escape", "F1", "Tab", "Space", "LeftShift", "LeftControl", "W", "1"...;
+// "Escape", "F1", "F3", "Tab", "Space", "LeftShift", "LeftControl", "W", "1"...;
 // false for an unknown name.
 bool KeyFromName(std::string_view name, Key& key);
 

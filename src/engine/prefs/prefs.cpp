@@ -1,8 +1,11 @@
 #include "engine/prefs/prefs.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <limits>
 
 #include <nlohmann/json.hpp>
@@ -11,6 +14,20 @@
 #include "engine/log/log.h"
 
 namespace engine {
+
+namespace {
+
+// UTC, sortable, no characters any file system refuses.
+std::string Timestamp() {
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
+  return buf;
+}
+
+}  // namespace
 
 Prefs::Prefs(std::string path) : path_(std::move(path)) {
   Files::ReadResult read = Files::ReadFile(path_, kMaxFileBytes);
@@ -23,21 +40,36 @@ Prefs::Prefs(std::string path) : path_(std::move(path)) {
       if (v.is_number_unsigned()) values_[key] = {true, double(v.get<uint64_t>())};
       else if (v.is_number_integer()) values_[key] = {true, double(v.get<int64_t>())};
       else if (v.is_number()) values_[key] = {false, v.get<double>()};
+      else others_[key] = v.dump();  // kept as it is and written back
       if (v.is_number() && !std::isfinite(values_[key].number)) {
         LogWarning("Stored setting \"{}\" in {} is not a finite number; it reads as absent", key, path_);
         values_.erase(key);
       }
     }
   } catch (const std::exception& e) {
-    LogWarning("Stored settings {} are damaged ({}); starting with defaults", path_, e.what());
-    std::rename(path_.c_str(), (path_ + ".damaged").c_str());
     values_.clear();
+    others_.clear();
+    // Each damaged file under its own name, so a second one never replaces the
+    // first kept copy.
+    std::string aside = path_ + ".damaged-" + Timestamp();
+    for (int i = 2; Files::Exists(aside); ++i) aside = path_ + ".damaged-" + Timestamp() + "-" + std::to_string(i);
+    if (std::rename(path_.c_str(), aside.c_str()) == 0)
+      LogWarning("Stored settings {} are damaged ({}); kept them as {} and starting with defaults", path_, e.what(),
+                 aside);
+    else
+      LogWarning("Stored settings {} are damaged ({}); starting with defaults (could not keep them aside: {})", path_,
+                 e.what(), std::strerror(errno));
   }
 }
 
 Prefs::~Prefs() { SaveNow(); }
 
 bool Prefs::HasKey(const std::string& key) const { return values_.count(key) > 0; }
+
+std::string Prefs::NotANumber(const std::string& key) const {
+  auto it = others_.find(key);
+  return it == others_.end() ? std::string() : it->second;
+}
 
 float Prefs::GetFloat(const std::string& key) const {
   auto it = values_.find(key);
@@ -58,6 +90,7 @@ void Prefs::SetFloat(const std::string& key, float value) {
   auto it = values_.find(key);
   if (it != values_.end() && !it->second.isInt && it->second.number == v.number) return;
   values_[key] = v;
+  others_.erase(key);
   dirty_ = true;
 }
 
@@ -66,11 +99,12 @@ void Prefs::SetInt(const std::string& key, int value) {
   auto it = values_.find(key);
   if (it != values_.end() && it->second.isInt && it->second.number == v.number) return;
   values_[key] = v;
+  others_.erase(key);
   dirty_ = true;
 }
 
 void Prefs::DeleteKey(const std::string& key) {
-  if (values_.erase(key)) dirty_ = true;
+  if (values_.erase(key) + others_.erase(key)) dirty_ = true;
 }
 
 bool Prefs::Save() {
@@ -87,6 +121,7 @@ bool Prefs::SaveNow() {
     if (v.isInt && std::abs(v.number) < 9.2e18) doc[key] = int64_t(v.number);
     else doc[key] = v.number;
   }
+  for (auto& [key, text] : others_) doc[key] = nlohmann::json::parse(text);
   std::string error;
   if (!Files::TryWriteAtomic(path_, doc.dump(1), error)) {
     if (retry_.Failed(RetrySchedule::Clock::now()))

@@ -6,8 +6,11 @@
 // changed, and at quit). An absent key reads as 0. Frame thread only.
 //
 // The file is outside input: one larger than kMaxFileBytes, not a regular
-// file, or not a JSON object is kept aside and the settings start empty;
-// members that are not finite numbers are skipped with a log line. Reading
+// file, or not a JSON object is kept aside (under a name of its own, so no
+// kept copy is ever replaced) and the settings start empty; members that are
+// not finite numbers are skipped with a log line. Members that are no numbers
+// at all (text, true/false, lists: a later version's settings) read as absent
+// but are kept and written back as they were, until a Set replaces them. Reading
 // never overflows: a stored number beyond a float's or an int's range reads
 // as the nearest value that type holds. A write that fails (a full disk) is
 // retried on an engine::RetrySchedule, not every frame, and logged once per
@@ -26,7 +29,8 @@ class Prefs {
   static constexpr size_t kMaxFileBytes = size_t(1) << 20;
 
   // Loads `path` if it exists. A damaged file is logged, kept aside as
-  // path + ".damaged", and the settings start empty.
+  // path + ".damaged-<UTC time>" (with "-2", "-3"... when that is taken), and
+  // the settings start empty.
   explicit Prefs(std::string path);
   ~Prefs();  // saves if anything changed
 
@@ -34,6 +38,9 @@ class Prefs {
   Prefs& operator=(const Prefs&) = delete;
 
   bool HasKey(const std::string& key) const;
+  // The stored member's JSON text when it is there but no number (HasKey is
+  // false for it); "" otherwise. For log lines that say what was not taken.
+  std::string NotANumber(const std::string& key) const;
   float GetFloat(const std::string& key) const;
   int GetInt(const std::string& key) const;
   void SetFloat(const std::string& key, float value);
@@ -55,6 +62,7 @@ class Prefs {
   };
   std::string path_;
   std::map<std::string, Value> values_;
+  std::map<std::string, std::string> others_;  // members that are no numbers, as JSON text
   bool dirty_ = false;
   RetrySchedule retry_;
 };
