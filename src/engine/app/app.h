@@ -38,6 +38,7 @@ struct SDL_Window;
 namespace engine {
 
 class Camera;
+struct DrawList;
 class FrameBench;
 class InputScript;
 
@@ -120,6 +121,7 @@ class App {
   bool quit_ = false;
   bool quitDone_ = false;
   std::unique_ptr<FrameBench> bench_;
+  std::unique_ptr<DrawList> drawList_;  // this frame's, its capacity kept from frame to frame
   bool benchPrinted_ = false;
   int shownFrames_ = 0;
   bool pacing_ = false;        // Run paces; tests that call Frame do not
