@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include "engine/ads/ad_sdk.h"
 #include "engine/app/frame_bench.h"
@@ -24,6 +25,7 @@
 #include "engine/scene/draw_list_collector.h"
 #include "engine/scene/scene.h"
 #include "engine/sound/sound.h"
+#include "engine/time/cpu_clock.h"
 #include "engine/time/time.h"
 
 namespace engine {
@@ -116,7 +118,7 @@ bool App::OpenWindow() {
     LogWarning("Could not create an OpenGL ES 3.0 context: {}", SDL_GetError());
     return false;
   }
-  SDL_GL_SetSwapInterval(o.frames >= 0 || o.benchFrame ? 0 : 1);
+  ApplySwapInterval(FrameCap());
   runtime_->input().setHasTouchScreen(SDL_GetNumTouchDevices() > 0);
   runtime_->setGraphics(std::make_unique<GlesGraphics>(runtime_->materials(), runtime_->shaderGlobals(), window_));
   // Ads are drawn last, over the UI, as a real SDK's own views would be.
@@ -332,6 +334,13 @@ bool App::LastShownFrame() {
 void App::Frame() {
   Runtime& rt = *runtime_;
   auto frameStart = std::chrono::steady_clock::now();
+  const bool measuring = rt.options().benchFrame;
+  FrameCpu cpu;
+  if (measuring) {
+    cpu.thread = -CpuClock::ThreadSeconds();
+    cpu.process = -CpuClock::ProcessSeconds();
+  }
+  double savingSeconds = 0;  // the screenshot's own save is not part of the frame
   rt.time().BeginFrame();
   rt.input().BeginFrame();
   rt.contentLoading = false;  // scene objects raise it again while they load
@@ -377,8 +386,17 @@ void App::Frame() {
     drawList_->ui = &rt.gui().BuildBatch();
     CollectDrawList(*scene, *drawList_);
     drawnCovered = rt.graphics().worldCovered;
+    if (measuring) cpu.drawing = -CpuClock::ThreadSeconds();
     rt.graphics().RenderFrame(*drawList_);
-    if (capture) SaveScreenshot();
+    if (measuring) cpu.drawing += CpuClock::ThreadSeconds();
+    if (capture) {
+      const auto saveStart = std::chrono::steady_clock::now();
+      const double saveThread = CpuClock::ThreadSeconds(), saveProcess = CpuClock::ProcessSeconds();
+      SaveScreenshot();
+      savingSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - saveStart).count();
+      cpu.thread -= CpuClock::ThreadSeconds() - saveThread;
+      cpu.process -= CpuClock::ProcessSeconds() - saveProcess;
+    }
   }
   for (auto& fn : endOfFrame_) fn(rt);
   if (scene) scene->FlushDestroyed();
@@ -390,10 +408,15 @@ void App::Frame() {
 
   if (lastFrame) quit_ = true;
   if (rt.quitRequested) quit_ = true;
-  if (rt.options().benchFrame) {
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count();
+  const auto workEnd = std::chrono::steady_clock::now();
+  if (pacing_ && !quit_) Pace();
+  if (measuring) {
+    double seconds = std::chrono::duration<double>(workEnd - frameStart).count() - savingSeconds;
+    cpu.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count() - savingSeconds;
+    cpu.thread += CpuClock::ThreadSeconds();
+    cpu.process += CpuClock::ProcessSeconds();
     bool done = bench_->AddFrame(seconds, rt.graphics().worldCovered || drawnCovered, rt.contentLoading,
-                                rt.graphics().stats());
+                                rt.graphics().stats(), cpu);
     if (done || (quit_ && !benchPrinted_)) {
       std::printf("%s\n", bench_->Report().c_str());
       std::fflush(stdout);
@@ -403,7 +426,55 @@ void App::Frame() {
   }
 }
 
+int App::FrameCap() const {
+  const Runtime& rt = *runtime_;
+  const AppOptions& o = rt.options();
+  if (o.frameCap) return *o.frameCap;
+  // Runs that count frames or measure go as fast as they can.
+  if (o.frames >= 0 || o.benchFrame || o.benchStartup || o.benchMenu) return 0;
+  return rt.frameCap > 0 ? rt.frameCap : 0;
+}
+
+void App::ApplySwapInterval(int cap) {
+  appliedCap_ = cap;
+  displayPaced_ = false;
+  if (!window_) return;
+  // The display paces a cap that divides its refresh rate (60 on 60 Hz: every
+  // refresh, 30: every second one; 60 on 120 Hz: every second one).
+  SDL_DisplayMode mode{};
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  int interval = 0;
+  if (cap > 0 && display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0 &&
+      mode.refresh_rate % cap == 0)
+    interval = mode.refresh_rate / cap;
+  if (interval > 0 && SDL_GL_SetSwapInterval(interval) == 0) {
+    displayPaced_ = true;
+  } else {
+    SDL_GL_SetSwapInterval(0);
+  }
+  LogInfo("Frame cap {}: {}", cap, cap == 0 ? "none" : displayPaced_ ? fmt::format("every {} display refreshes", interval) : "timed");
+}
+
+void App::Pace() {
+  const int cap = FrameCap();
+  if (cap != appliedCap_) ApplySwapInterval(cap);
+  if (cap <= 0) return;
+  const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / cap));
+  const auto now = std::chrono::steady_clock::now();
+  // Deadlines a period apart, so short sleeps do not add up to a slower rate;
+  // a frame that ran late starts the count again rather than rushing after.
+  nextFrame_ += period;
+  if (nextFrame_ < now - period || nextFrame_ > now + 2 * period) nextFrame_ = now;
+  // Where the display paces, its wait is the one that counts: wake a little
+  // early so the swap, not the sleep, meets the refresh (and a driver that
+  // only claims to pace still ends up near the cap).
+  const auto wake = displayPaced_ ? nextFrame_ - std::chrono::microseconds(1500) : nextFrame_;
+  if (wake > now) std::this_thread::sleep_until(wake);
+}
+
 int App::Run() {
+  pacing_ = true;
+  nextFrame_ = std::chrono::steady_clock::now();
   while (!quit_) Frame();
   Quit();
   return exitCode;

@@ -74,6 +74,10 @@ class Runtime {
   // objects whose content is still arriving (chunks waiting to be shown or
   // rebuilt); --bench-frame measures only once a frame ends with it clear.
   bool contentLoading = false;
+  // Frames a second the app runs at most, paced by the display where it can
+  // be (0: as fast as it can). Set by the game from its stored setting; runs
+  // that count frames or measure run unpaced unless --fps is given.
+  int frameCap = 60;
 
   // Something the player made could not be saved (`what`: "the changes to
   // chunk (1, 2) (40 changes)"). Whoever owns the data calls it at the end of a
