@@ -50,7 +50,6 @@ PlayerSettings PlayerSettings::Load(const engine::Prefs& prefs) {
   if (prefs.HasKey(kAutoJumpKey)) s.autoJump = prefs.GetInt(kAutoJumpKey) != 0 ? 1 : 0;
   s.showDebugInfo = prefs.HasKey(kShowDebugInfoKey) && prefs.GetInt(kShowDebugInfoKey) != 0;
   s.frameCap = SnapFrameCap(Read(prefs, kFrameCapKey, kFrameCap));
-  s.renderScale = Read(prefs, kRenderScaleKey, kRenderScale);
   return s;
 }
 
@@ -67,5 +66,4 @@ void PlayerSettings::Store(engine::Prefs& prefs) const {
   if (autoJump != kAutoJumpForTouch) prefs.SetInt(kAutoJumpKey, autoJump != 0 ? 1 : 0);
   prefs.SetInt(kShowDebugInfoKey, showDebugInfo ? 1 : 0);
   prefs.SetInt(kFrameCapKey, SnapFrameCap(kFrameCap.Clamp(float(frameCap))));
-  prefs.SetFloat(kRenderScaleKey, kRenderScale.Clamp(renderScale));
 }

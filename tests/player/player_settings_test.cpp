@@ -40,7 +40,6 @@ TEST_F(PlayerSettingsTest, StoredValuesRoundTripAndOddOnesAreBounded) {
   s.controlSize = 1.25f;
   s.controlOpacity = 0.5f;
   s.frameCap = 30;
-  s.renderScale = 0.75f;
   s.Store(prefs);
   EXPECT_EQ(PlayerSettings::Load(prefs), s);
   EXPECT_EQ(prefs.GetInt("RenderDistance"), 7);
@@ -61,8 +60,6 @@ TEST_F(PlayerSettingsTest, StoredValuesRoundTripAndOddOnesAreBounded) {
       {"ControlSize", 0.1f, &PlayerSettings::controlSize, 0.5f},
       {"ControlOpacity", 0, &PlayerSettings::controlOpacity, 0.2f},
       {"CameraSpeed", 0, &PlayerSettings::lookSensitivity, 0.5f},
-      {"RenderScale", 0.1f, &PlayerSettings::renderScale, 0.5f},
-      {"RenderScale", 3, &PlayerSettings::renderScale, 1},
   };
   for (const Case& c : cases) {
     prefs.SetFloat(c.key, c.stored);
