@@ -5,13 +5,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 #include "engine/ads/ad_sdk.h"
 #include "engine/app/frame_bench.h"
 #include "engine/app/quit_signals.h"
 #include "engine/files/assets.h"
 #include "engine/files/files.h"
-#include "engine/gfx/camera.h"
+#include "engine/gfx/draw_list.h"
 #include "engine/gfx/gles_graphics.h"
 #include "engine/gfx/texture.h"
 #include "engine/gui/gui_system.h"
@@ -19,6 +20,8 @@
 #include "engine/input/input_script.h"
 #include "engine/log/log.h"
 #include "engine/prefs/prefs.h"
+#include "engine/scene/camera.h"
+#include "engine/scene/draw_list_collector.h"
 #include "engine/scene/scene.h"
 #include "engine/sound/sound.h"
 #include "engine/time/time.h"
@@ -34,10 +37,25 @@ std::string ChooseDataPath(const AppOptions& o) {
   return path;
 }
 
+bool Named(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value && *value;
+}
+
+// Without a display server SDL would fall back to a driver that shows nothing
+// and the game would run unseen until killed; a chosen driver is the caller's word.
+bool NoDisplay() {
+#if defined(__linux__) && !defined(__ANDROID__)
+  return !Named("SDL_VIDEODRIVER") && !Named("DISPLAY") && !Named("WAYLAND_DISPLAY");
+#else
+  return false;
+#endif
+}
+
 }  // namespace
 
 App::App(AppOptions options, std::vector<SceneEntry> scenes, std::unique_ptr<Clock> clock)
-    : sceneList_(std::move(scenes)), bench_(std::make_unique<FrameBench>()) {
+    : sceneList_(std::move(scenes)), bench_(std::make_unique<FrameBench>()), drawList_(std::make_unique<DrawList>()) {
   std::string dataPath = ChooseDataPath(options);
   Files::CreateDirectories(dataPath);
   Files::SetPersistentDataPath(dataPath);
@@ -54,6 +72,10 @@ App::~App() {
 }
 
 bool App::OpenWindow() {
+  if (NoDisplay()) {
+    LogWarning("No display: set DISPLAY, or SDL_VIDEODRIVER=offscreen for pictures");
+    return false;
+  }
   SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
   // Quit signals are the app's own in every mode (QuitSignals), not SDL's.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -64,6 +86,9 @@ bool App::OpenWindow() {
   // Android: the back key comes to the game as a key (Input::KeyOf makes it
   // Escape) instead of closing the app.
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+  // Landscape either way up, as the manifest says: without the hint SDL asks
+  // Android for every orientation and overrides the manifest.
+  SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
   // A composition of any length comes whole (text fields show it as typed).
 #ifdef SDL_HINT_IME_SUPPORT_EXTENDED_TEXT
   SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
@@ -167,11 +192,7 @@ void App::PollEvents() {
         runtime_->prefs().SaveNow();
         break;
       case SDL_APP_DIDENTERFOREGROUND:
-        // Android may have thrown the GL context away while in the background.
-        if (window_ && SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(glContext_)) != 0) {
-          LogInfo("The GL context was lost in the background; making a new one");
-          ResetGraphics();
-        }
+        RestoreGraphics();
         runtime_->sound().SetPaused(false);
         if (scene) scene->RunApplicationPause(false);
         break;
@@ -181,17 +202,37 @@ void App::PollEvents() {
   }
 }
 
-bool App::ResetGraphics() {
+void App::RestoreGraphics() {
+  if (!window_) return;
+  // Android may have thrown the GL context away while in the background. SDL's
+  // Android glue then makes a new one itself (and sends SDL_RENDER_DEVICE_RESET):
+  // draw on that one, since making another would leave SDL's unused.
+  SDL_GLContext current = SDL_GL_GetCurrentContext();
+  if (current && current != glContext_) {
+    LogInfo("The GL context was lost in the background; drawing on the one SDL made anew");
+    ResetGraphics(current);
+  } else if (SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(glContext_)) != 0) {
+    LogInfo("The GL context was lost in the background; making a new one");
+    ResetGraphics();
+  }
+}
+
+bool App::ResetGraphics(void* context) {
   if (!window_) return false;
   // The backend's GL objects belong to the old context: free them with it,
   // keeping what the game and the app set on it.
   const Graphics& old = runtime_->graphics();
   const bool covered = old.worldCovered, crosshair = old.showCrosshair, culling = old.cullingEnabled;
-  const UiBatch* batch = old.uiBatch;
   auto overlay = old.drawOverlay;
+  // A context handed in is current already; the old objects are freed in the
+  // old context, or in none when it is lost (never in the new one, where
+  // their names may mean other objects).
+  if (context && SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(glContext_)) != 0)
+    SDL_GL_MakeCurrent(window_, nullptr);
   runtime_->setGraphics(std::make_unique<NullGraphics>());
   if (glContext_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(glContext_));
-  glContext_ = SDL_GL_CreateContext(window_);
+  glContext_ = context ? context : SDL_GL_CreateContext(window_);
+  if (context) SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(glContext_));
   if (!glContext_) {
     LogWarning("Could not create an OpenGL ES 3.0 context again: {}", SDL_GetError());
     return false;
@@ -201,7 +242,6 @@ bool App::ResetGraphics() {
   fresh.worldCovered = covered;
   fresh.showCrosshair = crosshair;
   fresh.cullingEnabled = culling;
-  fresh.uiBatch = batch;
   fresh.drawOverlay = std::move(overlay);
   if (Scene* scene = runtime_->scenes().activeScene()) scene->RunGraphicsReset();
   return true;
@@ -334,9 +374,10 @@ void App::Frame() {
     if (waitForWorld && LastShownFrame()) lastFrame = true;
     bool capture = lastFrame && !rt.options().screenshot.empty();
     if (capture) rt.graphics().RequestCapture();
-    rt.graphics().uiBatch = &rt.gui().BuildBatch();
+    drawList_->ui = &rt.gui().BuildBatch();
+    CollectDrawList(*scene, *drawList_);
     drawnCovered = rt.graphics().worldCovered;
-    rt.graphics().RenderFrame(*scene);
+    rt.graphics().RenderFrame(*drawList_);
     if (capture) SaveScreenshot();
   }
   for (auto& fn : endOfFrame_) fn(rt);

@@ -37,6 +37,7 @@ struct SDL_Window;
 namespace engine {
 
 class Camera;
+struct DrawList;
 class FrameBench;
 class InputScript;
 
@@ -65,11 +66,14 @@ class App {
 
   Runtime& runtime() { return *runtime_; }
   SDL_Window* window() const { return window_; }
-  // Makes a new GL context and drawing backend and tells the scene
+  // Makes a new GL context (or takes `context`, one already made for the
+  // window, as its own) and a new drawing backend, and tells the scene
   // (OnGraphicsReset): what a phone needs when it returns to the foreground
-  // with its context lost. False without a window or when no context can be
-  // made. Frame thread, between frames.
-  bool ResetGraphics();
+  // with its context lost. The old context is deleted. False without a window
+  // or when no context can be made. Frame thread, between frames.
+  bool ResetGraphics(void* context = nullptr);
+  // The GL context the app draws with (null when headless).
+  void* glContext() const { return glContext_; }
 
   // Called at the start of every frame after input events, before fixed steps
   // (input scripts feed the input here).
@@ -93,6 +97,9 @@ class App {
   bool LastShownFrame();
   bool OpenWindow();
   void PollEvents();
+  // Back in the foreground: keeps the context if it still works, else draws
+  // on the one SDL made in its place, else on a new one.
+  void RestoreGraphics();
   void PlaceCamera();
   // The listener follows the main camera; voices and streams advance.
   void UpdateSound();
@@ -111,6 +118,7 @@ class App {
   bool quit_ = false;
   bool quitDone_ = false;
   std::unique_ptr<FrameBench> bench_;
+  std::unique_ptr<DrawList> drawList_;  // this frame's, its capacity kept from frame to frame
   bool benchPrinted_ = false;
   int shownFrames_ = 0;
   std::vector<std::function<void(Runtime&)>> inputSources_;

@@ -37,6 +37,10 @@ struct AppOptions {
   bool fullscreen = false;           // --fullscreen
   std::string windowTitle = "Voxel Game";  // not a flag: the game sets its name
   bool loopbackSound = false;        // not a flag: a test mixes the sound on request (Sound::Render), headless too
+  // Not a flag: the asset whose PEM certificates HTTPS trusts, "" for the TLS
+  // library's own store; unset: the build's choice (GAME_CA_BUNDLE, set for
+  // the phone, whose curl has no store). Tests set their own.
+  std::optional<std::string> caBundle;
 
   // Parses argv; on a bad or unknown argument returns false and sets `error`
   // (the caller prints it with the usage and exits with status 2).

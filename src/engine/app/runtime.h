@@ -63,6 +63,9 @@ class Runtime {
   // unless --offline was given. The interface list is read at most once a
   // second of real time: callers ask every frame.
   bool NetworkReachable() const;
+  // Hands the HTTP client the certificates of this asset ("" leaves the TLS
+  // library's own store); a missing or empty bundle is logged.
+  void LoadCaBundle(const std::string& asset);
 
   // Set when something asked the app to quit (a window close, --frames, a
   // quit signal).
