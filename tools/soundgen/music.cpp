@@ -217,82 +217,62 @@ void ArpBar(Layers& l, const TrackPlan& plan, const Key& key, double t, double b
   }
 }
 
-}  // namespace
+// The bar's held chord.
+PadChord ChordOfBar(const Key& key, double t, double bar, int degree, char part, bool last, Rng& rng) {
+  // Held chords: the chord folded into the octave from G3, so chords move
+  // by small steps in the register a phone plays; a seventh now and then
+  // on calm degrees.
+  std::vector<int> tones = {degree, degree + 2, degree + 4};
+  if (degree != 4 && degree != 6 && rng.Chance(0.4)) tones.push_back(degree + 6);
+  PadChord chord{t, bar + (part == 'O' && last ? 3.0 : 0.0), {}, part == 'I' || part == 'O' ? 0.22f : 0.2f};
+  for (int s : tones) {
+    int m = key.Note(s);
+    while (m < 55) m += 12;
+    while (m >= 67) m -= 12;
+    chord.notes.push_back(m);
+  }
+  return chord;
+}
 
-std::vector<float> RenderTrack(const TrackPlan& plan, int sampleRate) {
-  Rng rng(plan.seed);
-  const Key key{plan.keyRoot, Steps(plan.scale)};
-  const int perBar = plan.beats * 2;
-  const double bar = plan.beats * 60.0 / plan.bpm, eighth = bar / perBar;
-  const std::vector<Section> form = ParseForm(plan.form);
-  int totalBars = 0;
-  for (const Section& s : form) totalBars += s.bars;
-  const double tail = 9.0;
-  const size_t frames = size_t((totalBars * bar + tail) * sampleRate);
-  Layers layers(frames, sampleRate);
-  std::vector<PadChord> chords;
-
-  const int lo = 2, hi = 11;  // the tune's range: the third above the tonic to the fifth an octave up
-  const int leadShift = 12 * plan.leadOctave;
+// The tune: its range (the third above the tonic to the fifth an octave up),
+// its octave and the phrases it repeats.
+struct Tune {
+  static constexpr int lo = 2, hi = 11;
+  int leadShift = 0;
   int current = 4;
   std::vector<PhraseNote> phraseA, phraseB;
-  double t = 0;
-  for (const Section& section : form) {
-    const char part = section.part;
-    const std::vector<int>& progression = part == 'B' || part == 'C' ? plan.chordsB : plan.chordsA;
-    for (int b = 0; b < section.bars; ++b, t += bar) {
-      const bool last = b == section.bars - 1;
-      const int degree = part == 'O' ? 0 : progression[size_t(b) % progression.size()];
-      const int nextDegree = progression[size_t(b + 1) % progression.size()];
-      // Held chords: the chord folded into the octave from G3, so chords move
-      // by small steps in the register a phone plays; a seventh now and then
-      // on calm degrees.
-      std::vector<int> tones = {degree, degree + 2, degree + 4};
-      if (degree != 4 && degree != 6 && rng.Chance(0.4)) tones.push_back(degree + 6);
-      PadChord chord{t, bar + (part == 'O' && last ? 3.0 : 0.0), {}, part == 'I' || part == 'O' ? 0.22f : 0.2f};
-      for (int s : tones) {
-        int m = key.Note(s);
-        while (m < 55) m += 12;
-        while (m >= 67) m -= 12;
-        chord.notes.push_back(m);
-      }
-      chords.push_back(chord);
 
-      if (part != 'I' || b >= section.bars / 2) BassBar(layers, plan, key, t, bar, degree, nextDegree, part, rng);
-      bool arp = plan.arp != Arp::None && (part == 'B' || part == 'C' || part == 'D' || (part == 'I' && b % 2 == 1));
-      if (arp) ArpBar(layers, plan, key, t, bar, degree, rng);
-
-      // The tune: two-bar phrases A A' B A'' in the A, B and D parts.
-      bool melody = part == 'A' || part == 'B' || part == 'D';
-      if (melody && b % 2 == 0) {
-        int slot = (b / 2) % 4;
-        std::vector<PhraseNote> phrase;
-        if (slot == 0 || phraseA.empty()) {
-          if (phraseA.empty() || part == 'B') phraseA = MakePhrase(rng, plan, degree, nextDegree, lo, hi, current);
-          phrase = Refit(phraseA, perBar, degree, nextDegree, lo, hi);
-        } else if (slot == 2) {
-          phraseB = MakePhrase(rng, plan, degree, nextDegree, lo, hi, current);
-          phrase = phraseB;
-        } else {
-          phrase = Refit(phraseA, perBar, degree, nextDegree, lo, hi);
-          if (!phrase.empty())
-            phrase.back().scaleIndex =
-                NearestChordTone(slot == 3 ? 7 : phrase.back().scaleIndex + 1, nextDegree, lo, hi);
-        }
-        for (const PhraseNote& n : phrase) {
-          double when = t + n.eighth * eighth + rng.Range(-0.006, 0.006);
-          float v = 0.42f * float(rng.Range(0.75, 1.0)) * (n.eighth % perBar == 0 ? 1.0f : 0.85f);
-          PlayLead(layers.lead, plan.lead, {when, n.length * eighth, key.Note(n.scaleIndex) + leadShift, v},
-                   float(rng.Range(-0.2, 0.2)), rng);
-        }
-      }
-      if (part == 'O' && b == std::max(0, section.bars - 2))
-        PlayLead(layers.lead, plan.lead, {t, 2 * bar, key.Note(7) + leadShift, 0.25f}, 0.1f, rng);
+  void Bar(Layers& layers, const TrackPlan& plan, const Key& key, double t, double eighth, int perBar, int b,
+           int degree, int nextDegree, char part, Rng& rng) {
+    // The tune: two-bar phrases A A' B A'' in the A, B and D parts.
+    bool melody = part == 'A' || part == 'B' || part == 'D';
+    if (!melody || b % 2 != 0) return;
+    int slot = (b / 2) % 4;
+    std::vector<PhraseNote> phrase;
+    if (slot == 0 || phraseA.empty()) {
+      if (phraseA.empty() || part == 'B') phraseA = MakePhrase(rng, plan, degree, nextDegree, lo, hi, current);
+      phrase = Refit(phraseA, perBar, degree, nextDegree, lo, hi);
+    } else if (slot == 2) {
+      phraseB = MakePhrase(rng, plan, degree, nextDegree, lo, hi, current);
+      phrase = phraseB;
+    } else {
+      phrase = Refit(phraseA, perBar, degree, nextDegree, lo, hi);
+      if (!phrase.empty())
+        phrase.back().scaleIndex =
+            NearestChordTone(slot == 3 ? 7 : phrase.back().scaleIndex + 1, nextDegree, lo, hi);
+    }
+    for (const PhraseNote& n : phrase) {
+      double when = t + n.eighth * eighth + rng.Range(-0.006, 0.006);
+      float v = 0.42f * float(rng.Range(0.75, 1.0)) * (n.eighth % perBar == 0 ? 1.0f : 0.85f);
+      PlayLead(layers.lead, plan.lead, {when, n.length * eighth, key.Note(n.scaleIndex) + leadShift, v},
+               float(rng.Range(-0.2, 0.2)), rng);
     }
   }
-  Pad(layers.pad, chords, plan.pad, std::min(1.2, bar * 0.4), plan.seed * 7 + 1);
+};
 
-  // Tone shaping per layer, then the room.
+// Tone shaping per layer, the room, the end where the sound has died away
+// and the level.
+std::vector<float> Master(Layers& layers, const TrackPlan& plan, size_t frames, int sampleRate) {
   auto Filter = [&](Stereo& s, double lowPass, double highPass) {
     for (int c = 0; c < 2; ++c) {
       Biquad lp = Biquad::LowPass(lowPass, 0.7, sampleRate), hp = Biquad::HighPass(highPass, 0.7, sampleRate);
@@ -345,6 +325,47 @@ std::vector<float> RenderTrack(const TrackPlan& plan, int sampleRate) {
     Normalize(out, RmsDb(out) + off, -2.0);  // the encoder overshoots a little
   }
   return out;
+}
+
+}  // namespace
+
+std::vector<float> RenderTrack(const TrackPlan& plan, int sampleRate) {
+  Rng rng(plan.seed);
+  const Key key{plan.keyRoot, Steps(plan.scale)};
+  const int perBar = plan.beats * 2;
+  const double bar = plan.beats * 60.0 / plan.bpm, eighth = bar / perBar;
+  const std::vector<Section> form = ParseForm(plan.form);
+  int totalBars = 0;
+  for (const Section& s : form) totalBars += s.bars;
+  const double tail = 9.0;
+  const size_t frames = size_t((totalBars * bar + tail) * sampleRate);
+  Layers layers(frames, sampleRate);
+  std::vector<PadChord> chords;
+
+  Tune tune;
+  tune.leadShift = 12 * plan.leadOctave;
+  double t = 0;
+  for (const Section& section : form) {
+    const char part = section.part;
+    const std::vector<int>& progression = part == 'B' || part == 'C' ? plan.chordsB : plan.chordsA;
+    for (int b = 0; b < section.bars; ++b, t += bar) {
+      const bool last = b == section.bars - 1;
+      const int degree = part == 'O' ? 0 : progression[size_t(b) % progression.size()];
+      const int nextDegree = progression[size_t(b + 1) % progression.size()];
+      chords.push_back(ChordOfBar(key, t, bar, degree, part, last, rng));
+
+      if (part != 'I' || b >= section.bars / 2) BassBar(layers, plan, key, t, bar, degree, nextDegree, part, rng);
+      bool arp = plan.arp != Arp::None && (part == 'B' || part == 'C' || part == 'D' || (part == 'I' && b % 2 == 1));
+      if (arp) ArpBar(layers, plan, key, t, bar, degree, rng);
+
+      tune.Bar(layers, plan, key, t, eighth, perBar, b, degree, nextDegree, part, rng);
+      if (part == 'O' && b == std::max(0, section.bars - 2))
+        PlayLead(layers.lead, plan.lead, {t, 2 * bar, key.Note(7) + tune.leadShift, 0.25f}, 0.1f, rng);
+    }
+  }
+  Pad(layers.pad, chords, plan.pad, std::min(1.2, bar * 0.4), plan.seed * 7 + 1);
+
+  return Master(layers, plan, frames, sampleRate);
 }
 
 }  // namespace soundgen
