@@ -66,6 +66,57 @@ std::shared_ptr<engine::Texture> BlockTiles() {
   return t;
 }
 
+// The hotbar: nine slots with a block tile each, the third highlighted.
+void BuildHotbar(engine::Scene& scene, GameObject& root) {
+  auto tiles = BlockTiles();
+  auto& bar = engine::CreatePanel(root, "Hotbar", engine::GuiStyle::kPanel);
+  RectOf(bar).Place({0.5f, 0}, {0.5f, 0}, {0, 16}, {9 * 84 + 16, 100});
+  for (int i = 0; i < 9; ++i) {
+    auto& slot = engine::CreateImage(bar.gameObject(), "Slot " + std::to_string(i + 1), {1, 1, 1, 0.35f});
+    slot.sprite = scene.runtime().gui().atlas().sprite(engine::UiAtlas::Shape::Button);
+    slot.type = engine::Image::Type::Sliced;
+    slot.borderScale = 0.5f;
+    RectOf(slot).Place({0.5f, 0.5f}, {0.5f, 0.5f}, {-336.0f + 84.0f * float(i), 0}, {76, 76});
+    slot.gameObject().AddComponent<engine::Button>();
+    auto& tile = engine::CreateImage(slot.gameObject(), "Tile");
+    tile.sprite.texture = tiles;
+    tile.sprite.uvRect = {float(i % 8) / 8.0f, 7.0f / 8.0f - float(i / 8) / 8.0f, 1 / 8.0f, 1 / 8.0f};
+    tile.pointerMode = engine::PointerMode::Ignore;
+    RectOf(tile).sizeDelta = {52, 52};
+  }
+  auto& highlight = engine::CreateImage(bar.gameObject(), "Highlight", {1, 1, 1, 0.95f});
+  highlight.sprite = scene.runtime().gui().atlas().sprite(engine::UiAtlas::Shape::RoundedPanel);
+  highlight.type = engine::Image::Type::Sliced;
+  highlight.borderScale = 0.4f;
+  highlight.color = {1, 0.9f, 0.3f, 0.5f};
+  highlight.pointerMode = engine::PointerMode::Ignore;
+  RectOf(highlight).Place({0.5f, 0.5f}, {0.5f, 0.5f}, {-336.0f + 84.0f * 2, 0}, {86, 86});
+}
+
+// The pause menu with its three speed sliders.
+void BuildPauseMenu(GameObject& root) {
+  auto& pause = engine::CreatePanel(root, "Pause Menu");
+  RectOf(pause).Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40}, {620, 430});
+  auto& title = engine::CreateLabel(pause.gameObject(), "Title", "Paused", 44);
+  RectOf(title).Place({0.5f, 1}, {0.5f, 1}, {0, -18}, {400, 60});
+  const char* names[] = {"Walking speed", "Running speed", "Look speed"};
+  for (int i = 0; i < 3; ++i) {
+    float y = -100.0f - 70.0f * float(i);
+    auto& label = engine::CreateLabel(pause.gameObject(), std::string(names[i]) + " Label", names[i], 24,
+                                      engine::TextAlignment::MiddleLeft);
+    RectOf(label).Place({0, 1}, {0, 0.5f}, {36, y}, {220, 40});
+    auto& slider = engine::CreateSlider(pause.gameObject(), names[i], 1, 10, 3.0f + float(i) * 2);
+    RectOf(slider).Place({0, 1}, {0, 0.5f}, {260, y}, {250, 40});
+    auto& value = engine::CreateLabel(pause.gameObject(), std::string(names[i]) + " Value",
+                                      std::to_string(3 + i * 2), 24, engine::TextAlignment::MiddleRight);
+    RectOf(value).Place({1, 1}, {1, 0.5f}, {-30, y}, {60, 40});
+  }
+  auto& resume = engine::CreateButton(pause.gameObject(), "Resume Button", "Resume");
+  RectOf(resume).Place({0.5f, 0}, {0.5f, 0}, {-140, 28}, {250, 76});
+  auto& menu = engine::CreateButton(pause.gameObject(), "Menu Button", "Main menu");
+  RectOf(menu).Place({0.5f, 0}, {0.5f, 0}, {140, 28}, {250, 76});
+}
+
 void BuildHud(engine::Scene& scene) {
   engine::Canvas& canvas = engine::CreateCanvas(scene, "Canvas");
   GameObject& root = canvas.gameObject();
@@ -92,51 +143,8 @@ void BuildHud(engine::Scene& scene) {
     RectOf(button).Place(b.anchor, {0.5f, 0.5f}, b.position, b.size);
   }
 
-  auto tiles = BlockTiles();
-  auto& bar = engine::CreatePanel(root, "Hotbar", engine::GuiStyle::kPanel);
-  RectOf(bar).Place({0.5f, 0}, {0.5f, 0}, {0, 16}, {9 * 84 + 16, 100});
-  for (int i = 0; i < 9; ++i) {
-    auto& slot = engine::CreateImage(bar.gameObject(), "Slot " + std::to_string(i + 1), {1, 1, 1, 0.35f});
-    slot.sprite = scene.runtime().gui().atlas().sprite(engine::UiAtlas::Shape::Button);
-    slot.type = engine::Image::Type::Sliced;
-    slot.borderScale = 0.5f;
-    RectOf(slot).Place({0.5f, 0.5f}, {0.5f, 0.5f}, {-336.0f + 84.0f * float(i), 0}, {76, 76});
-    slot.gameObject().AddComponent<engine::Button>();
-    auto& tile = engine::CreateImage(slot.gameObject(), "Tile");
-    tile.sprite.texture = tiles;
-    tile.sprite.uvRect = {float(i % 8) / 8.0f, 7.0f / 8.0f - float(i / 8) / 8.0f, 1 / 8.0f, 1 / 8.0f};
-    tile.pointerMode = engine::PointerMode::Ignore;
-    RectOf(tile).sizeDelta = {52, 52};
-  }
-  auto& highlight = engine::CreateImage(bar.gameObject(), "Highlight", {1, 1, 1, 0.95f});
-  highlight.sprite = scene.runtime().gui().atlas().sprite(engine::UiAtlas::Shape::RoundedPanel);
-  highlight.type = engine::Image::Type::Sliced;
-  highlight.borderScale = 0.4f;
-  highlight.color = {1, 0.9f, 0.3f, 0.5f};
-  highlight.pointerMode = engine::PointerMode::Ignore;
-  RectOf(highlight).Place({0.5f, 0.5f}, {0.5f, 0.5f}, {-336.0f + 84.0f * 2, 0}, {86, 86});
-
-  auto& pause = engine::CreatePanel(root, "Pause Menu");
-  RectOf(pause).Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40}, {620, 430});
-  auto& title = engine::CreateLabel(pause.gameObject(), "Title", "Paused", 44);
-  RectOf(title).Place({0.5f, 1}, {0.5f, 1}, {0, -18}, {400, 60});
-  const char* names[] = {"Walking speed", "Running speed", "Look speed"};
-  for (int i = 0; i < 3; ++i) {
-    float y = -100.0f - 70.0f * float(i);
-    auto& label = engine::CreateLabel(pause.gameObject(), std::string(names[i]) + " Label", names[i], 24,
-                                      engine::TextAlignment::MiddleLeft);
-    RectOf(label).Place({0, 1}, {0, 0.5f}, {36, y}, {220, 40});
-    auto& slider = engine::CreateSlider(pause.gameObject(), names[i], 1, 10, 3.0f + float(i) * 2);
-    RectOf(slider).Place({0, 1}, {0, 0.5f}, {260, y}, {250, 40});
-    auto& value = engine::CreateLabel(pause.gameObject(), std::string(names[i]) + " Value",
-                                      std::to_string(3 + i * 2), 24, engine::TextAlignment::MiddleRight);
-    RectOf(value).Place({1, 1}, {1, 0.5f}, {-30, y}, {60, 40});
-  }
-  auto& resume = engine::CreateButton(pause.gameObject(), "Resume Button", "Resume");
-  RectOf(resume).Place({0.5f, 0}, {0.5f, 0}, {-140, 28}, {250, 76});
-  auto& menu = engine::CreateButton(pause.gameObject(), "Menu Button", "Main menu");
-  RectOf(menu).Place({0.5f, 0}, {0.5f, 0}, {140, 28}, {250, 76});
-
+  BuildHotbar(scene, root);
+  BuildPauseMenu(root);
   auto map = std::make_shared<engine::Texture>(32, 32);
   for (int y = 0; y < 32; ++y)
     for (int x = 0; x < 32; ++x) map->SetPixel(x, y, (x + y) % 3 ? engine::Rgba32{255, 255, 255, 255} : engine::Rgba32{0, 0, 0, 255});

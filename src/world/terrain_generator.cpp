@@ -113,104 +113,27 @@ class RowSampler {
   float xs_[kRowCells], ys_[kRowCells], zs_[kRowCells];
 };
 
-}  // namespace
+// The cells of one row of a chunk's blocks (fixed local z): cell c = x * 256 + y
+// sits at c * 16 + z.
+struct RowCells {
+  uint8_t* blocks;
+  int z;
+  uint8_t& operator()(int c) const { return blocks[c * ChunkData::kSizeZ + z]; }
+};
 
-TerrainGenerator::TerrainGenerator(int32_t worldSeed) : worldSeed_(worldSeed), noise_(worldSeed) {}
+// The work of one row of columns after its terrain: lists[0] holds the cells
+// from the bedrock to the surface, which the caves and then the ores test.
+// Not cleared between rows: every list is filled before it is read.
+struct RowWork {
+  RowWork(const engine::SimplexNoise& noise, int64_t wx0) : sampler(noise, wx0) {}
+  RowList lists[3];
+  RowSampler sampler;
+  float v[kRowCells];
 
-float TerrainGenerator::N2(int64_t a, int64_t b, float s) const {
-  return 0.5f + 0.5f * noise_.Noise2(float(a) * s, float(b) * s);
-}
-
-float TerrainGenerator::N3(int64_t a, int64_t b, int64_t c, float s) const {
-  return 0.5f + 0.5f * noise_.Noise3(float(a) * s, float(b) * s, float(c) * s);
-}
-
-int TerrainGenerator::Height(int64_t wx, int64_t wz) const {
-  // Clamped only so that a noise value out of its usual range cannot leave
-  // the chunk; with values in [0, 1] it is 64-80.
-  return std::clamp(int(N2(wx, wz + kSurfaceZ, 0.01f) * 16.0f + 64.0f), 0, 255);
-}
-
-int TerrainGenerator::BedrockTop(int64_t wx, int64_t wz) const {
-  return std::clamp(int(N2(wx, wz + kSurfaceZ, 1.0f) * 3.0f + 1.0f), 0, 255);
-}
-
-void TerrainGenerator::GenerateBlocksReference(engine::Int2 position, uint8_t* blocks) const {
-  using namespace BlockTypes;
-  for (int z = 0; z < 16; ++z) {
-    for (int x = 0; x < 16; ++x) {
-      int64_t wx = chunk::kSizeX * int64_t(position.x) + x, wz = chunk::kSizeZ * int64_t(position.y) + z;
-      int height = Height(wx, wz), bedrockTop = BedrockTop(wx, wz);
-      for (int y = 0; y < 256; ++y) {
-        uint8_t& b = blocks[chunk::CellIndex(x, y, z)];
-        if (y < bedrockTop) {
-          b = BEDROCK;
-          continue;
-        }
-        if (y > height) {
-          b = AIR;
-          continue;
-        }
-        float f = DepthFactor(y);
-        float c1 = N3(wx, y, wz, kC1), c2 = N3(wx, y, wz, kC2), c3 = N3(wx, y, wz, kC3),
-              c4 = N3(wx, y, wz, kC4);
-        float o1 = N3(wx + kCoalX, y, wz, kO1), o2 = N3(wx + kDiamondX, y, wz, kO2),
-              o3 = N3(wx + kDiamondMaskX, y, wz, kO3), o4 = N3(wx + kIronX, y, wz, kO4),
-              o5 = N3(wx + kGoldX, y, wz, kO5), o6 = N3(wx + kIronMaskX, y, wz, kO6);
-        if (IsCave(f, c1, c2, c3, c4)) b = AIR;
-        else if (y == height) b = GRASS;
-        else if (y >= height - 4) b = DIRT;
-        else if (IsGold(y, f, o5)) b = GOLD;
-        else if (IsDiamond(y, o2, o3)) b = DIAMOND;
-        else if (IsIron(o4, o6)) b = IRON;
-        else if (IsCoal(o1)) b = COAL;
-        else b = STONE;
-      }
-    }
-  }
-}
-
-void TerrainGenerator::GenerateBlocks(engine::Int2 position, uint8_t* blocks) const {
-  using namespace BlockTypes;
-  // Work of one row of columns; large (about 90 KiB), so not on the stack of
-  // a small worker thread. Not cleared: every list is filled before it is read.
-  struct Row {
-    Row(const engine::SimplexNoise& noise, int64_t wx0) : sampler(noise, wx0) {}
-    RowList lists[3];
-    RowSampler sampler;
-    float v[kRowCells];
-  };
-  int64_t wx0 = chunk::kSizeX * int64_t(position.x);
-  auto row = std::make_unique<Row>(noise_, wx0);
-  RowList& open = row->lists[0];
-  RowList& a = row->lists[1];
-  RowList& b = row->lists[2];
-  float* v = row->v;
-  // Air everywhere first: most of a chunk, and one contiguous fill.
-  std::memset(blocks, AIR, size_t(ChunkData::kBlockCount));
-  for (int z = 0; z < 16; ++z) {
-    int64_t wz = chunk::kSizeZ * int64_t(position.y) + z;
-    RowSampler& sampler = row->sampler;
-    sampler.SetRow(wz);
-    // Cell c = x * 256 + y of this row sits at c * 16 + z.
-    auto at = [blocks, z](int c) -> uint8_t& { return blocks[c * ChunkData::kSizeZ + z]; };
-
-    // Bedrock and air are final; the surface rules come after the cave test,
-    // so the cells in between get a provisional block and wait.
-    open.n = 0;
-    for (int x = 0; x < 16; ++x) {
-      int64_t wx = wx0 + x;
-      int height = Height(wx, wz), bedrockTop = BedrockTop(wx, wz);
-      int top = std::min(height, 255);
-      int c0 = x * 256;
-      for (int y = 0; y < bedrockTop; ++y) at(c0 + y) = BEDROCK;
-      for (int y = bedrockTop; y <= top; ++y) {
-        at(c0 + y) = y == height ? GRASS : y >= height - 4 ? DIRT : STONE;
-        open.Add(c0 + y);
-      }
-      // Above: already air.
-    }
-
+  void CarveCaves(const RowCells& at) {
+    const RowList& open = lists[0];
+    RowList& a = lists[1];
+    RowList& b = lists[2];
     // Cave: each sample only for the cells that passed the ones before (the
     // test is a conjunction, so skipping the rest changes nothing).
     sampler.Run(open, 0, kC1, v);
@@ -227,14 +150,18 @@ void TerrainGenerator::GenerateBlocks(engine::Int2 position, uint8_t* blocks) co
       for (int i = 0; i < cave->n; ++i) next->AddIf(cave->cell[i], v[i] < 0.5f);
       std::swap(cave, next);
     }
-    for (int i = 0; i < cave->n; ++i) at(cave->cell[i]) = AIR;
+    for (int i = 0; i < cave->n; ++i) at(cave->cell[i]) = BlockTypes::AIR;
+  }
 
+  void PlaceOres(const RowCells& at) {
+    using namespace BlockTypes;
     // Ores, in rule order, over the stone cells; a cell leaves the list at
     // the first rule that claims it. `stone` holds the cells still stone
     // (refiltered only after a rule claimed some: ores are rare), `part` the
     // ones a rule samples.
-    RowList& stone = a;
-    RowList& part = b;
+    const RowList& open = lists[0];
+    RowList& stone = lists[1];
+    RowList& part = lists[2];
     stone.n = 0;
     for (int i = 0; i < open.n; ++i) stone.AddIf(open.cell[i], at(open.cell[i]) == STONE);
     auto keepStone = [&] {
@@ -298,5 +225,95 @@ void TerrainGenerator::GenerateBlocks(engine::Int2 position, uint8_t* blocks) co
     sampler.Run(stone, kCoalX, kO1, v);
     for (int i = 0; i < stone.n; ++i)
       if (IsCoal(v[i])) at(stone.cell[i]) = COAL;
+  }
+};
+
+}  // namespace
+
+TerrainGenerator::TerrainGenerator(int32_t worldSeed) : worldSeed_(worldSeed), noise_(worldSeed) {}
+
+float TerrainGenerator::N2(int64_t a, int64_t b, float s) const {
+  return 0.5f + 0.5f * noise_.Noise2(float(a) * s, float(b) * s);
+}
+
+float TerrainGenerator::N3(int64_t a, int64_t b, int64_t c, float s) const {
+  return 0.5f + 0.5f * noise_.Noise3(float(a) * s, float(b) * s, float(c) * s);
+}
+
+int TerrainGenerator::Height(int64_t wx, int64_t wz) const {
+  // Clamped only so that a noise value out of its usual range cannot leave
+  // the chunk; with values in [0, 1] it is 64-80.
+  return std::clamp(int(N2(wx, wz + kSurfaceZ, 0.01f) * 16.0f + 64.0f), 0, 255);
+}
+
+int TerrainGenerator::BedrockTop(int64_t wx, int64_t wz) const {
+  return std::clamp(int(N2(wx, wz + kSurfaceZ, 1.0f) * 3.0f + 1.0f), 0, 255);
+}
+
+void TerrainGenerator::GenerateBlocksReference(engine::Int2 position, uint8_t* blocks) const {
+  using namespace BlockTypes;
+  for (int z = 0; z < 16; ++z) {
+    for (int x = 0; x < 16; ++x) {
+      int64_t wx = chunk::kSizeX * int64_t(position.x) + x, wz = chunk::kSizeZ * int64_t(position.y) + z;
+      int height = Height(wx, wz), bedrockTop = BedrockTop(wx, wz);
+      for (int y = 0; y < 256; ++y) {
+        uint8_t& b = blocks[chunk::CellIndex(x, y, z)];
+        if (y < bedrockTop) {
+          b = BEDROCK;
+          continue;
+        }
+        if (y > height) {
+          b = AIR;
+          continue;
+        }
+        float f = DepthFactor(y);
+        float c1 = N3(wx, y, wz, kC1), c2 = N3(wx, y, wz, kC2), c3 = N3(wx, y, wz, kC3),
+              c4 = N3(wx, y, wz, kC4);
+        float o1 = N3(wx + kCoalX, y, wz, kO1), o2 = N3(wx + kDiamondX, y, wz, kO2),
+              o3 = N3(wx + kDiamondMaskX, y, wz, kO3), o4 = N3(wx + kIronX, y, wz, kO4),
+              o5 = N3(wx + kGoldX, y, wz, kO5), o6 = N3(wx + kIronMaskX, y, wz, kO6);
+        if (IsCave(f, c1, c2, c3, c4)) b = AIR;
+        else if (y == height) b = GRASS;
+        else if (y >= height - 4) b = DIRT;
+        else if (IsGold(y, f, o5)) b = GOLD;
+        else if (IsDiamond(y, o2, o3)) b = DIAMOND;
+        else if (IsIron(o4, o6)) b = IRON;
+        else if (IsCoal(o1)) b = COAL;
+        else b = STONE;
+      }
+    }
+  }
+}
+
+void TerrainGenerator::GenerateBlocks(engine::Int2 position, uint8_t* blocks) const {
+  using namespace BlockTypes;
+  int64_t wx0 = chunk::kSizeX * int64_t(position.x);
+  // Large (about 90 KiB), so not on the stack of a small worker thread.
+  auto row = std::make_unique<RowWork>(noise_, wx0);
+  RowList& open = row->lists[0];
+  // Air everywhere first: most of a chunk, and one contiguous fill.
+  std::memset(blocks, AIR, size_t(ChunkData::kBlockCount));
+  for (int z = 0; z < 16; ++z) {
+    int64_t wz = chunk::kSizeZ * int64_t(position.y) + z;
+    row->sampler.SetRow(wz);
+    const RowCells at{blocks, z};
+
+    // Bedrock and air are final; the surface rules come after the cave test,
+    // so the cells in between get a provisional block and wait.
+    open.n = 0;
+    for (int x = 0; x < 16; ++x) {
+      int64_t wx = wx0 + x;
+      int height = Height(wx, wz), bedrockTop = BedrockTop(wx, wz);
+      int top = std::min(height, 255);
+      int c0 = x * 256;
+      for (int y = 0; y < bedrockTop; ++y) at(c0 + y) = BEDROCK;
+      for (int y = bedrockTop; y <= top; ++y) {
+        at(c0 + y) = y == height ? GRASS : y >= height - 4 ? DIRT : STONE;
+        open.Add(c0 + y);
+      }
+      // Above: already air.
+    }
+    row->CarveCaves(at);
+    row->PlaceOres(at);
   }
 }

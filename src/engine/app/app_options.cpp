@@ -39,94 +39,109 @@ const char* AppOptions::Usage() {
          " [--bench-frame] [--unmerged] [--size WxH] [--fullscreen]\n";
 }
 
+namespace {
+
+// The options without a value: true when `a` is one (and it is set).
+bool SetSwitch(const std::string& a, AppOptions& o) {
+  bool* flag = a == "--headless"            ? &o.headless
+               : a == "--offline"           ? &o.offline
+               : a == "--bench-startup"     ? &o.benchStartup
+               : a == "--bench-menu"        ? &o.benchMenu
+               : a == "--bench-frame"       ? &o.benchFrame
+               : a == "--unmerged"          ? &o.unmerged
+               : a == "--fullscreen"        ? &o.fullscreen
+               : a == "--frames-from-start" ? &o.framesFromStart
+                                            : nullptr;
+  if (flag) *flag = true;
+  return flag != nullptr;
+}
+
+// The options that take the next argument as their value.
+bool TakesValue(const std::string& a) {
+  for (const char* name : {"--frames", "--render-distance", "--seed", "--data-dir", "--world", "--screenshot", "--camera",
+                           "--script", "--size"})
+    if (a == name) return true;
+  return false;
+}
+
+// Sets option `a` (one TakesValue names) from `v`; false, with `error` set,
+// when the value is not one it takes.
+bool SetValue(const std::string& a, const char* v, AppOptions& o, std::string& error) {
+  auto intValue = [&](int& out, int min) {
+    if (!ToInt(v, out) || out < min) {
+      error = a + ": not a valid number: " + v;
+      return false;
+    }
+    return true;
+  };
+  if (a == "--frames") return intValue(o.frames, 0);
+  if (a == "--render-distance") {
+    // Any whole number here; the game says which it takes.
+    int rd;
+    if (!ToInt(v, rd)) {
+      error = "--render-distance: not a whole number: " + std::string(v);
+      return false;
+    }
+    o.renderDistance = rd;
+  } else if (a == "--seed") {
+    int s;
+    if (!intValue(s, INT32_MIN)) return false;
+    o.seed = s;
+  } else if (a == "--data-dir") {
+    // An empty name would silently mean the per-user folder: the player's own saves.
+    if (*v == '\0') {
+      error = "--data-dir: the folder name is empty";
+      return false;
+    }
+    o.dataDir = v;
+  } else if (a == "--world") {
+    o.world = v;
+  } else if (a == "--screenshot") {
+    o.screenshot = v;
+  } else if (a == "--camera") {
+    CameraPose pose;
+    if (!AppOptions::ParseCameraPose(v, pose)) {
+      error = "--camera: expected X,Y,Z,YAW,PITCH (pitch -90..90), got " + std::string(v);
+      return false;
+    }
+    o.cameraPose = pose;
+  } else if (a == "--script") {
+    if (*v == '\0') {
+      error = "--script: the file name is empty";
+      return false;
+    }
+    o.script = v;
+  } else if (a == "--size") {
+    std::string_view text(v);
+    size_t x = text.find('x');
+    int w = 0, h = 0;
+    constexpr int kMin = AppOptions::kMinWindowSide, kMax = AppOptions::kMaxWindowSide;
+    if (x == std::string_view::npos || !ToInt(std::string(text.substr(0, x)).c_str(), w) ||
+        !ToInt(std::string(text.substr(x + 1)).c_str(), h) || w < kMin || h < kMin || w > kMax || h > kMax) {
+      error = fmt::format("--size: expected WxH, each from {} to {} pixels, got {}", kMin, kMax, v);
+      return false;
+    }
+    o.width = w;
+    o.height = h;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool AppOptions::Parse(int argc, char** argv, AppOptions& o, std::string& error) {
   for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    auto value = [&](const char*& v) {
-      if (i + 1 >= argc) {
-        error = a + " needs a value";
-        return false;
-      }
-      v = argv[++i];
-      return true;
-    };
-    auto intValue = [&](int& out, int min) {
-      const char* v;
-      if (!value(v)) return false;
-      if (!ToInt(v, out) || out < min) {
-        error = a + ": not a valid number: " + v;
-        return false;
-      }
-      return true;
-    };
-    const char* v = nullptr;
-    if (a == "--headless") o.headless = true;
-    else if (a == "--offline") o.offline = true;
-    else if (a == "--bench-startup") o.benchStartup = true;
-    else if (a == "--bench-menu") o.benchMenu = true;
-    else if (a == "--bench-frame") o.benchFrame = true;
-    else if (a == "--unmerged") o.unmerged = true;
-    else if (a == "--fullscreen") o.fullscreen = true;
-    else if (a == "--frames-from-start") o.framesFromStart = true;
-    else if (a == "--frames") { if (!intValue(o.frames, 0)) return false; }
-    else if (a == "--render-distance") {
-      // Any whole number here; the game says which it takes.
-      int rd;
-      if (!value(v)) return false;
-      if (!ToInt(v, rd)) {
-        error = "--render-distance: not a whole number: " + std::string(v);
-        return false;
-      }
-      o.renderDistance = rd;
-    } else if (a == "--seed") {
-      int s;
-      if (!intValue(s, INT32_MIN)) return false;
-      o.seed = s;
-    } else if (a == "--data-dir") {
-      if (!value(v)) return false;
-      // An empty name would silently mean the per-user folder: the player's own saves.
-      if (*v == '\0') {
-        error = "--data-dir: the folder name is empty";
-        return false;
-      }
-      o.dataDir = v;
-    }
-    else if (a == "--world") { if (!value(v)) return false; o.world = v; }
-    else if (a == "--screenshot") { if (!value(v)) return false; o.screenshot = v; }
-    else if (a == "--camera") {
-      if (!value(v)) return false;
-      CameraPose pose;
-      if (!ParseCameraPose(v, pose)) {
-        error = "--camera: expected X,Y,Z,YAW,PITCH (pitch -90..90), got " + std::string(v);
-        return false;
-      }
-      o.cameraPose = pose;
-    }
-    else if (a == "--script") {
-      if (!value(v)) return false;
-      if (*v == '\0') {
-        error = "--script: the file name is empty";
-        return false;
-      }
-      o.script = v;
-    }
-    else if (a == "--size") {
-      if (!value(v)) return false;
-      std::string_view text(v);
-      size_t x = text.find('x');
-      int w = 0, h = 0;
-      if (x == std::string_view::npos || !ToInt(std::string(text.substr(0, x)).c_str(), w) ||
-          !ToInt(std::string(text.substr(x + 1)).c_str(), h) || w < kMinWindowSide || h < kMinWindowSide ||
-          w > kMaxWindowSide || h > kMaxWindowSide) {
-        error = fmt::format("--size: expected WxH, each from {} to {} pixels, got {}", kMinWindowSide, kMaxWindowSide, v);
-        return false;
-      }
-      o.width = w;
-      o.height = h;
-    } else {
+    const std::string a = argv[i];
+    if (SetSwitch(a, o)) continue;
+    if (!TakesValue(a)) {
       error = "unknown argument: " + a;
       return false;
     }
+    if (i + 1 >= argc) {
+      error = a + " needs a value";
+      return false;
+    }
+    if (!SetValue(a, argv[++i], o, error)) return false;
   }
   return true;
 }

@@ -292,84 +292,15 @@ void GuiSystem::Dispatch(const PointerInput& ev) {
   const Vec2 pos = ev.position * pixelsPerWindowPixel_;
   Pointer* p = FindPointer(ev.id);
   switch (ev.phase) {
-    case PointerPhase::Down: {
-      if (!p) {
-        for (Pointer& slot : pointers_)
-          if (!slot.used) {
-            p = &slot;
-            break;
-          }
-        if (!p) return;  // more pointers than followed
-        *p = Pointer{};
-        p->used = true;
-        p->id = ev.id;
-      }
-      if (p->active) return;  // already down
-      p->active = true;
-      p->touch = ev.touch;
-      p->position = p->pressPosition = pos;
-      Press(*p);
+    case PointerPhase::Down:
+      if (!PointerDown(ev, pos, p)) return;
       break;
-    }
-    case PointerPhase::Move: {
-      if (!p) {
-        if (ev.touch) return;
-        for (Pointer& slot : pointers_)
-          if (!slot.used) {
-            p = &slot;
-            break;
-          }
-        if (!p) return;
-        *p = Pointer{};
-        p->used = true;
-        p->id = ev.id;
-      }
-      Vec2 delta = pos - p->position;
-      p->position = pos;
-      p->touch = ev.touch;
-      if (!p->active) {
-        UpdateHover(*p);
-        break;
-      }
-      // Taken over: the container follows the finger from where it went down.
-      if (HandOver(*p)) delta = pos - p->pressPosition;
-      for (int i = 0; i < p->ownerCount; ++i) {
-        PointerHandler* h = p->owners[size_t(i)];
-        PointerEventData e = EventFor(*p, h, delta);
-        if (e.over != p->over[size_t(i)]) {
-          p->over[size_t(i)] = e.over;
-          if (e.over) h->OnPointerEnter(e);
-          else h->OnPointerExit(e);
-        }
-        h->OnPointerDrag(e);
-      }
+    case PointerPhase::Move:
+      PointerMove(ev, pos, p);
       break;
-    }
-    case PointerPhase::Up: {
-      if (!p || !p->active) return;
-      Vec2 delta = pos - p->position;
-      p->position = pos;
-      for (int i = 0; i < p->ownerCount; ++i) {
-        PointerHandler* h = p->owners[size_t(i)];
-        PointerEventData e = EventFor(*p, h, delta);
-        e.cancelled = ev.cancelled;
-        h->OnPointerUp(e);
-        if (p->over[size_t(i)] && NodeOfHandler(h) >= 0) {
-          // A finger leaves with its lift; the mouse stays and hovers on.
-          if (p->touch) h->OnPointerExit(EventFor(*p, h, {0, 0}));
-          else if (e.over) p->hover = h;
-          else h->OnPointerExit(EventFor(*p, h, {0, 0}));
-        }
-      }
-      p->active = false;
-      p->ownerCount = 0;
-      if (p->touch) {
-        *p = Pointer{};
-      } else {
-        UpdateHover(*p);
-      }
+    case PointerPhase::Up:
+      if (!PointerUp(ev, pos, p)) return;
       break;
-    }
   }
   // A press or a release may have shown, hidden or destroyed controls (a
   // pause button opening its menu): the next event sees the new layout.
@@ -377,6 +308,78 @@ void GuiSystem::Dispatch(const PointerInput& ev) {
     Layout();
     DropLostOwners();
   }
+}
+
+GuiSystem::Pointer* GuiSystem::NewPointer(int64_t id) {
+  for (Pointer& slot : pointers_)
+    if (!slot.used) {
+      slot = Pointer{};
+      slot.used = true;
+      slot.id = id;
+      return &slot;
+    }
+  return nullptr;
+}
+
+bool GuiSystem::PointerDown(const PointerInput& ev, Vec2 pos, Pointer* p) {
+  if (!p) p = NewPointer(ev.id);
+  if (!p) return false;         // more pointers than followed
+  if (p->active) return false;  // already down
+  p->active = true;
+  p->touch = ev.touch;
+  p->position = p->pressPosition = pos;
+  Press(*p);
+  return true;
+}
+
+void GuiSystem::PointerMove(const PointerInput& ev, Vec2 pos, Pointer* p) {
+  if (!p && !ev.touch) p = NewPointer(ev.id);  // a mouse that hovers
+  if (!p) return;
+  Vec2 delta = pos - p->position;
+  p->position = pos;
+  p->touch = ev.touch;
+  if (!p->active) {
+    UpdateHover(*p);
+    return;
+  }
+  // Taken over: the container follows the finger from where it went down.
+  if (HandOver(*p)) delta = pos - p->pressPosition;
+  for (int i = 0; i < p->ownerCount; ++i) {
+    PointerHandler* h = p->owners[size_t(i)];
+    PointerEventData e = EventFor(*p, h, delta);
+    if (e.over != p->over[size_t(i)]) {
+      p->over[size_t(i)] = e.over;
+      if (e.over) h->OnPointerEnter(e);
+      else h->OnPointerExit(e);
+    }
+    h->OnPointerDrag(e);
+  }
+}
+
+bool GuiSystem::PointerUp(const PointerInput& ev, Vec2 pos, Pointer* p) {
+  if (!p || !p->active) return false;
+  Vec2 delta = pos - p->position;
+  p->position = pos;
+  for (int i = 0; i < p->ownerCount; ++i) {
+    PointerHandler* h = p->owners[size_t(i)];
+    PointerEventData e = EventFor(*p, h, delta);
+    e.cancelled = ev.cancelled;
+    h->OnPointerUp(e);
+    if (p->over[size_t(i)] && NodeOfHandler(h) >= 0) {
+      // A finger leaves with its lift; the mouse stays and hovers on.
+      if (p->touch) h->OnPointerExit(EventFor(*p, h, {0, 0}));
+      else if (e.over) p->hover = h;
+      else h->OnPointerExit(EventFor(*p, h, {0, 0}));
+    }
+  }
+  p->active = false;
+  p->ownerCount = 0;
+  if (p->touch) {
+    *p = Pointer{};
+  } else {
+    UpdateHover(*p);
+  }
+  return true;
 }
 
 bool GuiSystem::PressedOnControl(int64_t pointerId) const {

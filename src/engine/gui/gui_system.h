@@ -137,6 +137,14 @@ class GuiSystem {
   PointerEventData EventFor(const Pointer& p, PointerHandler* h, Vec2 delta) const;
   Pointer* FindPointer(int64_t id);
   void Dispatch(const PointerInput& ev);
+  // Dispatch's steps, by phase; `pos` in reference pixels, `p` the pointer
+  // followed under the event's id (null: none yet). Down and Up answer false
+  // when the event changes nothing (no layout pass follows).
+  bool PointerDown(const PointerInput& ev, Vec2 pos, Pointer* p);
+  void PointerMove(const PointerInput& ev, Vec2 pos, Pointer* p);
+  bool PointerUp(const PointerInput& ev, Vec2 pos, Pointer* p);
+  // A free slot made to follow `id`; null when every slot is taken.
+  Pointer* NewPointer(int64_t id);
   // Hands a pointer that went down at its position to the controls there.
   void Press(Pointer& p);
   void DropLostOwners();

@@ -117,6 +117,114 @@ NOISE_INLINE VF8 Corner3(VF8 t, VI8 hash, VF8 x, VF8 y, VF8 z) {
   return t < 0.0f ? VF8{} : n;
 }
 
+constexpr size_t kLineLanes = sizeof(VF8) / sizeof(float);
+constexpr size_t kBlock = 64;
+
+// A block's points as Noise3Cached's steps hand them on: the offsets from the
+// cell's first corner, the cell as a key, then its corners' hashes.
+struct NoiseBlock {
+  alignas(32) float x0s[kBlock], y0s[kBlock], z0s[kBlock];
+  alignas(32) int32_t keys[kBlock];
+  alignas(32) uint32_t hashes[kBlock];
+};
+
+// Step 1: the lattice cell and the offsets of points base.. base + count
+// (`padded` rounds count up to whole vectors).
+template <class Load, class LoadOne>
+NOISE_INLINE void SkewBlock(size_t base, size_t count, size_t padded, Load& load, LoadOne& loadOne, NoiseBlock& b) {
+  for (size_t i = 0; i < padded; i += kLineLanes) {
+    VF8 vx{}, vy{}, vz{};
+    if (i + kLineLanes <= count) {
+      load(base + i, vx, vy, vz);
+    } else {
+      for (size_t l = 0; i + l < count; ++l) loadOne(base + i + l, l, vx, vy, vz);
+    }
+    VF8 s = (vx + vy + vz) * F3;
+    VI8 ci = Floor(vx + s);
+    VI8 cj = Floor(vy + s);
+    VI8 ck = Floor(vz + s);
+    VF8 t = ToFloat(ci + cj + ck) * G3;
+    VF8 x0 = vx - (ToFloat(ci) - t);
+    VF8 y0 = vy - (ToFloat(cj) - t);
+    VF8 z0 = vz - (ToFloat(ck) - t);
+    VI8 key = ((ci & 255) << 16) | ((cj & 255) << 8) | (ck & 255);
+    __builtin_memcpy(b.x0s + i, &x0, sizeof x0);
+    __builtin_memcpy(b.y0s + i, &y0, sizeof y0);
+    __builtin_memcpy(b.z0s + i, &z0, sizeof z0);
+    __builtin_memcpy(b.keys + i, &key, sizeof key);
+  }
+}
+
+// Step 2: the low 4 bits of the hash of corner (a, b, c) of each point's cell
+// go to nibble 4a + 2b + c: all that the gradient picks need. Scalar, once
+// per run of points in one cell (`lastKey`, `lastHash` carry over blocks).
+NOISE_INLINE void HashCells(const uint8_t* perm, size_t padded, NoiseBlock& b, int32_t& lastKey, uint32_t& lastHash) {
+  for (size_t i = 0; i < padded; ++i) {
+    int32_t key = b.keys[i];
+    if (key != lastKey) {
+      lastKey = key;
+      int ii = key >> 16, jj = (key >> 8) & 255, kk = key & 255;
+      int pk0 = perm[kk], pk1 = perm[kk + 1];
+      int pj00 = perm[jj + pk0], pj01 = perm[jj + pk1];
+      int pj10 = perm[jj + 1 + pk0], pj11 = perm[jj + 1 + pk1];
+      uint32_t h = 0;
+      h |= uint32_t(perm[ii + pj00] & 15) << 0;
+      h |= uint32_t(perm[ii + pj01] & 15) << 4;
+      h |= uint32_t(perm[ii + pj10] & 15) << 8;
+      h |= uint32_t(perm[ii + pj11] & 15) << 12;
+      h |= uint32_t(perm[ii + 1 + pj00] & 15) << 16;
+      h |= uint32_t(perm[ii + 1 + pj01] & 15) << 20;
+      h |= uint32_t(perm[ii + 1 + pj10] & 15) << 24;
+      h |= uint32_t(perm[ii + 1 + pj11] & 15) << 28;
+      lastHash = h;
+    }
+    b.hashes[i] = lastHash;
+  }
+}
+
+// Step 3: the four corners' contributions, into out[base..base + count].
+NOISE_INLINE void SumCorners(size_t base, size_t count, size_t padded, const NoiseBlock& b, float* out) {
+  for (size_t i = 0; i < padded; i += kLineLanes) {
+    VF8 x0, y0, z0;
+    VI8 hv;
+    __builtin_memcpy(&x0, b.x0s + i, sizeof x0);
+    __builtin_memcpy(&y0, b.y0s + i, sizeof y0);
+    __builtin_memcpy(&z0, b.z0s + i, sizeof z0);
+    __builtin_memcpy(&hv, b.hashes + i, sizeof hv);
+    // Which simplex of the skewed cube: the corner order follows the
+    // ranking of x0, y0, z0, as in the scalar path.
+    VI8 xy = x0 >= y0, yz = y0 >= z0, xz = x0 >= z0;
+    VI8 mi1 = xy & xz, mj1 = ~xy & yz, mk1 = ~(mi1 | mj1);
+    VI8 mi2 = xy | xz, mj2 = ~xy | yz, mk2 = ~yz | (~xy & ~xz);
+    VI8 i1 = mi1 & 1, j1 = mj1 & 1, k1 = mk1 & 1;
+    VI8 i2 = mi2 & 1, j2 = mj2 & 1, k2 = mk2 & 1;
+
+    VF8 x1 = x0 - ToFloat(i1) + G3, y1 = y0 - ToFloat(j1) + G3, z1 = z0 - ToFloat(k1) + G3;
+    VF8 x2 = x0 - ToFloat(i2) + G3x2, y2 = y0 - ToFloat(j2) + G3x2,
+        z2 = z0 - ToFloat(k2) + G3x2;
+    VF8 x3 = x0 - 1.0f + G3x3, y3 = y0 - 1.0f + G3x3, z3 = z0 - 1.0f + G3x3;
+
+    // Corner 1 is one of (1,0,0), (0,1,0), (0,0,1); corner 2 leaves out one
+    // axis: (0,1,1), (1,0,1) or (1,1,0).
+    VI8 h0 = hv & 15, h3 = (hv >> 28) & 15;
+    VI8 n1 = (hv >> 4) & 15, n2 = (hv >> 8) & 15, n4 = (hv >> 16) & 15;
+    VI8 n3 = (hv >> 12) & 15, n5 = (hv >> 20) & 15, n6 = (hv >> 24) & 15;
+    VI8 h1 = (mi1 & n4) | (mj1 & n2) | (mk1 & n1);
+    VI8 h2 = (~mi2 & n3) | (~mj2 & n5) | (~mk2 & n6);
+
+    VF8 r0 = Corner3(0.6f - x0 * x0 - y0 * y0 - z0 * z0, h0, x0, y0, z0);
+    VF8 r1 = Corner3(0.6f - x1 * x1 - y1 * y1 - z1 * z1, h1, x1, y1, z1);
+    VF8 r2 = Corner3(0.6f - x2 * x2 - y2 * y2 - z2 * z2, h2, x2, y2, z2);
+    VF8 r3 = Corner3(0.6f - x3 * x3 - y3 * y3 - z3 * z3, h3, x3, y3, z3);
+    VF8 r = 32.0f * (r0 + r1 + r2 + r3);
+    if (i + kLineLanes <= count) {
+      __builtin_memcpy(out + base + i, &r, sizeof r);
+    } else {
+      for (size_t l = 0; i + l < count; ++l) out[base + i + l] = r[l];
+    }
+  }
+}
+
 // The vector path, for any source of points: `load(i, x, y, z)` fills a whole
 // vector from point i on, `loadOne(i, lane, x, y, z)` one lane (the rest of a
 // short tail stays at zero, a valid input whose result is dropped).
@@ -129,99 +237,15 @@ NOISE_INLINE VF8 Corner3(VF8 t, VI8 hash, VF8 x, VF8 y, VF8 z) {
 template <class Load, class LoadOne>
 NOISE_INLINE void Noise3Cached(const uint8_t* perm, size_t n, float* out, Load load,
                                LoadOne loadOne) {
-  constexpr size_t kLineLanes = sizeof(VF8) / sizeof(float);
-  constexpr size_t kBlock = 64;
-  alignas(32) float x0s[kBlock], y0s[kBlock], z0s[kBlock];
-  alignas(32) int32_t keys[kBlock];
-  alignas(32) uint32_t hashes[kBlock];
+  NoiseBlock block;
   int32_t lastKey = -1;
   uint32_t lastHash = 0;
   for (size_t base = 0; base < n; base += kBlock) {
     size_t count = std::min(kBlock, n - base);
     size_t padded = (count + kLineLanes - 1) / kLineLanes * kLineLanes;
-    for (size_t i = 0; i < padded; i += kLineLanes) {
-      VF8 vx{}, vy{}, vz{};
-      if (i + kLineLanes <= count) {
-        load(base + i, vx, vy, vz);
-      } else {
-        for (size_t l = 0; i + l < count; ++l) loadOne(base + i + l, l, vx, vy, vz);
-      }
-      VF8 s = (vx + vy + vz) * F3;
-      VI8 ci = Floor(vx + s);
-      VI8 cj = Floor(vy + s);
-      VI8 ck = Floor(vz + s);
-      VF8 t = ToFloat(ci + cj + ck) * G3;
-      VF8 x0 = vx - (ToFloat(ci) - t);
-      VF8 y0 = vy - (ToFloat(cj) - t);
-      VF8 z0 = vz - (ToFloat(ck) - t);
-      VI8 key = ((ci & 255) << 16) | ((cj & 255) << 8) | (ck & 255);
-      __builtin_memcpy(x0s + i, &x0, sizeof x0);
-      __builtin_memcpy(y0s + i, &y0, sizeof y0);
-      __builtin_memcpy(z0s + i, &z0, sizeof z0);
-      __builtin_memcpy(keys + i, &key, sizeof key);
-    }
-    // The low 4 bits of the hash of corner (a, b, c) of the cell go to nibble
-    // 4a + 2b + c: all that the gradient picks need.
-    for (size_t i = 0; i < padded; ++i) {
-      int32_t key = keys[i];
-      if (key != lastKey) {
-        lastKey = key;
-        int ii = key >> 16, jj = (key >> 8) & 255, kk = key & 255;
-        int pk0 = perm[kk], pk1 = perm[kk + 1];
-        int pj00 = perm[jj + pk0], pj01 = perm[jj + pk1];
-        int pj10 = perm[jj + 1 + pk0], pj11 = perm[jj + 1 + pk1];
-        uint32_t h = 0;
-        h |= uint32_t(perm[ii + pj00] & 15) << 0;
-        h |= uint32_t(perm[ii + pj01] & 15) << 4;
-        h |= uint32_t(perm[ii + pj10] & 15) << 8;
-        h |= uint32_t(perm[ii + pj11] & 15) << 12;
-        h |= uint32_t(perm[ii + 1 + pj00] & 15) << 16;
-        h |= uint32_t(perm[ii + 1 + pj01] & 15) << 20;
-        h |= uint32_t(perm[ii + 1 + pj10] & 15) << 24;
-        h |= uint32_t(perm[ii + 1 + pj11] & 15) << 28;
-        lastHash = h;
-      }
-      hashes[i] = lastHash;
-    }
-    for (size_t i = 0; i < padded; i += kLineLanes) {
-      VF8 x0, y0, z0;
-      VI8 hv;
-      __builtin_memcpy(&x0, x0s + i, sizeof x0);
-      __builtin_memcpy(&y0, y0s + i, sizeof y0);
-      __builtin_memcpy(&z0, z0s + i, sizeof z0);
-      __builtin_memcpy(&hv, hashes + i, sizeof hv);
-      // Which simplex of the skewed cube: the corner order follows the
-      // ranking of x0, y0, z0, as in the scalar path.
-      VI8 xy = x0 >= y0, yz = y0 >= z0, xz = x0 >= z0;
-      VI8 mi1 = xy & xz, mj1 = ~xy & yz, mk1 = ~(mi1 | mj1);
-      VI8 mi2 = xy | xz, mj2 = ~xy | yz, mk2 = ~yz | (~xy & ~xz);
-      VI8 i1 = mi1 & 1, j1 = mj1 & 1, k1 = mk1 & 1;
-      VI8 i2 = mi2 & 1, j2 = mj2 & 1, k2 = mk2 & 1;
-
-      VF8 x1 = x0 - ToFloat(i1) + G3, y1 = y0 - ToFloat(j1) + G3, z1 = z0 - ToFloat(k1) + G3;
-      VF8 x2 = x0 - ToFloat(i2) + G3x2, y2 = y0 - ToFloat(j2) + G3x2,
-          z2 = z0 - ToFloat(k2) + G3x2;
-      VF8 x3 = x0 - 1.0f + G3x3, y3 = y0 - 1.0f + G3x3, z3 = z0 - 1.0f + G3x3;
-
-      // Corner 1 is one of (1,0,0), (0,1,0), (0,0,1); corner 2 leaves out one
-      // axis: (0,1,1), (1,0,1) or (1,1,0).
-      VI8 h0 = hv & 15, h3 = (hv >> 28) & 15;
-      VI8 n1 = (hv >> 4) & 15, n2 = (hv >> 8) & 15, n4 = (hv >> 16) & 15;
-      VI8 n3 = (hv >> 12) & 15, n5 = (hv >> 20) & 15, n6 = (hv >> 24) & 15;
-      VI8 h1 = (mi1 & n4) | (mj1 & n2) | (mk1 & n1);
-      VI8 h2 = (~mi2 & n3) | (~mj2 & n5) | (~mk2 & n6);
-
-      VF8 r0 = Corner3(0.6f - x0 * x0 - y0 * y0 - z0 * z0, h0, x0, y0, z0);
-      VF8 r1 = Corner3(0.6f - x1 * x1 - y1 * y1 - z1 * z1, h1, x1, y1, z1);
-      VF8 r2 = Corner3(0.6f - x2 * x2 - y2 * y2 - z2 * z2, h2, x2, y2, z2);
-      VF8 r3 = Corner3(0.6f - x3 * x3 - y3 * y3 - z3 * z3, h3, x3, y3, z3);
-      VF8 r = 32.0f * (r0 + r1 + r2 + r3);
-      if (i + kLineLanes <= count) {
-        __builtin_memcpy(out + base + i, &r, sizeof r);
-      } else {
-        for (size_t l = 0; i + l < count; ++l) out[base + i + l] = r[l];
-      }
-    }
+    SkewBlock(base, count, padded, load, loadOne, block);
+    HashCells(perm, padded, block, lastKey, lastHash);
+    SumCorners(base, count, padded, block, out);
   }
 }
 

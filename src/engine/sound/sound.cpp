@@ -237,9 +237,11 @@ void Sound::Service() {
   for (auto& slot : voices_) {
     if (!slot || !slot->playing || !slot->stream || !slot->source) continue;
     Voice& v = *slot;
-    v.stream->Refill(v.source);
+    // The state before the refill: a source that stops between the two would
+    // otherwise be started again over the buffers it has just played.
     ALint state = 0;
     alGetSourcei(v.source, AL_SOURCE_STATE, &state);
+    v.stream->Refill(v.source);
     if (state == AL_STOPPED && v.stream->queued() > 0) {
       // The queue ran dry (the feeding side was held up): go on at once.
       ++starved_;
@@ -355,8 +357,9 @@ void Sound::Halt(Voice& v) {
     ALint state = AL_STOPPED;
     alGetSourcei(v.source, AL_SOURCE_STATE, &state);
     const float gain = v.volume * groupVolume_[int(v.group)] * mixFade_;
-    if (v.playing && state == AL_PLAYING && !mixPaused_ && gain > 0) {
+    if (v.playing && state == AL_PLAYING && !mixPaused_) {
       // Sounding: hand the source over to fade out; the voice takes another.
+      // Even at volume 0: the mixer may not have played that step down yet.
       if (ALuint next = NewSource()) {
         auto f = std::make_unique<Fading>();
         f->source = v.source;
