@@ -12,12 +12,12 @@
 
 #include "engine/app/app.h"
 #include "engine/files/assets.h"
-#include "engine/gfx/camera.h"
 #include "engine/gfx/graphics.h"
-#include "engine/gfx/mesh_filter.h"
-#include "engine/gfx/mesh_renderer.h"
 #include "engine/gfx/shader_globals.h"
 #include "engine/gfx/texture.h"
+#include "engine/scene/camera.h"
+#include "engine/scene/mesh_filter.h"
+#include "engine/scene/mesh_renderer.h"
 #include "engine/scene/scene.h"
 
 namespace {

@@ -19,9 +19,9 @@
 #include <thread>
 #include <vector>
 
-#include "engine/gfx/camera.h"
 #include "engine/gfx/frustum.h"
 #include "engine/jobs/job_pool.h"
+#include "engine/scene/camera.h"
 #include "render/chunk_mesh_builder.h"
 #include "render/chunk_neighborhood.h"
 #include "render/section_visibility.h"

@@ -8,12 +8,14 @@
 #include "engine/app/app_options.h"
 #include "engine/app/runtime.h"
 #include "engine/files/files.h"
-#include "engine/gfx/camera.h"
+#include "engine/gfx/draw_list.h"
 #include "engine/gfx/graphics.h"
 #include "engine/gfx/shader_globals.h"
 #include "engine/gfx/texture.h"
 #include "engine/input/input.h"
 #include "engine/log/log.h"
+#include "engine/scene/camera.h"
+#include "engine/scene/draw_list_collector.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
@@ -188,7 +190,9 @@ void GameManager::DebugStuff() {
   if (!world || !world->mainCamera) return;
   engine::Vec3 from = world->mainCamera->transform().position();
   if (screenshotCamera) screenshotCamera->transform().setPosition(from);
-  latestScreenshot = runtime().graphics().RenderPanorama(scene(), from, 4096, 4096, 2048);
+  engine::DrawList list;
+  engine::CollectDrawList(scene(), list);
+  latestScreenshot = runtime().graphics().RenderPanorama(list, from, 4096, 4096, 2048);
   if (!latestScreenshot) {
     engine::LogWarning("Panorama needs a window; none was taken");
     if (ui) ui->ShowMessage("No panorama without a window");

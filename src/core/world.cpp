@@ -7,10 +7,10 @@
 #include <SDL.h>
 
 #include "engine/app/runtime.h"
-#include "engine/gfx/camera.h"
 #include "engine/gfx/graphics.h"
 #include "engine/gui/text.h"
 #include "engine/log/log.h"
+#include "engine/scene/camera.h"
 #include "stream/chunk_manager.h"
 #include "world/chunk_geometry.h"
 #include "world/terrain_generator.h"

@@ -1,9 +1,9 @@
 #include "player/block_highlight.h"
 
-#include "engine/gfx/mesh_filter.h"
-#include "engine/gfx/mesh_renderer.h"
 #include "engine/gfx/outline_box_mesh.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/mesh_filter.h"
+#include "engine/scene/mesh_renderer.h"
 #include "engine/scene/scene.h"
 #include "render/block_materials.h"
 

@@ -6,11 +6,11 @@
 
 #include "engine/app/runtime.h"
 #include "engine/gfx/graphics.h"
-#include "engine/gfx/mesh_filter.h"
-#include "engine/gfx/mesh_renderer.h"
 #include "engine/log/log.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/mesh_filter.h"
+#include "engine/scene/mesh_renderer.h"
 #include "engine/scene/transform.h"
 #include "render/chunk_batches.h"
 #include "render/chunk_vertex_layout.h"

@@ -4,13 +4,13 @@
 #include <string>
 
 #include "engine/app/runtime.h"
-#include "engine/gfx/camera.h"
 #include "engine/gui/button.h"
 #include "engine/gui/canvas.h"
 #include "engine/gui/gui_factory.h"
 #include "engine/gui/image.h"
 #include "engine/gui/slider.h"
 #include "engine/gui/text.h"
+#include "engine/scene/camera.h"
 #include "engine/scene/scene.h"
 #include "scenes/menu_services.h"
 #include "scenes/scene_list.h"

@@ -1,7 +1,7 @@
 #include "scenes/scene_setup.h"
 
 #include "audio/audio_manager.h"
-#include "engine/gfx/camera.h"
+#include "engine/scene/camera.h"
 #include "engine/scene/scene.h"
 #include "stream/startup_benchmark.h"
 

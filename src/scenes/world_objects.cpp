@@ -2,10 +2,10 @@
 
 #include "core/world.h"
 #include "engine/app/runtime.h"
-#include "engine/gfx/camera.h"
-#include "engine/gfx/mesh_filter.h"
-#include "engine/gfx/mesh_renderer.h"
 #include "engine/physics/mesh_collider.h"
+#include "engine/scene/camera.h"
+#include "engine/scene/mesh_filter.h"
+#include "engine/scene/mesh_renderer.h"
 #include "engine/scene/scene.h"
 #include "render/block_materials.h"
 #include "render/chunk.h"

@@ -7,9 +7,9 @@
 #include <unordered_set>
 
 #include "engine/app/runtime.h"
-#include "engine/gfx/camera.h"
 #include "engine/gfx/graphics.h"
 #include "engine/log/log.h"
+#include "engine/scene/camera.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/transform.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/gfx/mesh_filter.h"
-#include "engine/gfx/mesh_renderer.h"
+#include "engine/scene/mesh_filter.h"
+#include "engine/scene/mesh_renderer.h"
 #include "engine/scene/scene.h"
 #include "player/block_highlight.h"
 #include "test_support.h"

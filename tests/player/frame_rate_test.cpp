@@ -5,9 +5,9 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/gfx/camera.h"
 #include "engine/input/input.h"
 #include "engine/physics/mesh_collider.h"
+#include "engine/scene/camera.h"
 #include "engine/scene/scene.h"
 #include "player/joystick_input.h"
 #include "player/player.h"

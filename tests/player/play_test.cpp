@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "engine/app/runtime.h"
-#include "engine/gfx/camera.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/scene/camera.h"
 #include "engine/scene/scene.h"
 #include "player/desktop_controls.h"
 #include "player/joystick_input.h"

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "engine/app/runtime.h"
-#include "engine/gfx/camera.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/scene/camera.h"
 #include "engine/scene/scene.h"
 #include "player/joystick_input.h"
 #include "player/player.h"

@@ -9,10 +9,10 @@
 #include <memory>
 #include <string>
 
-#include "engine/gfx/camera.h"
 #include "engine/log/log.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/prefs/prefs.h"
+#include "engine/scene/camera.h"
 #include "engine/scene/scene.h"
 #include "player/joystick_input.h"
 #include "player/player.h"

@@ -12,20 +12,29 @@
 
 #include "drawing_support.h"
 #include "engine/app/app.h"
-#include "engine/gfx/camera.h"
+#include "engine/gfx/draw_list.h"
 #include "engine/gfx/gles_graphics.h"
-#include "engine/gfx/mesh_filter.h"
-#include "engine/gfx/mesh_renderer.h"
 #include "engine/gfx/outline_box_mesh.h"
 #include "engine/gfx/shader_globals.h"
 #include "engine/gfx/texture.h"
 #include "engine/log/log.h"
+#include "engine/scene/camera.h"
+#include "engine/scene/draw_list_collector.h"
+#include "engine/scene/mesh_filter.h"
+#include "engine/scene/mesh_renderer.h"
 #include "engine/scene/scene.h"
 #include "render/block_materials.h"
 #include "render/chunk_vertex_layout.h"
 #include "test_support.h"
 
 namespace {
+
+// A 512 x 256 panorama of the app's scene from the middle of the block at the origin.
+std::shared_ptr<engine::Texture> Panorama(engine::App& app) {
+  engine::DrawList list;
+  engine::CollectDrawList(*app.runtime().scenes().activeScene(), list);
+  return app.runtime().graphics().RenderPanorama(list, {0.5f, 0.5f, 0.5f}, 128, 512, 256);
+}
 
 using engine::Rgba32;
 using engine::Vec2;
@@ -525,8 +534,7 @@ TEST_F(BlockDrawingTest, PanoramaPutsEachDirectionInItsPlace) {
     AddMesh(s, ahead.Build(), {0, 0, 5});
   });
   Draw();
-  auto pano = app->runtime().graphics().RenderPanorama(*app->runtime().scenes().activeScene(), {0.5f, 0.5f, 0.5f},
-                                                       128, 512, 256);
+  auto pano = Panorama(*app);
   ASSERT_TRUE(pano);
   EXPECT_EQ(pano->width(), 512);
   EXPECT_EQ(pano->height(), 256);
@@ -560,8 +568,7 @@ TEST_F(BlockDrawingTest, APanoramaDrawsTheSubMeshesTheMainViewHides) {
   ASSERT_TRUE(shown && hidden);
   EXPECT_GT(Diff(At(*shown, kWidth / 2, kHeight / 2), kHorizon), 30) << "the stone ahead";
   EXPECT_LE(Diff(At(*hidden, kWidth / 2, kHeight / 2), kHorizon), 8) << "skipped in the main view";
-  auto pano = app->runtime().graphics().RenderPanorama(*app->runtime().scenes().activeScene(), {0.5f, 0.5f, 0.5f},
-                                                       128, 512, 256);
+  auto pano = Panorama(*app);
   ASSERT_TRUE(pano);
   EXPECT_GT(Diff(At(*pano, 256, 128), kHorizon), 30) << "drawn in the panorama";
   EXPECT_EQ(ahead->hiddenSubMeshes(), all) << "the flags stay the main view's";

@@ -5,11 +5,11 @@
 #include <cstring>
 
 #include "core/game_manager.h"
-#include "engine/gfx/mesh_filter.h"
-#include "engine/gfx/mesh_renderer.h"
 #include "engine/log/log.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/mesh_filter.h"
+#include "engine/scene/mesh_renderer.h"
 #include "engine/scene/scene.h"
 #include "render/synthetic_chunks.h"
 #include "render/texture_mapper.h"

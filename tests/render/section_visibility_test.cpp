@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/gfx/camera.h"
+#include "engine/scene/camera.h"
 #include "storage/chunk_data_manager.h"
 #include "world/block_types.h"
 #include "world/chunk_geometry.h"

@@ -8,7 +8,7 @@
 
 #include "core/game_manager.h"
 #include "core/world.h"
-#include "engine/gfx/camera.h"
+#include "engine/scene/camera.h"
 #include "engine/scene/scene.h"
 #include "game_scene_support.h"
 #include "player/player.h"

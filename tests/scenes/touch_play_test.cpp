@@ -5,10 +5,10 @@
 #include <fstream>
 #include <string>
 
-#include "engine/gfx/camera.h"
 #include "engine/log/log.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/prefs/prefs.h"
+#include "engine/scene/camera.h"
 #include "game_ui_fixture.h"
 #include "player/hotbar.h"
 #include "player/speed_settings.h"

@@ -9,11 +9,11 @@
 #include <string>
 
 #include "core/game_manager.h"
-#include "engine/gfx/mesh_filter.h"
-#include "engine/gfx/mesh_renderer.h"
 #include "engine/log/log.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/mesh_filter.h"
+#include "engine/scene/mesh_renderer.h"
 #include "engine/scene/scene.h"
 #include "render/chunk.h"
 #include "test_support.h"

@@ -11,7 +11,7 @@
 #include "engine/app/quit_signals.h"
 #include "engine/files/assets.h"
 #include "engine/files/files.h"
-#include "engine/gfx/camera.h"
+#include "engine/gfx/draw_list.h"
 #include "engine/gfx/gles_graphics.h"
 #include "engine/gfx/texture.h"
 #include "engine/gui/gui_system.h"
@@ -19,6 +19,8 @@
 #include "engine/input/input_script.h"
 #include "engine/log/log.h"
 #include "engine/prefs/prefs.h"
+#include "engine/scene/camera.h"
+#include "engine/scene/draw_list_collector.h"
 #include "engine/scene/scene.h"
 #include "engine/sound/sound.h"
 #include "engine/time/time.h"
@@ -37,7 +39,7 @@ std::string ChooseDataPath(const AppOptions& o) {
 }  // namespace
 
 App::App(AppOptions options, std::vector<SceneEntry> scenes, std::unique_ptr<Clock> clock)
-    : sceneList_(std::move(scenes)), bench_(std::make_unique<FrameBench>()) {
+    : sceneList_(std::move(scenes)), bench_(std::make_unique<FrameBench>()), drawList_(std::make_unique<DrawList>()) {
   std::string dataPath = ChooseDataPath(options);
   Files::CreateDirectories(dataPath);
   Files::SetPersistentDataPath(dataPath);
@@ -187,7 +189,6 @@ bool App::ResetGraphics() {
   // keeping what the game and the app set on it.
   const Graphics& old = runtime_->graphics();
   const bool covered = old.worldCovered, crosshair = old.showCrosshair, culling = old.cullingEnabled;
-  const UiBatch* batch = old.uiBatch;
   auto overlay = old.drawOverlay;
   runtime_->setGraphics(std::make_unique<NullGraphics>());
   if (glContext_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(glContext_));
@@ -201,7 +202,6 @@ bool App::ResetGraphics() {
   fresh.worldCovered = covered;
   fresh.showCrosshair = crosshair;
   fresh.cullingEnabled = culling;
-  fresh.uiBatch = batch;
   fresh.drawOverlay = std::move(overlay);
   if (Scene* scene = runtime_->scenes().activeScene()) scene->RunGraphicsReset();
   return true;
@@ -334,9 +334,10 @@ void App::Frame() {
     if (waitForWorld && LastShownFrame()) lastFrame = true;
     bool capture = lastFrame && !rt.options().screenshot.empty();
     if (capture) rt.graphics().RequestCapture();
-    rt.graphics().uiBatch = &rt.gui().BuildBatch();
+    drawList_->ui = &rt.gui().BuildBatch();
+    CollectDrawList(*scene, *drawList_);
     drawnCovered = rt.graphics().worldCovered;
-    rt.graphics().RenderFrame(*scene);
+    rt.graphics().RenderFrame(*drawList_);
     if (capture) SaveScreenshot();
   }
   for (auto& fn : endOfFrame_) fn(rt);

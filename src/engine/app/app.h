@@ -37,6 +37,7 @@ struct SDL_Window;
 namespace engine {
 
 class Camera;
+struct DrawList;
 class FrameBench;
 class InputScript;
 
@@ -111,6 +112,7 @@ class App {
   bool quit_ = false;
   bool quitDone_ = false;
   std::unique_ptr<FrameBench> bench_;
+  std::unique_ptr<DrawList> drawList_;  // this frame's, its capacity kept from frame to frame
   bool benchPrinted_ = false;
   int shownFrames_ = 0;
   std::vector<std::function<void(Runtime&)>> inputSources_;

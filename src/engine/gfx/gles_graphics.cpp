@@ -9,16 +9,12 @@
 #include <unordered_set>
 
 #include "engine/files/assets.h"
-#include "engine/gfx/camera.h"
 #include "engine/gfx/frustum.h"
-#include "engine/gfx/mesh_filter.h"
-#include "engine/gfx/mesh_renderer.h"
+#include "engine/gfx/mesh.h"
 #include "engine/gfx/shader_globals.h"
 #include "engine/gfx/texture.h"
 #include "engine/gfx/ui_batch.h"
 #include "engine/log/log.h"
-#include "engine/scene/game_object.h"
-#include "engine/scene/scene.h"
 
 namespace engine {
 namespace {
@@ -64,7 +60,7 @@ GlesGraphics::~GlesGraphics() {
   glDeleteBuffers(1, &overlayVbo_);
 }
 
-void GlesGraphics::RenderFrame(Scene& scene) {
+void GlesGraphics::RenderFrame(const DrawList& list) {
   WaitForQueuedFrames();
   SDL_GL_GetDrawableSize(window_, &width_, &height_);
   int errors = stats_.glErrors;
@@ -72,11 +68,11 @@ void GlesGraphics::RenderFrame(Scene& scene) {
   stats_.glErrors = errors;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, width_, height_);
-  std::vector<Camera*> cameras;
-  for (Camera* c : scene.FindComponents<Camera>())
-    if (c->isActiveAndEnabled()) cameras.push_back(c);
-  std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
-  Vec4 background = cameras.empty() ? Vec4(0, 0, 0, 1) : cameras.front()->backgroundColor;
+  std::vector<const DrawList::View*> views;
+  for (const DrawList::View& v : list.views) views.push_back(&v);
+  std::stable_sort(views.begin(), views.end(),
+                   [](const DrawList::View* a, const DrawList::View* b) { return a->depth < b->depth; });
+  Vec4 background = views.empty() ? Vec4(0, 0, 0, 1) : views.front()->backgroundColor;
   glClearColor(background.x, background.y, background.z, background.w);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -87,14 +83,14 @@ void GlesGraphics::RenderFrame(Scene& scene) {
       glEnable(GL_SCISSOR_TEST);
       glScissor(0, 0, 1, 1);
     }
-    for (Camera* c : cameras) {
+    for (const DrawList::View* v : views) {
       glClear(GL_DEPTH_BUFFER_BIT);
-      DrawView(scene, View{c->transform().position(), c->transform().rotation(), c->fieldOfView, c->nearClip,
-                           c->farClip, aspect, &c->skyMaterial}, worldCovered);
+      DrawView(list, View{v->position, v->rotation, v->fieldOfView, v->nearClip, v->farClip, aspect, &v->skyMaterial},
+               worldCovered);
     }
     glDisable(GL_SCISSOR_TEST);
   }
-  if (ready_) ForgetGone(scene);
+  if (ready_) ForgetGone(list);
   for (auto& [r, gpu] : meshes_) stats_.gpuBufferBytes += gpu->bufferBytes();
   stats_.gpuBufferBytes += scratch_.quadPatternBytes();
 
@@ -103,8 +99,8 @@ void GlesGraphics::RenderFrame(Scene& scene) {
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   if (ready_ && showCrosshair && !worldCovered) DrawCrosshair();
-  if (ready_ && uiBatch)
-    stats_.uiDrawCalls = uiPass_.Draw(*uiBatch, width_, height_,
+  if (ready_ && list.ui)
+    stats_.uiDrawCalls = uiPass_.Draw(*list.ui, width_, height_,
                                       [this](const std::shared_ptr<Texture>& t) { return TextureHandle(t); });
   if (drawOverlay) drawOverlay(width_, height_);
   glDisable(GL_BLEND);
@@ -170,9 +166,10 @@ constexpr int kRendererTextureUnit = 8;
 constexpr int kQuadRecordsUnit = 7;
 }  // namespace
 
-void GlesGraphics::BindRendererTextures(ShaderProgram& p, const MeshRenderer& renderer) {
+void GlesGraphics::BindItemTextures(ShaderProgram& p, const DrawList::Item& item) {
+  if (!item.textures) return;
   int unit = kRendererTextureUnit;
-  for (const auto& [name, texture] : renderer.textures) {
+  for (const auto& [name, texture] : *item.textures) {
     const int location = p.Uniform(name);
     if (location < 0) continue;
     glActiveTexture(GLenum(GL_TEXTURE0 + unit));
@@ -228,46 +225,39 @@ namespace {
 constexpr int64_t kBridgedIndices = 6 * 256;
 }  // namespace
 
-void GlesGraphics::DrawView(Scene& scene, const View& view, bool warmUp) {
-  glm::mat4 proj = Camera::Projection(view.fieldOfView, view.aspect, view.nearClip, view.farClip);
-  glm::mat4 viewProj = proj * Camera::ViewMatrix(view.position, view.rotation);
+void GlesGraphics::DrawView(const DrawList& list, const View& view, bool warmUp) {
+  const glm::mat4 proj = DrawList::View::Projection(view.fieldOfView, view.aspect, view.nearClip, view.farClip);
+  const glm::mat4 viewProj = proj * DrawList::View::ViewMatrix(view.position, view.rotation);
   if (!warmUp || !skyWarmed_) DrawSky(view, proj);
   skyWarmed_ = skyWarmed_ || warmUp;
-  Frustum frustum(viewProj);
+  const Frustum frustum(viewProj);
+  CollectVisible(list, view, frustum, warmUp);
+  ChooseDraws(view, frustum, warmUp);
+  SubmitDraws(view, viewProj, warmUp);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glDepthMask(GL_TRUE);
+  glBindVertexArray(0);
+  glDisable(GL_CULL_FACE);
+}
 
-  struct Item {
-    GpuMesh* gpu;
-    const MeshRenderer* renderer;
-    const std::vector<uint8_t>* hidden;
-    glm::mat4 model;
-    glm::mat3 absModel;  // the model's rotation and scale with every entry made positive (box extents)
-    Vec3 cameraLocal;
-    float distance2;
-  };
-  struct Draw {
-    const Item* item;
-    const Mesh::SubMesh* subMesh;
-    BuiltMaterial* material;
-  };
-  std::vector<Item> items;
-  for (MeshRenderer* r : scene.FindComponents<MeshRenderer>()) {
-    if (!r->isActiveAndEnabled()) continue;
-    auto* filter = r->gameObject().GetComponent<MeshFilter>();
-    if (!filter || !filter->mesh) continue;
-    const Mesh& mesh = *filter->mesh;
-    std::unique_ptr<GpuMesh>& gpu = meshes_[r];
+void GlesGraphics::CollectVisible(const DrawList& list, const View& view, const Frustum& frustum, bool warmUp) {
+  visible_.clear();
+  for (const DrawList::Item& item : list.items) {
+    if (!item.mesh) continue;
+    Mesh& mesh = *item.mesh;
+    std::unique_ptr<GpuMesh>& gpu = meshes_[item.key];
     if (!gpu) gpu = std::make_unique<GpuMesh>();
     if (warmUp && gpu->source == &mesh) {
       // Sent once already: good enough to compile with; it goes up again when shown.
     } else if (gpu->source != &mesh || gpu->sourceVersion != mesh.version()) {
       gpu->Upload(mesh, scratch_);
-      if (mesh.releaseDrawDataAfterUpload) filter->mesh->ReleaseDrawOnlyData();
+      if (mesh.releaseDrawDataAfterUpload) mesh.ReleaseDrawOnlyData();
     } else if (gpu->sourceSubMeshVersion != mesh.subMeshVersion()) {
       gpu->UpdateSubMeshes(mesh);
     }
     if (gpu->empty()) continue;
     if (!warmUp) stats_.trianglesShown += gpu->triangleCount();
-    glm::mat4 model = r->transform().localToWorld();
+    const glm::mat4& model = item.model;
     if (cullingEnabled && !warmUp) {
       // The box of the mesh's eight corners in world space.
       Vec3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
@@ -288,13 +278,15 @@ void GlesGraphics::DrawView(Scene& scene, const View& view, bool warmUp) {
     Vec3 d = centre - view.position;
     Vec3 camLocal = Vec3(glm::inverse(model) * glm::vec4(view.position, 1));
     const glm::mat3 absModel(glm::abs(glm::vec3(model[0])), glm::abs(glm::vec3(model[1])), glm::abs(glm::vec3(model[2])));
-    items.push_back({gpu.get(), r, &mesh.hiddenSubMeshes(), model, absModel, camLocal, glm::dot(d, d)});
+    visible_.push_back({gpu.get(), &item, &mesh.hiddenSubMeshes(), absModel, camLocal, glm::dot(d, d)});
   }
   // Near to far, so hidden fragments fail the depth test instead of being shaded.
-  std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.distance2 < b.distance2; });
+  std::sort(visible_.begin(), visible_.end(), [](const Visible& a, const Visible& b) { return a.distance2 < b.distance2; });
+}
 
-  std::vector<Draw> draws;
-  std::vector<bool> meshDrawn(items.size(), false);
+void GlesGraphics::ChooseDraws(const View& view, const Frustum& frustum, bool warmUp) {
+  static const std::string kNoMaterial;
+  draws_.clear();
   // Most sub-meshes name one of a handful of materials: the last few lookups
   // are kept so a thousand chunks do not each search the table.
   struct Recent {
@@ -310,104 +302,118 @@ void GlesGraphics::DrawView(Scene& scene, const View& view, bool warmUp) {
     recent[nextRecent++ % recent.size()] = {&name, found};
     return found;
   };
-  for (const Item& it : items) {
-    const std::string& rendererMaterial = it.renderer->material;
-    const std::vector<Mesh::SubMesh>& subMeshes = it.gpu->subMeshes();
+  for (const Visible& v : visible_) {
+    const std::string& itemMaterial = v.item->material ? *v.item->material : kNoMaterial;
+    const std::vector<Mesh::SubMesh>& subMeshes = v.gpu->subMeshes();
     for (size_t j = 0; j < subMeshes.size(); ++j) {
       const Mesh::SubMesh& m = subMeshes[j];
       if (m.indexCount == 0) continue;
-      if (cullingEnabled && !warmUp && view.useHiddenSubMeshes && j < it.hidden->size() && (*it.hidden)[j]) continue;
+      if (cullingEnabled && !warmUp && view.useHiddenSubMeshes && j < v.hidden->size() && (*v.hidden)[j]) continue;
       if (warmUp) {
-        BuiltMaterial* material = lookUp(m.material.empty() ? rendererMaterial : m.material);
-        if (material && warmedMaterials_.insert(material).second) draws.push_back({&it, &m, material});
+        BuiltMaterial* material = lookUp(m.material.empty() ? itemMaterial : m.material);
+        if (material && warmedMaterials_.insert(material).second) draws_.push_back({&v, &m, material});
         continue;
       }
-      if (cullingEnabled && !GpuMesh::FacesCamera(m, it.cameraLocal)) continue;
+      if (cullingEnabled && !GpuMesh::FacesCamera(m, v.cameraLocal)) continue;
       if (cullingEnabled && m.bounded) {
         // The world box of the sub-mesh's box: centre moved, half sizes
         // through the absolute of the model's rotation and scale.
-        const Vec3 centre = Vec3(it.model * glm::vec4((m.boundsMin + m.boundsMax) * 0.5f, 1));
-        const Vec3 extent = it.absModel * ((m.boundsMax - m.boundsMin) * 0.5f);
+        const Vec3 centre = Vec3(v.item->model * glm::vec4((m.boundsMin + m.boundsMax) * 0.5f, 1));
+        const Vec3 extent = v.absModel * ((m.boundsMax - m.boundsMin) * 0.5f);
         if (!frustum.Intersects(centre - extent, centre + extent)) continue;
       }
-      BuiltMaterial* material = lookUp(m.material.empty() ? rendererMaterial : m.material);
-      if (material) draws.push_back({&it, &m, material});
+      BuiltMaterial* material = lookUp(m.material.empty() ? itemMaterial : m.material);
+      if (material) draws_.push_back({&v, &m, material});
     }
   }
   // Queue order; the sort is stable, so near to far holds within a queue.
-  std::stable_sort(draws.begin(), draws.end(),
+  std::stable_sort(draws_.begin(), draws_.end(),
                    [](const Draw& a, const Draw& b) { return a.material->material->queue < b.material->material->queue; });
+}
 
-  BuiltMaterial* current = nullptr;
-  const Item* bound = nullptr;
-  for (size_t di = 0; di < draws.size(); ++di) {
-    const Draw& d = draws[di];
-    const Material& m = *d.material->material;
-    ShaderProgram& p = *d.material->program;
+void GlesGraphics::SubmitDraws(const View& view, const glm::mat4& viewProj, bool warmUp) {
+  std::vector<bool> meshDrawn(visible_.size(), false);
+  const BuiltMaterial* current = nullptr;
+  const Visible* bound = nullptr;
+  for (size_t di = 0; di < draws_.size(); ++di) {
+    const Draw& d = draws_[di];
     if (current != d.material) {
       // Parameters and the view go in once per run of draws with one material.
       current = d.material;
       bound = nullptr;
-      glUseProgram(p.id());
-      SetParameters(p, m, view);
-      glUniformMatrix4fv(p.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-      glUniform1i(p.Uniform(GpuMesh::kQuadRecordsUniform), kQuadRecordsUnit);
-      if (m.cullBackFaces) glEnable(GL_CULL_FACE);
-      else glDisable(GL_CULL_FACE);
-      glDepthMask(m.depthWrite ? GL_TRUE : GL_FALSE);
-      if (m.polygonOffset != 0) {
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(m.polygonOffset, m.polygonOffset);
-      } else {
-        glDisable(GL_POLYGON_OFFSET_FILL);
-      }
+      UseMaterial(*d.material, view, viewProj);
     }
-    if (bound != d.item) {
-      bound = d.item;
-      glUniformMatrix4fv(p.Uniform("uModel"), 1, GL_FALSE, glm::value_ptr(d.item->model));
-      BindRendererTextures(p, *d.item->renderer);
-      d.item->gpu->Bind();
-      if (const unsigned records = d.item->gpu->recordTexture()) {
-        glActiveTexture(GL_TEXTURE0 + kQuadRecordsUnit);
-        glBindTexture(GL_TEXTURE_2D, records);
-        glActiveTexture(GL_TEXTURE0);
-      }
-      size_t index = size_t(d.item - items.data());
+    if (bound != d.visible) {
+      bound = d.visible;
+      BindItem(*d.material->program, *d.visible);
+      const size_t index = size_t(d.visible - visible_.data());
       if (!meshDrawn[index] && !warmUp) {
         meshDrawn[index] = true;
         ++stats_.meshesDrawn;
       }
     }
-    // Sub-meshes of one mesh and material that follow each other in its index
-    // buffer go out as one draw.
-    // A short gap of culled boxed sub-meshes (parts of one mesh, see
-    // Mesh::SubMesh) of the same material between two drawn ones is drawn
-    // along: a draw call costs the driver more than the few triangles, which
-    // the GPU then clips or drops as turned away.
-    int64_t end = d.subMesh->firstIndex + d.subMesh->indexCount;
-    while (di + 1 < draws.size() && draws[di + 1].item == d.item && draws[di + 1].material == d.material) {
-      const Mesh::SubMesh* next = draws[di + 1].subMesh;
-      if (next->firstIndex != end) {
-        if (next->firstIndex < end || next->firstIndex - end > kBridgedIndices || next < d.subMesh) break;
-        int64_t at = end;
-        for (const Mesh::SubMesh* k = draws[di].subMesh + 1; k < next && at == k->firstIndex; ++k)
-          if (k->bounded && k->material == next->material) at += k->indexCount;
-        if (at != next->firstIndex) break;
-      }
-      end = next->firstIndex + next->indexCount;
-      ++di;
-    }
-    d.item->gpu->DrawRange(d.subMesh->firstIndex, end - d.subMesh->firstIndex);
+    const int64_t first = d.subMesh->firstIndex;
+    const int64_t end = JoinedRangeEnd(di);
+    d.visible->gpu->DrawRange(first, end - first);
     // Warm-up draws fill one hidden pixel: they are not part of the picture.
     if (!warmUp) {
       ++stats_.drawCalls;
-      stats_.trianglesSubmitted += (end - d.subMesh->firstIndex) / 3;
+      stats_.trianglesSubmitted += (end - first) / 3;
     }
   }
-  glDisable(GL_POLYGON_OFFSET_FILL);
-  glDepthMask(GL_TRUE);
-  glBindVertexArray(0);
-  glDisable(GL_CULL_FACE);
+}
+
+void GlesGraphics::UseMaterial(const BuiltMaterial& built, const View& view, const glm::mat4& viewProj) {
+  const Material& m = *built.material;
+  ShaderProgram& p = *built.program;
+  glUseProgram(p.id());
+  SetParameters(p, m, view);
+  glUniformMatrix4fv(p.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+  glUniform1i(p.Uniform(GpuMesh::kQuadRecordsUniform), kQuadRecordsUnit);
+  if (m.cullBackFaces) glEnable(GL_CULL_FACE);
+  else glDisable(GL_CULL_FACE);
+  glDepthMask(m.depthWrite ? GL_TRUE : GL_FALSE);
+  if (m.polygonOffset != 0) {
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(m.polygonOffset, m.polygonOffset);
+  } else {
+    glDisable(GL_POLYGON_OFFSET_FILL);
+  }
+}
+
+void GlesGraphics::BindItem(ShaderProgram& p, const Visible& visible) {
+  glUniformMatrix4fv(p.Uniform("uModel"), 1, GL_FALSE, glm::value_ptr(visible.item->model));
+  BindItemTextures(p, *visible.item);
+  visible.gpu->Bind();
+  if (const unsigned records = visible.gpu->recordTexture()) {
+    glActiveTexture(GL_TEXTURE0 + kQuadRecordsUnit);
+    glBindTexture(GL_TEXTURE_2D, records);
+    glActiveTexture(GL_TEXTURE0);
+  }
+}
+
+int64_t GlesGraphics::JoinedRangeEnd(size_t& di) const {
+  // Sub-meshes of one mesh and material that follow each other in its index
+  // buffer go out as one draw.
+  // A short gap of culled boxed sub-meshes (parts of one mesh, see
+  // Mesh::SubMesh) of the same material between two drawn ones is drawn
+  // along: a draw call costs the driver more than the few triangles, which
+  // the GPU then clips or drops as turned away.
+  const Draw& d = draws_[di];
+  int64_t end = d.subMesh->firstIndex + d.subMesh->indexCount;
+  while (di + 1 < draws_.size() && draws_[di + 1].visible == d.visible && draws_[di + 1].material == d.material) {
+    const Mesh::SubMesh* next = draws_[di + 1].subMesh;
+    if (next->firstIndex != end) {
+      if (next->firstIndex < end || next->firstIndex - end > kBridgedIndices || next < d.subMesh) break;
+      int64_t at = end;
+      for (const Mesh::SubMesh* k = draws_[di].subMesh + 1; k < next && at == k->firstIndex; ++k)
+        if (k->bounded && k->material == next->material) at += k->indexCount;
+      if (at != next->firstIndex) break;
+    }
+    end = next->firstIndex + next->indexCount;
+    ++di;
+  }
+  return end;
 }
 
 void GlesGraphics::DrawCrosshair() {
@@ -482,10 +488,10 @@ unsigned GlesGraphics::TextureHandle(const std::shared_ptr<Texture>& texture) {
   return slot.handle;
 }
 
-void GlesGraphics::ForgetGone(Scene& scene) {
-  // Buffers of renderers that left the scene (inactive pooled chunks stay).
-  std::unordered_set<const MeshRenderer*> present;
-  for (MeshRenderer* r : scene.FindComponents<MeshRenderer>()) present.insert(r);
+void GlesGraphics::ForgetGone(const DrawList& list) {
+  // Buffers of meshes that left the scene (inactive pooled chunks are kept).
+  std::unordered_set<const void*> present(list.kept.begin(), list.kept.end());
+  for (const DrawList::Item& item : list.items) present.insert(item.key);
   for (auto it = meshes_.begin(); it != meshes_.end();)
     it = present.count(it->first) ? std::next(it) : meshes_.erase(it);
   for (auto it = textures_.begin(); it != textures_.end();) {
@@ -507,8 +513,8 @@ std::shared_ptr<Texture> GlesGraphics::ReadPixels(int w, int h) {
   return tex;
 }
 
-std::shared_ptr<Texture> GlesGraphics::RenderPanorama(Scene& scene, const Vec3& position, int faceSize, int outWidth,
-                                                      int outHeight) {
+std::shared_ptr<Texture> GlesGraphics::RenderPanorama(const DrawList& list, const Vec3& position, int faceSize,
+                                                      int outWidth, int outHeight) {
   if (!ready_) return nullptr;
   GLint maxTex = 0, maxRb = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTex);
@@ -519,19 +525,18 @@ std::shared_ptr<Texture> GlesGraphics::RenderPanorama(Scene& scene, const Vec3& 
                std::min(maxTex, maxRb));
     return nullptr;
   }
-  // Near and far planes of the first enabled camera, so the panorama shows
-  // what the player sees.
+  // Near and far planes of the list's first view, so the panorama shows what
+  // the player sees.
   float nearClip = 0.1f, farClip = 1000;
   Vec4 background{0, 0, 0, 1};
   const std::string* skyMaterial = nullptr;
-  for (Camera* c : scene.FindComponents<Camera>())
-    if (c->isActiveAndEnabled()) {
-      nearClip = c->nearClip;
-      farClip = c->farClip;
-      background = c->backgroundColor;
-      skyMaterial = &c->skyMaterial;
-      break;
-    }
+  if (!list.views.empty()) {
+    const DrawList::View& first = list.views.front();
+    nearClip = first.nearClip;
+    farClip = first.farClip;
+    background = first.backgroundColor;
+    skyMaterial = &first.skyMaterial;
+  }
 
   auto makeTarget = [](int w, int h, GLuint& tex, GLuint& fbo) {
     glGenTextures(1, &tex);
@@ -570,7 +575,7 @@ std::shared_ptr<Texture> GlesGraphics::RenderPanorama(Scene& scene, const Vec3& 
       glDepthMask(GL_TRUE);
       glClearColor(background.x, background.y, background.z, background.w);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-      DrawView(scene, View{position, rotation, 90, nearClip, farClip, 1, skyMaterial, false});
+      DrawView(list, View{position, rotation, 90, nearClip, farClip, 1, skyMaterial, false});
 
       glBindFramebuffer(GL_FRAMEBUFFER, outFbo);
       glViewport(0, 0, outWidth, outHeight);

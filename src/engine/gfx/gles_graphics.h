@@ -1,13 +1,13 @@
 #pragma once
 // OpenGL ES 3.0 drawing into the app's window (or SDL's offscreen surface).
 //
-// Each frame: the picture is cleared to the first camera's background colour;
-// every enabled camera in depth order draws its sky material and the scene's
-// MeshRenderers (uploaded again when their mesh's version moved, skipped when
+// Each frame draws a DrawList: the picture is cleared to the first view's
+// background colour; every view in depth order draws its sky material and the
+// list's items (uploaded again when their mesh's version moved, skipped when
 // outside the view frustum, sub-meshes also skipped when all their faces point
 // away), sub-mesh by sub-mesh in material queue order and near to far within
-// a queue; then the crosshair and the overlay; then the frame is kept if a
-// capture was asked for, and presented. Materials build on first use.
+// a queue; then the crosshair, the UI and the overlay; then the frame is kept
+// if a capture was asked for, and presented. Materials build on first use.
 //
 // A frame starts only once the one before the last has been drawn by the GPU:
 // one presented frame may wait to be drawn while the next is sent, never
@@ -20,8 +20,9 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "engine/gfx/gpu_mesh.h"
+#include "engine/gfx/draw_list.h"
 #include "engine/gfx/gles_ui_pass.h"
+#include "engine/gfx/gpu_mesh.h"
 #include "engine/gfx/graphics.h"
 #include "engine/gfx/material.h"
 #include "engine/gfx/shader_program.h"
@@ -30,8 +31,8 @@ struct SDL_Window;
 
 namespace engine {
 
+class Frustum;
 class Materials;
-class MeshRenderer;
 class ShaderGlobals;
 
 class GlesGraphics final : public Graphics {
@@ -47,10 +48,10 @@ class GlesGraphics final : public Graphics {
   // False when the engine's own shaders failed to build (logged); drawing then
   // only clears.
   bool ready() const { return ready_; }
-  void RenderFrame(Scene& scene) override;
+  void RenderFrame(const DrawList& list) override;
   void RequestCapture() override { captureRequested_ = true; }
   std::shared_ptr<Texture> ReadBackFrame() override { return captured_; }
-  std::shared_ptr<Texture> RenderPanorama(Scene& scene, const Vec3& position, int faceSize, int outWidth,
+  std::shared_ptr<Texture> RenderPanorama(const DrawList& list, const Vec3& position, int faceSize, int outWidth,
                                           int outHeight) override;
   int width() const override { return width_; }
   int height() const override { return height_; }
@@ -81,13 +82,44 @@ class GlesGraphics final : public Graphics {
     unsigned handle = 0;
     uint64_t version = 0;
   };
+  // An item of the list inside the view, with what its draws need.
+  struct Visible {
+    GpuMesh* gpu;
+    const DrawList::Item* item;
+    const std::vector<uint8_t>* hidden;
+    glm::mat3 absModel;  // the model's rotation and scale with every entry made positive (box extents)
+    Vec3 cameraLocal;
+    float distance2;
+  };
+  // One sub-mesh of a visible item to draw with a built material.
+  struct Draw {
+    const Visible* visible;
+    const Mesh::SubMesh* subMesh;
+    BuiltMaterial* material;
+  };
 
   // `warmUp`: the world is covered; only the first draw of each material not
   // drawn before goes out (into one scissored pixel) and meshes are sent only
   // the first time, so the driver compiles its shaders for the first shown
   // frame before that frame instead of during it.
-  void DrawView(Scene& scene, const View& view, bool warmUp = false);
+  void DrawView(const DrawList& list, const View& view, bool warmUp = false);
   void DrawSky(const View& view, const glm::mat4& proj);
+  // The items inside the frustum, their meshes on the GPU up to date, near to far.
+  void CollectVisible(const DrawList& list, const View& view, const Frustum& frustum, bool warmUp);
+  // The sub-meshes of the visible items that face the camera and lie in the
+  // frustum, with their materials, in queue order (near to far within a queue).
+  void ChooseDraws(const View& view, const Frustum& frustum, bool warmUp);
+  void SubmitDraws(const View& view, const glm::mat4& viewProj, bool warmUp);
+  // The program, parameters and fixed state of a run of draws with one material.
+  void UseMaterial(const BuiltMaterial& material, const View& view, const glm::mat4& viewProj);
+  // The model, own textures and buffers of an item for the draws that follow.
+  void BindItem(ShaderProgram& p, const Visible& visible);
+  // Where the index range that starts at draws_[di] ends once the draws after it
+  // that continue it (or that a short gap of culled boxed sub-meshes separates
+  // from it) are joined in; di moves to the last draw joined.
+  int64_t JoinedRangeEnd(size_t& di) const;
+  std::vector<Visible> visible_;
+  std::vector<Draw> draws_;
   std::unordered_set<const BuiltMaterial*> warmedMaterials_;
   bool skyWarmed_ = false;
   void DrawCrosshair();
@@ -95,10 +127,12 @@ class GlesGraphics final : public Graphics {
   BuiltMaterial* FindMaterial(const std::string& name);
   // Shader globals, then the material's parameters, then the view's uniforms.
   void SetParameters(ShaderProgram& p, const Material& m, const View& view);
-  // A renderer's own textures, on units above those SetParameters uses.
-  void BindRendererTextures(ShaderProgram& p, const MeshRenderer& renderer);
+  // An item's own textures, on units above those SetParameters uses.
+  void BindItemTextures(ShaderProgram& p, const DrawList::Item& item);
   unsigned TextureHandle(const std::shared_ptr<Texture>& texture);
-  void ForgetGone(Scene& scene);
+  // Lets go of the GPU copies of keys the list neither draws nor keeps, and of
+  // textures nobody holds any more.
+  void ForgetGone(const DrawList& list);
   std::shared_ptr<Texture> ReadPixels(int w, int h);
   void CheckErrors();
 
@@ -113,7 +147,7 @@ class GlesGraphics final : public Graphics {
   std::unordered_map<std::string, BuiltMaterial> materials_;
   uint64_t materialsVersion_ = 0;
   unsigned emptyVao_ = 0, overlayVao_ = 0, overlayVbo_ = 0;
-  std::unordered_map<const MeshRenderer*, std::unique_ptr<GpuMesh>> meshes_;
+  std::unordered_map<const void*, std::unique_ptr<GpuMesh>> meshes_;
   std::unordered_map<const Texture*, TextureSlot> textures_;
   GpuMesh::Scratch scratch_;
   GlesUiPass uiPass_;

@@ -10,9 +10,8 @@
 
 namespace engine {
 
-class Scene;
+struct DrawList;
 class Texture;
-struct UiBatch;
 
 // What the last RenderFrame drew, for the debug line and --bench-frame.
 struct RenderStats {
@@ -30,20 +29,21 @@ class Graphics {
  public:
   virtual ~Graphics() = default;
   virtual bool isNull() const = 0;
-  // Draws every enabled camera of the scene in depth order (sky, then meshes),
-  // then the crosshair, the UI batch and the overlay, and presents.
-  virtual void RenderFrame(Scene& scene) = 0;
+  // Draws every view of the list in depth order (sky, then meshes), then the
+  // crosshair, the list's UI and the overlay, and presents.
+  virtual void RenderFrame(const DrawList& list) = 0;
   // Asks the next RenderFrame to keep a copy of what it draws (before the
   // buffers are swapped, when their content is still defined).
   virtual void RequestCapture() {}
   // The frame kept by the last RenderFrame after RequestCapture, or nullptr
   // (none requested yet, or the null backend).
   virtual std::shared_ptr<Texture> ReadBackFrame() = 0;
-  // Renders the six cube faces (faceSize pixels each) from `position` and
-  // converts them into an equirectangular picture of outWidth x outHeight
-  // (longitude across with +z in the middle, up at the top). nullptr when this
-  // backend cannot draw or the sizes exceed what the GPU takes.
-  virtual std::shared_ptr<Texture> RenderPanorama(Scene& scene, const Vec3& position,
+  // Renders the six cube faces (faceSize pixels each) of the list's items from
+  // `position`, with the near and far planes, background and sky of its first
+  // view, and converts them into an equirectangular picture of outWidth x
+  // outHeight (longitude across with +z in the middle, up at the top). nullptr
+  // when this backend cannot draw or the sizes exceed what the GPU takes.
+  virtual std::shared_ptr<Texture> RenderPanorama(const DrawList& list, const Vec3& position,
                                                   int faceSize, int outWidth, int outHeight) = 0;
   virtual int width() const = 0;
   virtual int height() const = 0;
@@ -62,9 +62,6 @@ class Graphics {
   bool showCrosshair = false;
   // Turns off frustum and per-direction culling (tests compare both images).
   bool cullingEnabled = true;
-  // The UI of this frame (engine/gfx/ui_batch.h), drawn over the world and
-  // the crosshair in one pass; set by the app before RenderFrame, null: none.
-  const UiBatch* uiBatch = nullptr;
   // Called after the world, the crosshair and the UI of each frame with the drawable
   // size in pixels, with depth testing off and alpha blending on (the app
   // draws the ad SDK's views here).
@@ -74,9 +71,9 @@ class Graphics {
 class NullGraphics final : public Graphics {
  public:
   bool isNull() const override { return true; }
-  void RenderFrame(Scene&) override {}
+  void RenderFrame(const DrawList&) override {}
   std::shared_ptr<Texture> ReadBackFrame() override { return nullptr; }
-  std::shared_ptr<Texture> RenderPanorama(Scene&, const Vec3&, int, int, int) override { return nullptr; }
+  std::shared_ptr<Texture> RenderPanorama(const DrawList&, const Vec3&, int, int, int) override { return nullptr; }
   int width() const override { return 0; }
   int height() const override { return 0; }
 };

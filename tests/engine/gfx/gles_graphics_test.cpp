@@ -12,16 +12,17 @@
 #include <memory>
 
 #include "engine/app/app.h"
-#include "engine/gfx/camera.h"
+#include "engine/gfx/draw_list.h"
 #include "engine/gfx/gles_graphics.h"
 #include "engine/gfx/gpu_mesh.h"
 #include "engine/gfx/material.h"
 #include "engine/gfx/mesh.h"
-#include "engine/gfx/mesh_filter.h"
-#include "engine/gfx/mesh_renderer.h"
 #include "engine/gfx/shader_globals.h"
 #include "engine/gfx/texture.h"
 #include "engine/log/log.h"
+#include "engine/scene/camera.h"
+#include "engine/scene/mesh_filter.h"
+#include "engine/scene/mesh_renderer.h"
 #include "engine/scene/scene.h"
 #include "test_support.h"
 
@@ -281,6 +282,41 @@ TEST_F(GlesGraphicsTest, TheFirstCamerasBackgroundThenItsSkyMaterialFillTheView)
   app.reset();
   Start([](engine::Scene&) {}, "green sky");
   EXPECT_EQ(Centre(), (Rgba32{0, 255, 0, 255}));
+}
+
+TEST_F(GlesGraphicsTest, AHandMadeListDrawsWithNoSceneObjectAndItsKeysDecideWhichBuffersStay) {
+  Start([](engine::Scene&) {});
+  engine::Graphics& graphics = app->runtime().graphics();
+  auto mesh = std::make_shared<engine::Mesh>();
+  mesh->SetPackedDraw(Square({{0, 6, "", engine::Mesh::kNoFacing, 0, 0}}));
+  const std::string red = "red";
+  const int key = 0, other = 0;
+  engine::DrawList list;
+  engine::DrawList::View view;
+  view.position = {0, 0, -2};
+  list.views.push_back(view);
+  list.items.push_back({&key, mesh.get(), &red, nullptr, glm::mat4(1)});
+  auto draw = [&] {
+    graphics.RequestCapture();
+    graphics.RenderFrame(list);
+    auto f = graphics.ReadBackFrame();
+    EXPECT_TRUE(f);
+    return f ? f->GetPixel(kSize / 2, kSize / 2) : Rgba32{};
+  };
+  EXPECT_EQ(draw(), (Rgba32{255, 0, 0, 255}));
+  EXPECT_EQ(graphics.stats().drawCalls, 1);
+  EXPECT_EQ(graphics.stats().trianglesSubmitted, 2);
+  const int64_t held = graphics.stats().gpuBufferBytes;
+  EXPECT_GT(held, 0);
+  // Not drawn but kept, the mesh's buffers stay; neither drawn nor kept, they go.
+  list.items.clear();
+  list.kept = {&key};
+  EXPECT_EQ(draw(), (Rgba32{0, 0, 0, 255}));
+  EXPECT_EQ(graphics.stats().gpuBufferBytes, held);
+  list.kept = {&other};
+  draw();
+  EXPECT_LT(graphics.stats().gpuBufferBytes, held);
+  EXPECT_EQ(graphics.stats().glErrors, 0);
 }
 
 }  // namespace

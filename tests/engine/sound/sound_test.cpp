@@ -11,11 +11,11 @@
 #include <fstream>
 
 #include "engine/app/app.h"
-#include "engine/gfx/camera.h"
 #include "engine/log/log.h"
 #include "engine/prefs/prefs.h"
-#include "engine/scene/scene.h"
 #include "engine/scene/audio_source.h"
+#include "engine/scene/camera.h"
+#include "engine/scene/scene.h"
 #include "engine/sound/sound.h"
 #include "test_support.h"
 

@@ -1,5 +1,6 @@
 #pragma once
-// A camera: draws the scene from its object's pose with a vertical field of view.
+// A camera: draws the scene from its object's pose with a vertical field of
+// view (one view of the frame's draw list, engine/scene/draw_list_collector.h).
 #include <string>
 
 #include "engine/math/vec.h"
