@@ -29,6 +29,8 @@ float Read(const engine::Prefs& prefs, const char* key, PlayerSettings::Range ra
   return used;
 }
 
+int32_t SnapFrameCap(float v) { return v < 0.5f * (PlayerSettings::kFrameCap.min + PlayerSettings::kFrameCap.max) ? 30 : 60; }
+
 }  // namespace
 
 PlayerSettings PlayerSettings::Load(const engine::Prefs& prefs) {
@@ -47,6 +49,8 @@ PlayerSettings PlayerSettings::Load(const engine::Prefs& prefs) {
   s.controlOpacity = Read(prefs, kControlOpacityKey, kControlOpacity);
   if (prefs.HasKey(kAutoJumpKey)) s.autoJump = prefs.GetInt(kAutoJumpKey) != 0 ? 1 : 0;
   s.showDebugInfo = prefs.HasKey(kShowDebugInfoKey) && prefs.GetInt(kShowDebugInfoKey) != 0;
+  s.frameCap = SnapFrameCap(Read(prefs, kFrameCapKey, kFrameCap));
+  s.renderScale = Read(prefs, kRenderScaleKey, kRenderScale);
   return s;
 }
 
@@ -62,4 +66,6 @@ void PlayerSettings::Store(engine::Prefs& prefs) const {
   prefs.SetFloat(kControlOpacityKey, kControlOpacity.Clamp(controlOpacity));
   if (autoJump != kAutoJumpForTouch) prefs.SetInt(kAutoJumpKey, autoJump != 0 ? 1 : 0);
   prefs.SetInt(kShowDebugInfoKey, showDebugInfo ? 1 : 0);
+  prefs.SetInt(kFrameCapKey, SnapFrameCap(kFrameCap.Clamp(float(frameCap))));
+  prefs.SetFloat(kRenderScaleKey, kRenderScale.Clamp(renderScale));
 }

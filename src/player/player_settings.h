@@ -29,6 +29,8 @@ struct PlayerSettings {
   static constexpr const char* kControlOpacityKey = "ControlOpacity";
   static constexpr const char* kAutoJumpKey = "AutoJump";
   static constexpr const char* kShowDebugInfoKey = "ShowDebugInfo";
+  static constexpr const char* kFrameCapKey = "FrameCap";
+  static constexpr const char* kRenderScaleKey = "RenderScale";
 
   struct Range {
     float min, max, fallback;
@@ -42,6 +44,11 @@ struct PlayerSettings {
   static constexpr Range kControlOpacity{0.2f, 1, 0.75f};
   // Auto-jump never chosen: it helps the on-screen stick, not the keys.
   static constexpr int32_t kAutoJumpForTouch = -1;
+  // Frames a second at most: 30 or 60 (a stored value snaps to the nearer).
+  static constexpr Range kFrameCap{30, 60, 60};
+  // The share of the window's pixels the world is drawn at, each way (the UI
+  // is always drawn at full size).
+  static constexpr Range kRenderScale{0.5f, 1, 1};
 
   int32_t renderDistance = 16;
   float fieldOfView = 60;
@@ -56,6 +63,8 @@ struct PlayerSettings {
 
   // Whether auto-jump helps a player steering by touch (or by keys).
   bool AutoJumpFor(bool touch) const { return autoJump == kAutoJumpForTouch ? touch : autoJump != 0; }
+  int32_t frameCap = 60;
+  float renderScale = 1;
 
   static PlayerSettings Load(const engine::Prefs& prefs);
   // Writes every value (clamped) under its key (auto-jump only once chosen). Where the pause menu's speeds

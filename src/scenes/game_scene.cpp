@@ -164,6 +164,8 @@ void BuildGame(engine::Scene& scene, GameStart& start) {
   // The player's settings; a render distance on the command line wins.
   const PlayerSettings settings = PlayerSettings::Load(scene.runtime().prefs());
   manager.gameSettings.RenderDistance = options.renderDistance.value_or(settings.renderDistance);
+  if (options.buildBudgetMs) manager.gameSettings.chunkBuildBudgetMs = *options.buildBudgetMs;
+  scene.runtime().frameCap = settings.frameCap;
   player.setup.fieldOfView = settings.fieldOfView;
   camera.fieldOfView = settings.fieldOfView;
   player.invertLook = settings.invertLook;

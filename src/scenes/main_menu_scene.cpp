@@ -8,6 +8,7 @@
 #include "engine/gui/gui_factory.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/scene.h"
+#include "player/player_settings.h"
 #include "scenes/scene_list.h"
 #include "scenes/scene_setup.h"
 #include "scenes/world_objects.h"
@@ -114,6 +115,8 @@ void BuildMainMenu(engine::Scene& scene, GameStart& start) {
     return;
   }
 
+  // The settings screen lives here: a changed cap holds from the next world on.
+  scene.runtime().frameCap = PlayerSettings::Load(scene.runtime().prefs()).frameCap;
   // Just above the treetops, looking a little down, so the turn sweeps over
   // hills and trees rather than open sky.
   const CameraAndAudio basics = AddCameraAndAudio(scene, {8, 88, 8});

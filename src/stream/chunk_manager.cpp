@@ -23,9 +23,6 @@
 
 namespace {
 
-// The thread re-checks the hand-over flag this often while the frame thread
-// has not yet taken the last publication.
-constexpr int kHandOverSleepMs = 8;
 // Horizontal forward vectors shorter than this count as none (camera looking
 // straight up or down): every position is then in view.
 constexpr float kMinForwardLength = 0.00001f;
@@ -34,8 +31,10 @@ constexpr float kMinForwardLength = 0.00001f;
 constexpr float kNearbyDistance = 48.0f;
 constexpr float kViewAngle = 70.0f;
 constexpr float kDegreesPerRadian = 57.29578f;
-constexpr int kRunningSteps = 1;
 constexpr int kStartupSteps = 8;
+// After those, startup steps go on while a frame is younger than this (a
+// frame of the loading screen at 60 a second).
+constexpr std::chrono::milliseconds kStartupBudget{12};
 constexpr size_t kBuildSamples = 4096;
 
 bool Contains(const std::vector<engine::Int2>& list, engine::Int2 p) { return std::find(list.begin(), list.end(), p) != list.end(); }
@@ -80,8 +79,10 @@ void ChunkManager::SaveWorld() {
 
 void ChunkManager::StopShouldRenderThread() {
   stopping_.store(true);
-  // Joining (rather than leaving it to run out) means the thread never outlives
-  // the lists it reads; a pass notices the flag within one hand-over sleep.
+  // Wakes a thread waiting for the hand-over; joining (rather than leaving it
+  // to run out) means it never outlives the lists it reads.
+  shouldRenderWaitForUpdate.store(false);
+  shouldRenderWaitForUpdate.notify_all();
   if (shouldRenderThread_.joinable()) shouldRenderThread_.join();
 }
 
@@ -96,11 +97,13 @@ void ChunkManager::Initialize(const engine::Camera* startView) {
     engine::LogWarning("Render distance {} is outside 0 to {}; using {}", given.RenderDistance,
                        GameSettings::kMaxRenderDistance, renderDistance_);
   maximumLoadQueueSize_ = std::max(1, given.maximumLoadQueueSize);
+  buildBudgetMs_ = std::isfinite(given.chunkBuildBudgetMs) ? std::max(0.0f, given.chunkBuildBudgetMs) : 0.0f;
 
   ChunkData::Context context;
   context.generator = generator;
   context.store = changeStore;
   context.jobs = &runtime().jobs();
+  context.stepTimes = &stepTimes_;
   chunkDataManager_ = std::make_unique<ChunkDataManager>(context);
   chunkMap_.clear();
   chunkPool_.clear();
@@ -165,8 +168,29 @@ void ChunkManager::UpdateChunks(const engine::Camera& camera) {
     cameraPosition_[i].store(p[i], std::memory_order_relaxed);
     cameraForward_[i].store(f[i], std::memory_order_relaxed);
   }
-  for (int step = 0; step < (isInStartup.load() ? kStartupSteps : kRunningSteps); ++step) Step();
+  bool worked = false;
+  const auto start = std::chrono::steady_clock::now();
+  if (isInStartup.load()) {
+    for (int step = 0; step < kStartupSteps && isInStartup.load(); ++step) worked = Step() || worked;
+    // Behind the loading screen a frame may take longer: more builds a frame
+    // spread its fixed cost (the scene, the loading map) over more chunks.
+    while (worked && isInStartup.load() && std::chrono::steady_clock::now() - start < kStartupBudget && Step()) {
+    }
+  } else {
+    // Steps until the budget is spent or one finds nothing to do; the clock is
+    // read between steps, so a frame overruns it by at most one build.
+    const std::chrono::duration<float, std::milli> budget(buildBudgetMs_);
+    while (Step() && !isInStartup.load()) {
+      worked = true;
+      if (std::chrono::steady_clock::now() - start >= budget) break;
+    }
+  }
+  ++counters_.frames;
+  if (!worked) ++(noteLoadQueueSize_ == 0 ? counters_.framesQueueEmpty : counters_.framesWaitingForData);
+  // The thread may publish again, and is woken for it at once: a sleeping
+  // poll added up to its period to every hand-over, which bounded startup.
   shouldRenderWaitForUpdate.store(false);
+  shouldRenderWaitForUpdate.notify_one();
   if (!Settled()) runtime().contentLoading = true;
   if (batches_) {
     const engine::Graphics& g = runtime().graphics();
@@ -187,7 +211,7 @@ std::string ChunkManager::DebugSummary() {
                      chunkDataManager_->GetChunksInMemoryCount());
 }
 
-void ChunkManager::Step() {
+bool ChunkManager::Step() {
   std::lock_guard<std::mutex> lock(shouldRenderLock);
   noteLoadQueueSize_ = int(loadQueue.size());
 
@@ -195,7 +219,7 @@ void ChunkManager::Step() {
     engine::Int2 p = modifiedRebuildQueue_.front();
     modifiedRebuildQueue_.pop_front();
     if (Chunk* chunk = ChunkAt(p)) Build(*chunk);
-    return;
+    return true;
   }
 
   while (!unloadQueue.empty()) {
@@ -210,18 +234,29 @@ void ChunkManager::Step() {
     chunkDataManager_->UnloadChunk(p);
   }
 
-  // Every queued position is asked, so their data loads side by side.
+  // Every queued position is asked, so their data loads side by side; of
+  // those ready the one nearest the camera is shown (the queue keeps the order
+  // of passes that looked from elsewhere).
+  const engine::Int2 cameraChunk = CameraChunk(engine::Vec3(cameraPosition_[0].load(std::memory_order_relaxed), 0.0f,
+                                                            cameraPosition_[2].load(std::memory_order_relaxed)));
   int selected = -1;
-  for (size_t i = 0; i < loadQueue.size(); ++i)
-    if (chunkDataManager_->Load(loadQueue[i]) && selected < 0) selected = int(i);
-  if (selected < 0) return;
+  int64_t nearest = 0;
+  for (size_t i = 0; i < loadQueue.size(); ++i) {
+    if (!chunkDataManager_->Load(loadQueue[i])) continue;
+    const int64_t dx = loadQueue[i].x - cameraChunk.x, dz = loadQueue[i].y - cameraChunk.y;
+    if (selected < 0 || dx * dx + dz * dz < nearest) {
+      selected = int(i);
+      nearest = dx * dx + dz * dz;
+    }
+  }
+  if (selected < 0) return false;
   engine::Int2 p = loadQueue[size_t(selected)];
   if (chunkMap_.count(p) == 0) {
     if (chunkPool_.empty()) {
       // The pool never grows: the position stays queued until a chunk returns.
       if (!warnedEmptyPool_) engine::LogWarning("Chunk pool is empty; chunk {} waits", p);
       warnedEmptyPool_ = true;
-      return;
+      return false;
     }
     Chunk* chunk = chunkPool_.front();
     chunkPool_.pop_front();
@@ -231,6 +266,7 @@ void ChunkManager::Step() {
     activeChunks.push_back(p);
   }
   loadQueue.erase(loadQueue.begin() + selected);
+  return true;
 }
 
 bool ChunkManager::BuildFromData(Chunk& chunk) {
@@ -240,6 +276,7 @@ bool ChunkManager::BuildFromData(Chunk& chunk) {
 void ChunkManager::Build(Chunk& chunk) {
   if (!BuildFromData(chunk)) return;
   float us = float(chunk.lastBuildMicroseconds());
+  counters_.buildMicroseconds += double(us);
   if (buildMicroseconds_.size() < kBuildSamples) buildMicroseconds_.push_back(us);
   else buildMicroseconds_[size_t(buildCount_) % kBuildSamples] = us;
   ++buildCount_;
@@ -374,9 +411,16 @@ void ChunkManager::CollectPositions(engine::Vec3 cameraPosition, engine::Vec3 ca
   std::stable_sort(candidates.begin(), candidates.end(), [&](engine::Int2 a, engine::Int2 b) { return key(a) < key(b); });
 }
 
-bool ChunkManager::Pause(int milliseconds) {
-  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-  return !stopping_.load();
+ChunkManager::Counters ChunkManager::counters() const {
+  Counters c = counters_;
+  c.builds = buildCount_;
+  c.handOvers = handOvers_.load(std::memory_order_relaxed);
+  c.handOverWaitMicroseconds = handOverWaitMicroseconds_.load(std::memory_order_relaxed);
+  c.terrainSteps = stepTimes_.terrainSteps.load(std::memory_order_relaxed);
+  c.terrainMicroseconds = stepTimes_.terrainMicroseconds.load(std::memory_order_relaxed);
+  c.detailSteps = stepTimes_.detailSteps.load(std::memory_order_relaxed);
+  c.detailMicroseconds = stepTimes_.detailMicroseconds.load(std::memory_order_relaxed);
+  return c;
 }
 
 void ChunkManager::ShouldRenderLoop() {
@@ -394,9 +438,13 @@ void ChunkManager::ShouldRenderLoop() {
     const bool startupPass = isInStartup.load();
     CollectPositions(position, forward, renderDistance_, isInStartup, candidates, inRange);
 
-    while (shouldRenderWaitForUpdate.load())
-      if (!Pause(kHandOverSleepMs)) return;
+    const auto waitStart = std::chrono::steady_clock::now();
+    shouldRenderWaitForUpdate.wait(true);
+    if (stopping_.load()) return;
     shouldRenderWaitForUpdate.store(true);
+    handOverWaitMicroseconds_.fetch_add(
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - waitStart).count(),
+        std::memory_order_relaxed);
 
     {
       std::lock_guard<std::mutex> lock(shouldRenderLock);
@@ -429,5 +477,6 @@ void ChunkManager::ShouldRenderLoop() {
       passCamera_ = position;
       passInStartup_ = startupPass;
     }
+    handOvers_.fetch_add(1, std::memory_order_relaxed);
   }
 }

@@ -4,10 +4,12 @@
 // A background should-render thread picks the positions to show (by distance
 // and view direction), sorts them and publishes loads and unloads under
 // shouldRenderLock, at most once per frame (hand-over on
-// shouldRenderWaitForUpdate); the frame thread does a bounded amount of that
-// work after all frame updates: 8 steps per frame during startup, 1 afterwards,
-// each either one rebuild of a changed chunk or all queued unloads plus at most
-// one newly shown chunk.
+// shouldRenderWaitForUpdate, which the thread waits on until the frame
+// thread clears it); the frame thread does a bounded amount of that
+// work after all frame updates: 8 steps per frame during startup, afterwards
+// steps for GameSettings::chunkBuildBudgetMs a frame (at least one), each
+// either one rebuild of a changed chunk or all queued unloads plus at most
+// one newly shown chunk, the ready one nearest the camera.
 //
 // Threads: every public method is for the frame thread. The should-render
 // thread reads the camera (atomics), isInStartup and the render distance, and
@@ -103,6 +105,19 @@ class ChunkManager : public engine::Behaviour<ChunkManager> {
   // The median of the last builds' durations in microseconds (0 before any).
   double MedianBuildMicroseconds() const;
   int64_t buildCount() const { return buildCount_; }
+  // Running totals for --bench-startup's timeline; frame thread.
+  struct Counters {
+    int64_t frames = 0;                 // UpdateChunks calls
+    int64_t framesQueueEmpty = 0;       // nothing done: no position queued (waiting for a pass)
+    int64_t framesWaitingForData = 0;   // nothing done: no queued position's data ready yet
+    int64_t builds = 0;
+    double buildMicroseconds = 0;       // the frame thread's time in builds
+    int64_t handOvers = 0;              // publications of the should-render thread
+    int64_t handOverWaitMicroseconds = 0;  // its time waiting for the frame thread to take the last one
+    int64_t terrainSteps = 0, terrainMicroseconds = 0;  // worker time
+    int64_t detailSteps = 0, detailMicroseconds = 0;
+  };
+  Counters counters() const;
   void OnDestroy() override;
   void OnApplicationQuit() override;
   void OnApplicationPause(bool paused) override;
@@ -133,16 +148,19 @@ class ChunkManager : public engine::Behaviour<ChunkManager> {
   void StopShouldRenderThread();
 
  private:
-  void Step();
+  // False when it found nothing to do (no rebuild, no queued position ready).
+  bool Step();
   void ShouldRenderLoop();
-  // Sleeps in short slices; false when the thread is asked to stop.
-  bool Pause(int milliseconds);
 
   // Builds `chunk` from the chunk data around its position; false (logged) when
   // some of it is not ready. Build also counts the build's duration.
   bool BuildFromData(Chunk& chunk);
   void Build(Chunk& chunk);
 
+  ChunkStepTimes stepTimes_;  // before the data manager, whose jobs add to it
+  Counters counters_;
+  std::atomic<int64_t> handOvers_{0};
+  std::atomic<int64_t> handOverWaitMicroseconds_{0};
   std::unique_ptr<ChunkDataManager> chunkDataManager_;
   std::unique_ptr<Chunk::Scratch> scratch_;
   std::unique_ptr<ChunkBatches> batches_;
@@ -150,6 +168,7 @@ class ChunkManager : public engine::Behaviour<ChunkManager> {
   int64_t buildCount_ = 0;
   int renderDistance_ = 0;
   int maximumLoadQueueSize_ = 0;
+  float buildBudgetMs_ = 0;
   std::deque<Chunk*> chunkPool_;
   std::deque<engine::Int2> modifiedRebuildQueue_;
   std::vector<engine::Int2> modifyNeighborOrder_;

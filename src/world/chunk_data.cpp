@@ -49,12 +49,14 @@ ChunkData::~ChunkData() {
 
 void ChunkData::StartTerrainLoading() {
   if (!context_.jobs) {
+    ChunkStepTimes::Timer timer(context_.stepTimes, true);
     LoadTerrain();
     return;
   }
   pendingSteps_.fetch_add(1, std::memory_order_acq_rel);
   context_.jobs->Submit([this] {
     StepDone done{pendingSteps_};
+    ChunkStepTimes::Timer timer(context_.stepTimes, true);
     LoadTerrain();
   });
 }
@@ -62,12 +64,16 @@ void ChunkData::StartTerrainLoading() {
 void ChunkData::StartDetailsLoading() {
   startedLoadingDetails_ = true;
   if (!context_.jobs) {
+    ChunkStepTimes::Timer timer(context_.stepTimes, false);
     LoadDetails();
     return;
   }
   pendingSteps_.fetch_add(1, std::memory_order_acq_rel);
-  context_.jobs->Submit([this] {
+  // Ahead of the terrain steps still waiting: a chunk whose details run is
+  // about to be shown, while queued terrain is for chunks further off.
+  context_.jobs->SubmitFirst([this] {
     StepDone done{pendingSteps_};
+    ChunkStepTimes::Timer timer(context_.stepTimes, false);
     LoadDetails();
   });
 }

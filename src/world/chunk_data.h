@@ -21,6 +21,7 @@
 #include "engine/math/int3.h"
 #include "world/chunk_geometry.h"
 #include "world/chunk_save_data.h"
+#include "world/chunk_step_times.h"
 #include "world/structure_type.h"
 
 namespace engine {
@@ -53,6 +54,7 @@ class ChunkData {
     ChangeStore* store = nullptr;                 // null: no saved changes
     engine::JobPool* jobs = nullptr;              // null: steps run inline
     BlockPool* blockPool = nullptr;               // null: the block array is allocated
+    ChunkStepTimes* stepTimes = nullptr;          // null: the steps are not timed
   };
 
   // Where the structures of the chunk at `position` stand, over its freshly

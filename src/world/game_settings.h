@@ -10,7 +10,7 @@ struct GameSettings {
   // stored settings alike (a settings screen offers this range). 2 is the
   // least that still shows a chunk on every side of the player's one; 32 makes
   // a pool of (2 * 32)^2 = 4096 chunk objects, four times the default 16,
-  // about what a phone's memory and the eight-deep load queue keep up with.
+  // about what a phone's memory and the load queue keep up with.
   // Every size derived from it (the pool, the startup area) stays far from
   // overflow.
   static constexpr int32_t kMinRenderDistance = 2;
@@ -19,8 +19,15 @@ struct GameSettings {
   // Chunks seen in each direction: the pool holds (2 * RenderDistance)^2 chunk
   // objects and startup ends at RenderDistance^2 shown chunks.
   int32_t RenderDistance = 16;
-  // Most chunk positions waiting to be shown at once.
-  int32_t maximumLoadQueueSize = 8;
+  // Most chunk positions waiting to be shown at once. Their data loads side by
+  // side, so this is how deep the generation pipeline runs: with 8, startup
+  // waited for data in most frames while the workers had room (startup at
+  // render distance 16 and 32 in about two thirds of the time with 32).
+  int32_t maximumLoadQueueSize = 32;
+  // After startup, the frame thread builds chunks for this long a frame (at
+  // least one step): a build costs 0.3-0.5 ms, so one a frame left the view
+  // filling in for 20 s at render distance 16. 0 means one step a frame.
+  float chunkBuildBudgetMs = 3.0f;
   // Lowest brightness of a block face in full darkness ("_MinLightLevel").
   float minimumLightLevel = 0.1f;
 

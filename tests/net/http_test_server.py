@@ -14,13 +14,19 @@ line of output. Serves the files of --dir by name, and a few made-up replies:
   /agent                the request's User-Agent (text)
   /count                how many requests arrived so far (text)
 
+With --tls DIR it speaks HTTPS instead: it makes a test certificate
+authority (DIR/ca.pem), a certificate for "localhost" signed by it, and a
+second authority that signed nothing (DIR/stranger-ca.pem), with openssl.
+
 Stops when its standard input closes (the test that started it ended).
 """
 import argparse
 import http.server
 import os
 import socketserver
+import ssl
 import struct
+import subprocess
 import sys
 import threading
 import time
@@ -118,12 +124,36 @@ class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
     allow_reuse_address = True
 
 
+def make_certificates(folder):
+    def openssl(*args):
+        subprocess.run(("openssl",) + args, cwd=folder, check=True, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
+
+    key = ("-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes")
+    openssl("req", "-x509", *key, "-keyout", "ca.key", "-out", "ca.pem", "-days", "2",
+            "-subj", "/CN=Loopback test CA")
+    openssl("req", "-x509", *key, "-keyout", "stranger.key", "-out", "stranger-ca.pem", "-days", "2",
+            "-subj", "/CN=Stranger test CA")
+    openssl("req", *key, "-keyout", "server.key", "-out", "server.csr", "-subj", "/CN=localhost")
+    with open(os.path.join(folder, "server.ext"), "w") as f:
+        f.write("subjectAltName=DNS:localhost\nbasicConstraints=CA:FALSE\n"
+                "keyUsage=digitalSignature\nextendedKeyUsage=serverAuth\n")
+    openssl("x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial",
+            "-out", "server.pem", "-days", "2", "-extfile", "server.ext")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--dir", default=".")
+    parser.add_argument("--tls", default=None)
     args = parser.parse_args()
     Handler.root = args.dir
     server = Server(("127.0.0.1", 0), Handler)
+    if args.tls:
+        make_certificates(args.tls)
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(os.path.join(args.tls, "server.pem"), os.path.join(args.tls, "server.key"))
+        server.socket = context.wrap_socket(server.socket, server_side=True)
     print(server.server_address[1], flush=True)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     sys.stdin.read()  # until the test closes our input

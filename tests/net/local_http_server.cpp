@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ extern char** environ;
 
 namespace testing_support {
 
-LocalHttpServer::LocalHttpServer() {
+LocalHttpServer::LocalHttpServer(Scheme scheme) : scheme_(scheme) {
   int in[2], out[2];
   if (pipe(in) != 0 || pipe(out) != 0) {
     ADD_FAILURE() << "no pipes for the test server";
@@ -35,8 +36,14 @@ LocalHttpServer::LocalHttpServer() {
   posix_spawn_file_actions_addclose(&actions, out[0]);
   std::string script = std::string(GAME_TEST_DIR) + "/net/http_test_server.py";
   std::string dirArg = dir_.path();
-  char* argv[] = {const_cast<char*>("python3"), script.data(), const_cast<char*>("--dir"), dirArg.data(), nullptr};
-  int rc = posix_spawnp(&pid_, "python3", &actions, nullptr, argv, environ);
+  std::string tlsArg = tls_.path();
+  std::vector<char*> argv = {const_cast<char*>("python3"), script.data(), const_cast<char*>("--dir"), dirArg.data()};
+  if (scheme == Scheme::Https) {
+    argv.push_back(const_cast<char*>("--tls"));
+    argv.push_back(tlsArg.data());
+  }
+  argv.push_back(nullptr);
+  int rc = posix_spawnp(&pid_, "python3", &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(in[0]);
   close(out[1]);
@@ -68,7 +75,14 @@ LocalHttpServer::~LocalHttpServer() {
 }
 
 std::string LocalHttpServer::Url(const std::string& path) const {
+  if (scheme_ == Scheme::Https) return "https://localhost:" + std::to_string(port_) + path;
   return "http://127.0.0.1:" + std::to_string(port_) + path;
+}
+
+std::string LocalHttpServer::CaPem() const { return engine::Files::ReadAll(tls_.path() + "/ca.pem").value_or(""); }
+
+std::string LocalHttpServer::StrangerCaPem() const {
+  return engine::Files::ReadAll(tls_.path() + "/stranger-ca.pem").value_or("");
 }
 
 void LocalHttpServer::Put(const std::string& name, const std::string& body) {

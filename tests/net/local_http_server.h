@@ -13,19 +13,29 @@ namespace testing_support {
 
 class LocalHttpServer {
  public:
-  LocalHttpServer();
+  enum class Scheme { Http, Https };
+  // Https: the server holds a certificate for "localhost" signed by a test
+  // authority made for this server alone (CaPem), over TLS.
+  explicit LocalHttpServer(Scheme scheme = Scheme::Http);
   ~LocalHttpServer();  // closes the server's input (it stops), then reaps it
   LocalHttpServer(const LocalHttpServer&) = delete;
   LocalHttpServer& operator=(const LocalHttpServer&) = delete;
 
   bool running() const { return port_ > 0; }
-  // "http://127.0.0.1:PORT" + path (path starts with '/').
+  // "http://127.0.0.1:PORT" + path, or "https://localhost:PORT" + path
+  // (path starts with '/').
   std::string Url(const std::string& path) const;
+  // Https: the test authority's certificate, and one of another authority
+  // that signed nothing here (PEM).
+  std::string CaPem() const;
+  std::string StrangerCaPem() const;
   // Serves `body` at "/" + name from now on.
   void Put(const std::string& name, const std::string& body);
 
  private:
   TempDir dir_;
+  TempDir tls_;
+  Scheme scheme_;
   pid_t pid_ = -1;
   int input_ = -1;  // the server's standard input
   int port_ = 0;

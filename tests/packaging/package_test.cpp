@@ -40,16 +40,26 @@ TEST(Package, TheUnpackedGameRunsAndDrawsFromOutsideTheSourceTree) {
   ASSERT_EQ(Shell("dpkg-deb -f '" + deb + "' Package Depends", log), 0) << Read(log);
   const std::string fields = Read(log);
   EXPECT_NE(fields.find("Package: voxelgame"), std::string::npos) << fields;
-  for (const char* library : {"libsdl2-2.0-0", "libopenal1", "libsdl2-image", "libcurl", "libc6"})
+  // ...and what SDL opens at run time (EGL) besides the font.
+  for (const char* library : {"libsdl2-2.0-0", "libopenal1", "libsdl2-image", "libcurl", "libc6", "libegl1",
+                              "fonts-dejavu-core"})
     EXPECT_NE(fields.find(library), std::string::npos) << library << " in " << fields;
 
+  // Debian's own checker finds nothing to warn about, let alone an error.
+  const int lintian = Shell("lintian --pedantic --fail-on error,warning '" + deb + "'", log);
+  EXPECT_EQ(lintian, 0) << Read(log);
+  EXPECT_EQ(Read(log).find("W: "), std::string::npos) << Read(log);
+
   ASSERT_EQ(Shell("dpkg-deb -x '" + deb + "' '" + root + "'", log), 0) << Read(log);
-  for (const char* file : {"usr/bin/voxelgame", "usr/bin/worldtool", "usr/share/voxelgame/shaders/block.vert",
+  for (const char* file : {"usr/games/voxelgame", "usr/games/worldtool", "usr/share/voxelgame/shaders/block.vert",
                            "usr/share/voxelgame/textures/blocks.png", "usr/share/applications/voxelgame.desktop",
-                           "usr/share/icons/hicolor/256x256/apps/voxelgame.png"})
+                           "usr/share/icons/hicolor/256x256/apps/voxelgame.png", "usr/share/man/man6/voxelgame.6.gz",
+                           "usr/share/man/man6/worldtool.6.gz", "usr/share/doc/voxelgame/copyright",
+                           "usr/share/doc/voxelgame/changelog.gz"})
     EXPECT_TRUE(fs::is_regular_file(root + "/" + file)) << file;
-  EXPECT_FALSE(fs::exists(root + "/usr/bin/atlasgen")) << "the generators stay in the build";
+  EXPECT_FALSE(fs::exists(root + "/usr/games/atlasgen")) << "the generators stay in the build";
   const std::string desktop = Read(root + "/usr/share/applications/voxelgame.desktop");
+  EXPECT_NE(desktop.find("Name=Pebblewold"), std::string::npos);
   EXPECT_NE(desktop.find("Exec=voxelgame"), std::string::npos);
   EXPECT_NE(desktop.find("Icon=voxelgame"), std::string::npos);
   auto icon = engine::Texture::LoadPng(root + "/usr/share/icons/hicolor/256x256/apps/voxelgame.png");
@@ -61,7 +71,7 @@ TEST(Package, TheUnpackedGameRunsAndDrawsFromOutsideTheSourceTree) {
   // From the root folder, so nothing is found relative to the working folder.
   const std::string shot = dir.path() + "/shot.png";
   ASSERT_EQ(Shell("cd / && SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null '" + root +
-                    "/usr/bin/voxelgame' --frames 20 --render-distance 4 --seed 7 --world packaged --camera 8,100,8,30,30 "
+                    "/usr/games/voxelgame' --frames 20 --render-distance 4 --seed 7 --world packaged --camera 8,100,8,30,30 "
                     "--data-dir '" + dir.path() + "/data' --screenshot '" + shot + "'",
                 log),
             0)

@@ -3,6 +3,8 @@
 // folder finds the changes.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -34,8 +36,11 @@ class GamePlayTest : public ::testing::Test {
  protected:
   // Opens the game scene on `dataDir` and runs frames until startup ends and the
   // player stands still on the ground.
-  void Open(const std::string& dataDir) {
+  // `buildBudgetMs` 0: one chunk step a frame, so a change's nine rebuilds
+  // take nine frames (what the tests of refused changes need to see).
+  void Open(const std::string& dataDir, std::optional<float> buildBudgetMs = {}) {
     engine::AppOptions options;
+    options.buildBudgetMs = buildBudgetMs;
     options.seed = 12345;
     options.world = "play";
     options.renderDistance = 4;
@@ -150,7 +155,7 @@ TEST_F(GamePlayTest, LandsBuildsDigsAndFindsItAllAgain) {
 
 TEST_F(GamePlayTest, RemovalWinsOverPlacementAndARequestWaitsOutAPendingRebuild) {
   testing_support::TempDir data;
-  Open(data.path());
+  Open(data.path(), 0.0f);
   ASSERT_TRUE(Resting());
   World& world = *World::activeWorld;
   Click(engine::MouseButton::Left);  // capture the mouse
@@ -191,7 +196,7 @@ TEST_F(GamePlayTest, RemovalWinsOverPlacementAndARequestWaitsOutAPendingRebuild)
 
 TEST_F(GamePlayTest, FreeCamDigsEveryAcceptedFrameWhileControlAndButtonAreHeld) {
   testing_support::TempDir data;
-  Open(data.path());
+  Open(data.path(), 0.0f);
   World& world = *World::activeWorld;
   // Hover over a column a few blocks from the player, looking straight down.
   Vec3 p = player->transform().position();

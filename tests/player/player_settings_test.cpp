@@ -39,6 +39,8 @@ TEST_F(PlayerSettingsTest, StoredValuesRoundTripAndOddOnesAreBounded) {
   s.effectsVolume = 0;
   s.controlSize = 1.25f;
   s.controlOpacity = 0.5f;
+  s.frameCap = 30;
+  s.renderScale = 0.75f;
   s.Store(prefs);
   EXPECT_EQ(PlayerSettings::Load(prefs), s);
   EXPECT_EQ(prefs.GetInt("RenderDistance"), 7);
@@ -59,6 +61,8 @@ TEST_F(PlayerSettingsTest, StoredValuesRoundTripAndOddOnesAreBounded) {
       {"ControlSize", 0.1f, &PlayerSettings::controlSize, 0.5f},
       {"ControlOpacity", 0, &PlayerSettings::controlOpacity, 0.2f},
       {"CameraSpeed", 0, &PlayerSettings::lookSensitivity, 0.5f},
+      {"RenderScale", 0.1f, &PlayerSettings::renderScale, 0.5f},
+      {"RenderScale", 3, &PlayerSettings::renderScale, 1},
   };
   for (const Case& c : cases) {
     prefs.SetFloat(c.key, c.stored);
@@ -68,6 +72,10 @@ TEST_F(PlayerSettingsTest, StoredValuesRoundTripAndOddOnesAreBounded) {
   EXPECT_EQ(PlayerSettings::Load(prefs).renderDistance, 32);
   prefs.SetInt("RenderDistance", 0);
   EXPECT_EQ(PlayerSettings::Load(prefs).renderDistance, 2);
+  for (auto [stored, cap] : {std::pair{0, 30}, {44, 30}, {46, 60}, {144, 60}}) {
+    prefs.SetInt("FrameCap", stored);
+    EXPECT_EQ(PlayerSettings::Load(prefs).frameCap, cap) << stored;
+  }
 }
 
 // Every stored value the game does not take as it stands says so in the log:

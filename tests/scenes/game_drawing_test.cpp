@@ -1,6 +1,7 @@
 // The game scene drawn offscreen over a known seed: sky, a sunlit grass top,
 // a closed cave, leaves against the sky, culling and GL errors. The player's
 // own steps are switched off and the camera is placed by hand for each view.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -157,6 +158,28 @@ TEST_F(GameDrawingTest, AfterTheGlContextIsMadeAnewTheWorldLooksTheSame) {
     EXPECT_GT(graphics().stats().trianglesSubmitted, triangles / 2);
     EXPECT_EQ(after->pixels(), before->pixels());
   }
+}
+
+// When the old context is lost, SDL's Android glue makes a new one itself on
+// the way back to the foreground: the game draws on that one instead of making
+// a second (SDL's would be left over).
+TEST_F(GameDrawingTest, BackInTheForegroundTheGameDrawsOnTheContextSdlMade) {
+  const engine::Vec3 at{8, 90, -20};
+  for (int i = 0; i < 120; ++i) Look(at, 30, 20);
+  auto before = Look(at, 30, 20);
+  ASSERT_TRUE(before);
+  void* ours = app->glContext();
+  SDL_GLContext sdls = SDL_GL_CreateContext(app->window());  // and current, as SDL leaves it
+  ASSERT_NE(sdls, nullptr) << SDL_GetError();
+  SDL_Event back{};
+  back.type = SDL_APP_DIDENTERFOREGROUND;
+  ASSERT_EQ(SDL_PushEvent(&back), 1);
+  Frame();  // the frame that comes back
+  auto after = Look(at, 30, 20);
+  ASSERT_TRUE(after);
+  EXPECT_EQ(app->glContext(), sdls);
+  EXPECT_NE(app->glContext(), ours);
+  EXPECT_EQ(after->pixels(), before->pixels());
 }
 
 TEST_F(GameDrawingTest, KnownSeedReadsAsSkyGrassCaveAndLeaves) {

@@ -95,30 +95,35 @@ TEST(GameSafety, AChangeFileThatIsNoFileNeitherHangsNorStopsTheGame) {
 }
 
 // What once made a four-million-object pool, an overflow or a world with
-// nothing in it is refused before anything starts, with the usage.
+// nothing in it is refused before anything starts, with the usage; a run that
+// could show nothing says why instead of running unseen.
 TEST(GameSafety, CommandLinesOutOfRangeAreRefusedWithTheUsage) {
   struct Case {
     std::vector<std::string> args;
     int exitCode;
     const char* said;
+    const char* shellPrefix = "";
   } cases[] = {
-      {{"--render-distance", "0"}, 2, "--render-distance: expected a whole number from 2 to 32, got 0"},
-      {{"--render-distance", "1000"}, 2, "from 2 to 32, got 1000"},
-      {{"--render-distance", "20000"}, 2, "from 2 to 32, got 20000"},
-      {{"--render-distance", "2147483647"}, 2, "from 2 to 32, got 2147483647"},
-      {{"--render-distance", "100000"}, 2, "from 2 to 32, got 100000"},
-      {{"--size", "640x480junk"}, 2, "--size: expected WxH"},
-      {{"--data-dir", ""}, 2, "--data-dir: the folder name is empty"},
-      {{"--world", "a/b"}, 2, "--world: not a world name: "},
-      {{"--world", "  "}, 2, "--world: not a world name: "},
-      {{"--world", "\xff\xfe"}, 2, "--world: not a world name: the name is not UTF-8 text"},
-      {{"--world", "tab\there"}, 2, "--world: not a world name: "},
+      {{"--headless", "--render-distance", "0"}, 2, "--render-distance: expected a whole number from 2 to 32, got 0"},
+      {{"--headless", "--render-distance", "1000"}, 2, "from 2 to 32, got 1000"},
+      {{"--headless", "--render-distance", "20000"}, 2, "from 2 to 32, got 20000"},
+      {{"--headless", "--render-distance", "2147483647"}, 2, "from 2 to 32, got 2147483647"},
+      {{"--headless", "--render-distance", "100000"}, 2, "from 2 to 32, got 100000"},
+      {{"--headless", "--size", "640x480junk"}, 2, "--size: expected WxH"},
+      {{"--headless", "--data-dir", ""}, 2, "--data-dir: the folder name is empty"},
+      {{"--headless", "--world", "a/b"}, 2, "--world: not a world name: "},
+      {{"--headless", "--world", "  "}, 2, "--world: not a world name: "},
+      {{"--headless", "--world", "\xff\xfe"}, 2, "--world: not a world name: the name is not UTF-8 text"},
+      {{"--headless", "--world", "tab\there"}, 2, "--world: not a world name: "},
+      {{}, 1, "No display: set DISPLAY, or SDL_VIDEODRIVER=offscreen for pictures",
+       "unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER;"},
   };
+  TempDir dir;
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
-    std::vector<std::string> args{"--headless", "--frames", "5"};
+    std::vector<std::string> args{"--frames", "5", "--data-dir", dir.path()};
     args.insert(args.end(), c.args.begin(), c.args.end());
-    ChildRun run = RunGame(args, 30s);
+    ChildRun run = RunGame(args, 30s, {}, c.shellPrefix);
     EXPECT_EQ(run.exitCode(), c.exitCode) << run.output;
     EXPECT_NE(run.output.find(c.said), std::string::npos) << run.output;
     if (c.exitCode == 2) {

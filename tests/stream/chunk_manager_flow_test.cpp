@@ -41,7 +41,7 @@ std::set<std::pair<int, int>> AsSet(const std::vector<Int2>& v) {
 }
 
 struct FlowFixture {
-  explicit FlowFixture(int renderDistance)
+  explicit FlowFixture(int renderDistance, float buildBudgetMs = GameSettings().chunkBuildBudgetMs)
       : app({{"flow", [this](engine::Scene& s) {
                 auto& cameraObject = s.CreateObject("Main Camera");
                 camera = &cameraObject.AddComponent<engine::Camera>();
@@ -62,6 +62,7 @@ struct FlowFixture {
     BlockTypes::Initialize();
     Structure::Initialize();
     owner.gameSettings.RenderDistance = renderDistance;
+    owner.gameSettings.chunkBuildBudgetMs = buildBudgetMs;
     owner.textureMapper = std::make_unique<TextureMapper>();
     manager->settings = &owner.gameSettings;
     manager->textureMapper = owner.textureMapper.get();
@@ -110,21 +111,28 @@ TEST(ChunkManagerFlowTest, StartupShowsTheSquareAroundTheCamera) {
   EXPECT_NE(f.world->debugLine().find(" / Chunks (Q:"), std::string::npos);
 }
 
-TEST(ChunkManagerFlowTest, ChangeQueuesNineRebuildsThatTakeNineSteps) {
-  FlowFixture f(2);
-  ASSERT_TRUE(f.RunStartup());
+// After startup, with the camera's chunk shown: the height of the top block
+// of its column (0, 0), so a change there shows in the mesh.
+int ShowCameraChunk(FlowFixture& f) {
   f.manager->isInStartup = false;
-  const Int2 c{0, 0};
   // Startup shows whichever chunks are ready first; the camera's own chunk may
   // still be on its way when a loaded machine ends startup.
-  for (int frame = 0; frame < 5000 && !f.manager->ChunkAt(c); ++frame) {
+  for (int frame = 0; frame < 5000 && !f.manager->ChunkAt({0, 0}); ++frame) {
     f.app.Frame();
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
-  ASSERT_NE(f.manager->ChunkAt(c), nullptr);
-  // The highest block of column (0, 0), so the change is visible in the mesh.
+  if (!f.manager->ChunkAt({0, 0})) return -1;
   int y = 255;
-  while (y > 0 && f.manager->GetBlock(c, 0, y, 0) == BlockTypes::AIR) --y;
+  while (y > 0 && f.manager->GetBlock({0, 0}, 0, y, 0) == BlockTypes::AIR) --y;
+  return y;
+}
+
+TEST(ChunkManagerFlowTest, ChangeQueuesNineRebuildsThatTakeNineStepsWithoutABudget) {
+  FlowFixture f(2, 0.0f);
+  ASSERT_TRUE(f.RunStartup());
+  const Int2 c{0, 0};
+  const int y = ShowCameraChunk(f);
+  ASSERT_GE(y, 0);
   const uint8_t top = f.manager->GetBlock(c, 0, y, 0);
   const BlockChange removal = f.manager->Modify(c, 0, y, 0, BlockTypes::AIR);
   ASSERT_EQ(removal.outcome, BlockChange::Outcome::Applied);
@@ -156,6 +164,33 @@ TEST(ChunkManagerFlowTest, ChangeQueuesNineRebuildsThatTakeNineSteps) {
   EXPECT_EQ(f.store.saves().back().changes.size(), 2u);
   EXPECT_EQ(f.store.flushes(), 1);
   EXPECT_EQ(log.CountContaining("Saved 1 changed chunks"), 1);
+}
+
+TEST(ChunkManagerFlowTest, WithABudgetTheNineRebuildsOfAChangeTakeOneFrame) {
+  // Generous, so a loaded machine's slow builds still fit; the first step of
+  // a frame always runs, whatever the budget.
+  FlowFixture f(2, 50.0f);
+  ASSERT_TRUE(f.RunStartup());
+  const int y = ShowCameraChunk(f);
+  ASSERT_GE(y, 0);
+  // Settled, so no newly shown chunk adds to the count of builds.
+  for (int frame = 0; frame < 5000 && !f.manager->Settled(); ++frame) {
+    f.app.Frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_TRUE(f.manager->Settled());
+  const int64_t builds = f.manager->buildCount();
+  ASSERT_EQ(f.manager->Modify({0, 0}, 0, y, 0, BlockTypes::AIR).outcome, BlockChange::Outcome::Applied);
+  // A render distance 2 view need not show all nine: those not shown take a
+  // step and build nothing.
+  const auto shown = AsSet(f.manager->GetActiveChunkPositions());
+  int64_t shownOfNine = 0;
+  for (Int2 p : f.manager->modifiedRebuildQueue()) shownOfNine += int64_t(shown.count({p.x, p.y}));
+  ASSERT_GT(shownOfNine, 1);
+  f.app.Frame();
+  EXPECT_TRUE(f.manager->modifiedRebuildQueue().empty());
+  EXPECT_EQ(f.manager->buildCount() - builds, shownOfNine);
+  EXPECT_EQ(f.manager->Modify({0, 0}, 1, y, 1, BlockTypes::STONE).outcome, BlockChange::Outcome::Applied);
 }
 
 TEST(ChunkManagerFlowTest, MovingAwayHidesChunksAndReturnsThemToThePool) {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <thread>
 
 #include "engine/ads/ad_sdk.h"
 #include "engine/app/frame_bench.h"
@@ -23,6 +25,7 @@
 #include "engine/scene/draw_list_collector.h"
 #include "engine/scene/scene.h"
 #include "engine/sound/sound.h"
+#include "engine/time/cpu_clock.h"
 #include "engine/time/time.h"
 
 namespace engine {
@@ -34,6 +37,21 @@ std::string ChooseDataPath(const AppOptions& o) {
   std::string path = pref ? pref : "./data";
   SDL_free(pref);
   return path;
+}
+
+bool Named(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value && *value;
+}
+
+// Without a display server SDL would fall back to a driver that shows nothing
+// and the game would run unseen until killed; a chosen driver is the caller's word.
+bool NoDisplay() {
+#if defined(__linux__) && !defined(__ANDROID__)
+  return !Named("SDL_VIDEODRIVER") && !Named("DISPLAY") && !Named("WAYLAND_DISPLAY");
+#else
+  return false;
+#endif
 }
 
 }  // namespace
@@ -56,6 +74,10 @@ App::~App() {
 }
 
 bool App::OpenWindow() {
+  if (NoDisplay()) {
+    LogWarning("No display: set DISPLAY, or SDL_VIDEODRIVER=offscreen for pictures");
+    return false;
+  }
   SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
   // Quit signals are the app's own in every mode (QuitSignals), not SDL's.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -66,6 +88,9 @@ bool App::OpenWindow() {
   // Android: the back key comes to the game as a key (Input::KeyOf makes it
   // Escape) instead of closing the app.
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+  // Landscape either way up, as the manifest says: without the hint SDL asks
+  // Android for every orientation and overrides the manifest.
+  SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
   // A composition of any length comes whole (text fields show it as typed).
 #ifdef SDL_HINT_IME_SUPPORT_EXTENDED_TEXT
   SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
@@ -93,7 +118,7 @@ bool App::OpenWindow() {
     LogWarning("Could not create an OpenGL ES 3.0 context: {}", SDL_GetError());
     return false;
   }
-  SDL_GL_SetSwapInterval(o.frames >= 0 || o.benchFrame ? 0 : 1);
+  ApplySwapInterval(FrameCap());
   runtime_->input().setHasTouchScreen(SDL_GetNumTouchDevices() > 0);
   runtime_->setGraphics(std::make_unique<GlesGraphics>(runtime_->materials(), runtime_->shaderGlobals(), window_));
   // Ads are drawn last, over the UI, as a real SDK's own views would be.
@@ -169,11 +194,7 @@ void App::PollEvents() {
         runtime_->prefs().SaveNow();
         break;
       case SDL_APP_DIDENTERFOREGROUND:
-        // Android may have thrown the GL context away while in the background.
-        if (window_ && SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(glContext_)) != 0) {
-          LogInfo("The GL context was lost in the background; making a new one");
-          ResetGraphics();
-        }
+        RestoreGraphics();
         runtime_->sound().SetPaused(false);
         if (scene) scene->RunApplicationPause(false);
         break;
@@ -183,16 +204,37 @@ void App::PollEvents() {
   }
 }
 
-bool App::ResetGraphics() {
+void App::RestoreGraphics() {
+  if (!window_) return;
+  // Android may have thrown the GL context away while in the background. SDL's
+  // Android glue then makes a new one itself (and sends SDL_RENDER_DEVICE_RESET):
+  // draw on that one, since making another would leave SDL's unused.
+  SDL_GLContext current = SDL_GL_GetCurrentContext();
+  if (current && current != glContext_) {
+    LogInfo("The GL context was lost in the background; drawing on the one SDL made anew");
+    ResetGraphics(current);
+  } else if (SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(glContext_)) != 0) {
+    LogInfo("The GL context was lost in the background; making a new one");
+    ResetGraphics();
+  }
+}
+
+bool App::ResetGraphics(void* context) {
   if (!window_) return false;
   // The backend's GL objects belong to the old context: free them with it,
   // keeping what the game and the app set on it.
   const Graphics& old = runtime_->graphics();
   const bool covered = old.worldCovered, crosshair = old.showCrosshair, culling = old.cullingEnabled;
   auto overlay = old.drawOverlay;
+  // A context handed in is current already; the old objects are freed in the
+  // old context, or in none when it is lost (never in the new one, where
+  // their names may mean other objects).
+  if (context && SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(glContext_)) != 0)
+    SDL_GL_MakeCurrent(window_, nullptr);
   runtime_->setGraphics(std::make_unique<NullGraphics>());
   if (glContext_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(glContext_));
-  glContext_ = SDL_GL_CreateContext(window_);
+  glContext_ = context ? context : SDL_GL_CreateContext(window_);
+  if (context) SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(glContext_));
   if (!glContext_) {
     LogWarning("Could not create an OpenGL ES 3.0 context again: {}", SDL_GetError());
     return false;
@@ -292,6 +334,13 @@ bool App::LastShownFrame() {
 void App::Frame() {
   Runtime& rt = *runtime_;
   auto frameStart = std::chrono::steady_clock::now();
+  const bool measuring = rt.options().benchFrame;
+  FrameCpu cpu;
+  if (measuring) {
+    cpu.thread = -CpuClock::ThreadSeconds();
+    cpu.process = -CpuClock::ProcessSeconds();
+  }
+  double savingSeconds = 0;  // the screenshot's own save is not part of the frame
   rt.time().BeginFrame();
   rt.input().BeginFrame();
   rt.contentLoading = false;  // scene objects raise it again while they load
@@ -337,8 +386,17 @@ void App::Frame() {
     drawList_->ui = &rt.gui().BuildBatch();
     CollectDrawList(*scene, *drawList_);
     drawnCovered = rt.graphics().worldCovered;
+    if (measuring) cpu.drawing = -CpuClock::ThreadSeconds();
     rt.graphics().RenderFrame(*drawList_);
-    if (capture) SaveScreenshot();
+    if (measuring) cpu.drawing += CpuClock::ThreadSeconds();
+    if (capture) {
+      const auto saveStart = std::chrono::steady_clock::now();
+      const double saveThread = CpuClock::ThreadSeconds(), saveProcess = CpuClock::ProcessSeconds();
+      SaveScreenshot();
+      savingSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - saveStart).count();
+      cpu.thread -= CpuClock::ThreadSeconds() - saveThread;
+      cpu.process -= CpuClock::ProcessSeconds() - saveProcess;
+    }
   }
   for (auto& fn : endOfFrame_) fn(rt);
   if (scene) scene->FlushDestroyed();
@@ -350,10 +408,15 @@ void App::Frame() {
 
   if (lastFrame) quit_ = true;
   if (rt.quitRequested) quit_ = true;
-  if (rt.options().benchFrame) {
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count();
+  const auto workEnd = std::chrono::steady_clock::now();
+  if (pacing_ && !quit_) Pace();
+  if (measuring) {
+    double seconds = std::chrono::duration<double>(workEnd - frameStart).count() - savingSeconds;
+    cpu.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count() - savingSeconds;
+    cpu.thread += CpuClock::ThreadSeconds();
+    cpu.process += CpuClock::ProcessSeconds();
     bool done = bench_->AddFrame(seconds, rt.graphics().worldCovered || drawnCovered, rt.contentLoading,
-                                rt.graphics().stats());
+                                rt.graphics().stats(), cpu);
     if (done || (quit_ && !benchPrinted_)) {
       std::printf("%s\n", bench_->Report().c_str());
       std::fflush(stdout);
@@ -363,7 +426,55 @@ void App::Frame() {
   }
 }
 
+int App::FrameCap() const {
+  const Runtime& rt = *runtime_;
+  const AppOptions& o = rt.options();
+  if (o.frameCap) return *o.frameCap;
+  // Runs that count frames or measure go as fast as they can.
+  if (o.frames >= 0 || o.benchFrame || o.benchStartup || o.benchMenu) return 0;
+  return rt.frameCap > 0 ? rt.frameCap : 0;
+}
+
+void App::ApplySwapInterval(int cap) {
+  appliedCap_ = cap;
+  displayPaced_ = false;
+  if (!window_) return;
+  // The display paces a cap that divides its refresh rate (60 on 60 Hz: every
+  // refresh, 30: every second one; 60 on 120 Hz: every second one).
+  SDL_DisplayMode mode{};
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  int interval = 0;
+  if (cap > 0 && display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0 &&
+      mode.refresh_rate % cap == 0)
+    interval = mode.refresh_rate / cap;
+  if (interval > 0 && SDL_GL_SetSwapInterval(interval) == 0) {
+    displayPaced_ = true;
+  } else {
+    SDL_GL_SetSwapInterval(0);
+  }
+  LogInfo("Frame cap {}: {}", cap, cap == 0 ? "none" : displayPaced_ ? fmt::format("every {} display refreshes", interval) : "timed");
+}
+
+void App::Pace() {
+  const int cap = FrameCap();
+  if (cap != appliedCap_) ApplySwapInterval(cap);
+  if (cap <= 0) return;
+  const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / cap));
+  const auto now = std::chrono::steady_clock::now();
+  // Deadlines a period apart, so short sleeps do not add up to a slower rate;
+  // a frame that ran late starts the count again rather than rushing after.
+  nextFrame_ += period;
+  if (nextFrame_ < now - period || nextFrame_ > now + 2 * period) nextFrame_ = now;
+  // Where the display paces, its wait is the one that counts: wake a little
+  // early so the swap, not the sleep, meets the refresh (and a driver that
+  // only claims to pace still ends up near the cap).
+  const auto wake = displayPaced_ ? nextFrame_ - std::chrono::microseconds(1500) : nextFrame_;
+  if (wake > now) std::this_thread::sleep_until(wake);
+}
+
 int App::Run() {
+  pacing_ = true;
+  nextFrame_ = std::chrono::steady_clock::now();
   while (!quit_) Frame();
   Quit();
   return exitCode;

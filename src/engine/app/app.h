@@ -23,6 +23,7 @@
 // --bench-frame measures frames once the world is uncovered and settled (with
 // --script: every uncovered frame until the script quits), prints the
 // result line and quits.
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -66,11 +67,14 @@ class App {
 
   Runtime& runtime() { return *runtime_; }
   SDL_Window* window() const { return window_; }
-  // Makes a new GL context and drawing backend and tells the scene
+  // Makes a new GL context (or takes `context`, one already made for the
+  // window, as its own) and a new drawing backend, and tells the scene
   // (OnGraphicsReset): what a phone needs when it returns to the foreground
-  // with its context lost. False without a window or when no context can be
-  // made. Frame thread, between frames.
-  bool ResetGraphics();
+  // with its context lost. The old context is deleted. False without a window
+  // or when no context can be made. Frame thread, between frames.
+  bool ResetGraphics(void* context = nullptr);
+  // The GL context the app draws with (null when headless).
+  void* glContext() const { return glContext_; }
 
   // Called at the start of every frame after input events, before fixed steps
   // (input scripts feed the input here).
@@ -94,6 +98,9 @@ class App {
   bool LastShownFrame();
   bool OpenWindow();
   void PollEvents();
+  // Back in the foreground: keeps the context if it still works, else draws
+  // on the one SDL made in its place, else on a new one.
+  void RestoreGraphics();
   void PlaceCamera();
   // The listener follows the main camera; voices and streams advance.
   void UpdateSound();
@@ -102,6 +109,14 @@ class App {
   // Gives the UI and the input this frame's window size and density.
   void UpdateScreen();
   void SaveScreenshot();
+  // The frame cap in force: --fps, else none for runs that count frames or
+  // measure, else Runtime::frameCap.
+  int FrameCap() const;
+  // Lets the display pace `cap` where its refresh rate allows, else turns
+  // its pacing off (the app then sleeps).
+  void ApplySwapInterval(int cap);
+  // Waits out the rest of the frame's period under the cap (Run only).
+  void Pace();
   void ReportLostChanges();
 
   std::unique_ptr<Runtime> runtime_;
@@ -115,6 +130,10 @@ class App {
   std::unique_ptr<DrawList> drawList_;  // this frame's, its capacity kept from frame to frame
   bool benchPrinted_ = false;
   int shownFrames_ = 0;
+  bool pacing_ = false;        // Run paces; tests that call Frame do not
+  int appliedCap_ = -1;        // the cap the swap interval was set for
+  bool displayPaced_ = false;  // the swap waits for the display
+  std::chrono::steady_clock::time_point nextFrame_;
   std::vector<std::function<void(Runtime&)>> inputSources_;
   std::vector<std::function<void(Runtime&)>> endOfFrame_;
   std::unique_ptr<InputScript> script_;

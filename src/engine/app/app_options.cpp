@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -36,7 +37,8 @@ const char* AppOptions::Usage() {
          "            [--render-distance N] [--offline] [--screenshot FILE]\n"
          "            [--frames-from-start] [--camera X,Y,Z,YAW,PITCH] [--script FILE]\n"
          "            [--bench-startup] [--bench-menu]"
-         " [--bench-frame] [--unmerged] [--size WxH] [--fullscreen]\n";
+         " [--bench-frame] [--unmerged] [--size WxH] [--fullscreen]\n"
+         "            [--fps 30|60] [--render-scale PCT] [--build-budget MS]\n";
 }
 
 namespace {
@@ -59,7 +61,7 @@ bool SetSwitch(const std::string& a, AppOptions& o) {
 // The options that take the next argument as their value.
 bool TakesValue(const std::string& a) {
   for (const char* name : {"--frames", "--render-distance", "--seed", "--data-dir", "--world", "--screenshot", "--camera",
-                           "--script", "--size"})
+                           "--script", "--size", "--fps", "--render-scale", "--build-budget"})
     if (a == name) return true;
   return false;
 }
@@ -123,6 +125,31 @@ bool SetValue(const std::string& a, const char* v, AppOptions& o, std::string& e
     }
     o.width = w;
     o.height = h;
+  } else if (a == "--fps") {
+    int fps;
+    if (!intValue(fps, 0)) return false;
+    if (fps != AppOptions::kFrameCaps[0] && fps != AppOptions::kFrameCaps[1]) {
+      error = fmt::format("--fps: expected {} or {}, got {}", AppOptions::kFrameCaps[0], AppOptions::kFrameCaps[1], fps);
+      return false;
+    }
+    o.frameCap = fps;
+  } else if (a == "--render-scale") {
+    int pct;
+    if (!intValue(pct, 0)) return false;
+    if (pct < AppOptions::kMinRenderScale || pct > AppOptions::kMaxRenderScale) {
+      error = fmt::format("--render-scale: expected {} to {} (per cent), got {}", AppOptions::kMinRenderScale,
+                          AppOptions::kMaxRenderScale, pct);
+      return false;
+    }
+    o.renderScale = pct;
+  } else if (a == "--build-budget") {
+    char* end = nullptr;
+    const float ms = std::strtof(v, &end);
+    if (end == v || *end != '\0' || !std::isfinite(ms) || ms < 0 || ms > AppOptions::kMaxBuildBudgetMs) {
+      error = fmt::format("--build-budget: expected milliseconds from 0 to {}, got {}", AppOptions::kMaxBuildBudgetMs, v);
+      return false;
+    }
+    o.buildBudgetMs = ms;
   }
   return true;
 }

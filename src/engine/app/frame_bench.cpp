@@ -8,14 +8,25 @@
 
 namespace engine {
 
-bool FrameBench::AddFrame(double seconds, bool worldCovered, bool loading, const RenderStats& stats) {
+bool FrameBench::AddFrame(double seconds, bool worldCovered, bool loading, const RenderStats& stats, const FrameCpu& cpu) {
   if (done()) return true;
+  if (worldCovered) {
+    sawCover_ = true;
+    uncovered_ = false;
+    viewFilled_ = false;
+    sinceCover_ = 0;
+  } else if (sawCover_ && !viewFilled_) {
+    // This frame's own time counts: its end is when it showed what it had.
+    uncovered_ = true;
+    sinceCover_ += seconds;
+    viewFilled_ = !loading;
+  }
   if (following_) {
     // From the first frame after the loading screen: what comes before it
     // (the menu's frame that opens the game) is not play.
-    if (worldCovered) sawCover_ = true;
     if (worldCovered || !sawCover_) return false;
     samples_.push_back(seconds);
+    cpu_.push_back(cpu);
     last_ = stats;
     return false;
   }
@@ -30,8 +41,18 @@ bool FrameBench::AddFrame(double seconds, bool worldCovered, bool loading, const
     return false;
   }
   samples_.push_back(seconds);
+  cpu_.push_back(cpu);
   last_ = stats;
   return done();
+}
+
+double FrameBench::MedianCpuMilliseconds(double (*part)(const FrameCpu&)) const {
+  if (cpu_.empty()) return 0;
+  std::vector<double> s;
+  s.reserve(cpu_.size());
+  for (const FrameCpu& c : cpu_) s.push_back(part(c));
+  std::nth_element(s.begin(), s.begin() + s.size() / 2, s.end());
+  return s[s.size() / 2] * 1000.0;
 }
 
 double FrameBench::PercentileMilliseconds(double percent) const {
@@ -44,13 +65,28 @@ double FrameBench::PercentileMilliseconds(double percent) const {
 }
 
 std::string FrameBench::Report() const {
+  double wall = 0, thread = 0, process = 0;
+  for (size_t i = 0; i < samples_.size(); ++i) wall += i < cpu_.size() && cpu_[i].wall > 0 ? cpu_[i].wall : samples_[i];
+  for (const FrameCpu& c : cpu_) {
+    thread += c.thread;
+    process += c.process;
+  }
+  // Per frame the medians of each part (so game + drawing need not add up to
+  // the thread's exactly); per second the sums over the measured frames.
+  const double perSecond = wall > 0 ? 1000.0 / wall : 0;
+  const std::string filled =
+      viewFilled_ ? fmt::format("{:.2f} s", sinceCover_) : (uncovered_ ? "not within the run" : "never uncovered");
   return fmt::format(
       "bench-frame: {} frames{}, median {:.2f} ms, p90 {:.2f} ms, p99 {:.2f} ms, max {:.2f} ms, "
       "triangles submitted {} of {} shown, draw calls {}, meshes drawn {} culled {}, GPU buffer bytes {}, "
-      "peak resident {} kB",
+      "peak resident {} kB, CPU ms a frame: frame thread {:.2f} (game {:.2f}, drawing {:.2f}), process {:.2f}, "
+      "CPU ms a second: frame thread {:.0f}, process {:.0f}, view filled after the loading screen in {}",
       samples_.size(), forced_ ? " (loading never ended)" : "", MedianMilliseconds(), PercentileMilliseconds(90),
       PercentileMilliseconds(99), PercentileMilliseconds(100), last_.trianglesSubmitted, last_.trianglesShown,
-      last_.drawCalls, last_.meshesDrawn, last_.meshesCulled, last_.gpuBufferBytes, PeakResidentKb());
+      last_.drawCalls, last_.meshesDrawn, last_.meshesCulled, last_.gpuBufferBytes, PeakResidentKb(),
+      MedianCpuMilliseconds(FrameCpu::Thread), MedianCpuMilliseconds(FrameCpu::Game),
+      MedianCpuMilliseconds(FrameCpu::Drawing), MedianCpuMilliseconds(FrameCpu::Process), thread * perSecond,
+      process * perSecond, filled);
 }
 
 int64_t FrameBench::PeakResidentKb() {

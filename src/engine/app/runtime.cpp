@@ -12,6 +12,7 @@
 #include "engine/gui/gui_system.h"
 #include "engine/input/input.h"
 #include "engine/jobs/job_pool.h"
+#include "engine/log/log.h"
 #include "engine/math/random.h"
 #include "engine/net/http_client.h"
 #include "engine/net/link_opener.h"
@@ -46,6 +47,7 @@ Runtime::Runtime(AppOptions options, std::unique_ptr<Clock> clock, int jobThread
       scenes_(std::make_unique<SceneManager>(SceneContext{this, time_.get(), input_.get(), sound_.get(), gui_.get()})),
       jobs_(std::make_unique<JobPool>(jobThreads)) {
   http_->userAgent = "voxelgame/" GAME_VERSION;
+  LoadCaBundle(options_.caBundle.value_or(GAME_CA_BUNDLE));
   // Until the game sets its build's SDK: one that never fills, as on a device
   // without a network, so nothing covers a test's screen by surprise.
   StandInAdConfig ads;
@@ -61,6 +63,16 @@ Runtime::~Runtime() {
 
 void Runtime::setAds(std::unique_ptr<AdSdk> ads) { ads_ = std::move(ads); }
 void Runtime::setGraphics(std::unique_ptr<Graphics> g) { graphics_ = std::move(g); }
+
+void Runtime::LoadCaBundle(const std::string& asset) {
+  if (asset.empty()) return;
+  std::optional<std::string> pem = Assets::ReadAll(asset);
+  if (!pem || pem->find("-----BEGIN CERTIFICATE-----") == std::string::npos) {
+    LogWarning("No CA certificates in the asset {}: HTTPS requests will fail", asset);
+    return;
+  }
+  http_->caBundle = std::make_shared<const std::string>(std::move(*pem));
+}
 
 bool Runtime::NetworkReachable() const {
   if (options_.offline) return false;

@@ -63,6 +63,9 @@ class Runtime {
   // unless --offline was given. The interface list is read at most once a
   // second of real time: callers ask every frame.
   bool NetworkReachable() const;
+  // Hands the HTTP client the certificates of this asset ("" leaves the TLS
+  // library's own store); a missing or empty bundle is logged.
+  void LoadCaBundle(const std::string& asset);
 
   // Set when something asked the app to quit (a window close, --frames, a
   // quit signal).
@@ -71,6 +74,10 @@ class Runtime {
   // objects whose content is still arriving (chunks waiting to be shown or
   // rebuilt); --bench-frame measures only once a frame ends with it clear.
   bool contentLoading = false;
+  // Frames a second the app runs at most, paced by the display where it can
+  // be (0: as fast as it can). Set by the game from its stored setting; runs
+  // that count frames or measure run unpaced unless --fps is given.
+  int frameCap = 60;
 
   // Something the player made could not be saved (`what`: "the changes to
   // chunk (1, 2) (40 changes)"). Whoever owns the data calls it at the end of a

@@ -2,14 +2,28 @@
 
 #include <algorithm>
 
+#include "engine/jobs/cpu_set.h"
 #include "engine/log/log.h"
 
 namespace engine {
 
 JobPool::JobPool(int threads) {
-  if (threads <= 0) threads = std::max(1, int(std::thread::hardware_concurrency()) - 1);
+  std::vector<int> cpus;
+  if (threads <= 0) {
+    const std::vector<int> allowed = CpuSet::Allowed();
+    cpus = CpuSet::BigCores(allowed, CpuSet::Capacities(allowed));
+    threads = CpuSet::WorkersFor(int(cpus.size()));
+    // Only a real choice binds: with cores all alike the scheduler places them.
+    if (cpus.size() == allowed.size()) cpus.clear();
+    LogInfo("Job pool: {} workers for {} usable CPUs{}", threads, allowed.size(),
+            cpus.empty() ? "" : fmt::format(", kept to the {} big cores", cpus.size()));
+  }
   workers_.reserve(size_t(threads));
-  for (int i = 0; i < threads; ++i) workers_.emplace_back([this] { WorkerLoop(); });
+  for (int i = 0; i < threads; ++i)
+    workers_.emplace_back([this, cpus] {
+      if (!CpuSet::BindCurrentThread(cpus)) LogWarning("Job pool: could not keep a worker to the big cores");
+      WorkerLoop();
+    });
 }
 
 JobPool::~JobPool() {
@@ -25,6 +39,14 @@ void JobPool::Submit(std::function<void()> job) {
   {
     std::lock_guard lock(mutex_);
     queue_.push_back(std::move(job));
+  }
+  wake_.notify_one();
+}
+
+void JobPool::SubmitFirst(std::function<void()> job) {
+  {
+    std::lock_guard lock(mutex_);
+    queue_.push_front(std::move(job));
   }
   wake_.notify_one();
 }

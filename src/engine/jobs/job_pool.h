@@ -16,7 +16,8 @@ namespace engine {
 
 class JobPool {
  public:
-  // threads <= 0 picks one per hardware thread less one (the frame thread's).
+  // threads <= 0 picks one per CPU the process may use, less one for the
+  // frame thread, on the big cores where the system names them (CpuSet).
   explicit JobPool(int threads = 0);
   ~JobPool();
 
@@ -24,6 +25,9 @@ class JobPool {
   JobPool& operator=(const JobPool&) = delete;
 
   void Submit(std::function<void()> job);
+  // Runs `job` before every job still waiting: for the last step of work
+  // that others are waiting on, so it does not queue behind new work.
+  void SubmitFirst(std::function<void()> job);
   // Blocks until every submitted job has finished.
   void WaitIdle();
   int threadCount() const { return int(workers_.size()); }

@@ -3,6 +3,10 @@
 #include <cstdio>
 #include <map>
 
+#ifdef __ANDROID__
+#include <android/log.h>
+#endif
+
 namespace engine {
 namespace {
 
@@ -19,6 +23,17 @@ LogState& State() {
   return state;
 }
 
+// The system's log: logcat on Android (an app's stderr goes nowhere there),
+// stderr elsewhere.
+void WriteConsole(LogLevel level, const char* tag, const std::string& text) {
+#ifdef __ANDROID__
+  (void)tag;
+  __android_log_write(level == LogLevel::Warning ? ANDROID_LOG_WARN : ANDROID_LOG_INFO, "Pebblewold", text.c_str());
+#else
+  std::fprintf(stderr, "%s%s\n", tag, text.c_str());
+#endif
+}
+
 }  // namespace
 
 void Log::Write(LogLevel level, std::string text) {
@@ -26,7 +41,7 @@ void Log::Write(LogLevel level, std::string text) {
   LogLine line{level, std::move(text)};
   std::lock_guard lock(s.mutex);
   const char* tag = level == LogLevel::Warning ? "warning: " : "";
-  if (s.toStderr) std::fprintf(stderr, "%s%s\n", tag, line.text.c_str());
+  if (s.toStderr) WriteConsole(level, tag, line.text);
   if (s.file) {
     std::fprintf(s.file, "%s%s\n", tag, line.text.c_str());
     std::fflush(s.file);

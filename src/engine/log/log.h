@@ -2,8 +2,8 @@
 // The game's log: information and warning lines.
 //
 // Any thread may write; lines are delivered whole to every sink under one
-// mutex. By default lines go to stderr; the app adds a file sink, tests add a
-// LogCapture.
+// mutex. By default lines go to stderr (logcat on Android); the app adds a file
+// sink, tests add a LogCapture.
 #include <functional>
 #include <mutex>
 #include <string>

@@ -58,6 +58,7 @@ HttpRequest HttpClient::Get(const std::string& url, int kind) {
   job->kind = HttpJob::Kind(kind);
   job->limits = limits;
   job->userAgent = userAgent;
+  job->caBundle = caBundle;
   if (url.empty()) {
     job->FailNow("No address given");
     return HttpRequest(job);

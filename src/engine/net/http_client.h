@@ -5,7 +5,8 @@
 // with the first request; the frame thread only hands over plain data and polls
 // a flag, so no frame ever waits on the network. Requests are held to `limits`
 // (timeouts, redirects to http/https only, byte caps, a picture size checked
-// before decoding) with TLS certificates verified against the system's store.
+// before decoding) with TLS certificates verified against `caBundle`, or the
+// TLS library's own store (the system's on a desktop) when that is unset.
 //
 // A request fails at once, without touching the network, when its address is
 // not http or https, or when the reachability check says no. Frame thread
@@ -36,6 +37,10 @@ class HttpClient {
   // Read when a request is made; later changes do not affect running ones.
   HttpLimits limits;
   std::string userAgent = "voxelgame";
+  // The certificate authorities HTTPS trusts, as PEM text (null: the TLS
+  // library's own store). A phone's curl has no store of its own: the app
+  // hands it the bundle it carries.
+  std::shared_ptr<const std::string> caBundle;
 
   // Requests the worker holds (queued or transferring), for tests and benchmarks.
   int pendingOnWorker() const;

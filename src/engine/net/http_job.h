@@ -27,6 +27,7 @@ struct HttpJob {
   Kind kind = Kind::Text;
   HttpLimits limits;
   std::string userAgent;
+  std::shared_ptr<const std::string> caBundle;  // PEM; null: the TLS library's store
   std::weak_ptr<HttpWorker> worker;  // to wake it on cancel
 
   // The reply.

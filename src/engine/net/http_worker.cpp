@@ -4,11 +4,36 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cctype>
+#include <string_view>
 
 #include "engine/gfx/texture.h"
 #include "engine/net/picture_header.h"
 
 namespace engine {
+
+namespace {
+
+// The scheme a Location header names, lower case ("" when it names none, as
+// a relative address does).
+std::string LocationScheme(std::string_view line) {
+  constexpr std::string_view kName = "location:";
+  if (line.size() <= kName.size()) return "";
+  for (size_t i = 0; i < kName.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(line[i])) != kName[i]) return "";
+  std::string_view value = line.substr(kName.size());
+  while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+  std::string scheme;
+  for (char c : value) {
+    if (c == ':') return scheme;
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') return "";
+    if (scheme.size() == 16) return "";
+    scheme += char(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return "";
+}
+
+}  // namespace
 
 struct HttpWorker::Transfer {
   std::shared_ptr<HttpJob> job;
@@ -18,6 +43,7 @@ struct HttpWorker::Transfer {
   PictureHeader header;
   bool headerFound = false;
   std::string refusal;  // why the write callback stopped the transfer
+  std::string redirectScheme;  // of the last Location header
 
   ~Transfer() {
     if (easy) curl_easy_cleanup(easy);
@@ -47,6 +73,14 @@ struct HttpWorker::Transfer {
       return false;
     }
     return true;
+  }
+
+  // A refused redirect is reported in the game's words: curl's differ between
+  // builds (a scheme left out of the build is no scheme at all to it).
+  static size_t Header(char* data, size_t one, size_t count, void* self) {
+    std::string scheme = LocationScheme(std::string_view(data, one * count));
+    if (!scheme.empty()) static_cast<Transfer*>(self)->redirectScheme = std::move(scheme);
+    return one * count;
   }
 
   static size_t Write(char* data, size_t one, size_t count, void* self) {
@@ -184,12 +218,19 @@ void HttpWorker::StartQueued() {
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (job.caBundle) {
+      // The job keeps the text alive for the whole transfer: no copy needed.
+      curl_blob blob{const_cast<char*>(job.caBundle->data()), job.caBundle->size(), CURL_BLOB_NOCOPY};
+      curl_easy_setopt(e, CURLOPT_CAINFO_BLOB, &blob);
+    }
     curl_easy_setopt(e, CURLOPT_USERAGENT, job.userAgent.c_str());
     // A declared length over the cap is refused before any byte is read; an
     // undeclared one is counted by the write callback.
     curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(t->MaxBytes()));
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::Write);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Transfer::Header);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get());
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
     curl_multi_add_handle(multi, e);
     running_.push_back(std::move(t));
@@ -202,8 +243,12 @@ void HttpWorker::Finish(Transfer& t, int curlCode) {
   curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
   job.status = status;
   std::string error;
+  const bool refusedRedirect = curlCode != CURLE_OK && !t.redirectScheme.empty() && t.redirectScheme != "http" &&
+                               t.redirectScheme != "https";
   if (curlCode == CURLE_FILESIZE_EXCEEDED) {
     error = fmt::format("Reply larger than {} bytes", t.MaxBytes());
+  } else if (refusedRedirect) {
+    error = fmt::format("Refused a redirect to a {} address: only http and https are followed", t.redirectScheme);
   } else if (curlCode != CURLE_OK) {
     error = !t.refusal.empty() ? t.refusal : t.errorBuffer[0] ? t.errorBuffer : curl_easy_strerror(CURLcode(curlCode));
   } else if (status < 200 || status > 299) {

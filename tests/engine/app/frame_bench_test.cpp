@@ -32,4 +32,35 @@ TEST(FrameBenchTest, SettledMeasurementWaitsForCoverLoadingAndSettleFrames) {
   EXPECT_DOUBLE_EQ(bench.PercentileMilliseconds(100), 5.0);
 }
 
+TEST(FrameBenchTest, ViewFilledCountsFromTheCoversEndToTheFirstFrameNotLoading) {
+  engine::FrameBench bench;
+  engine::RenderStats stats;
+  EXPECT_LT(bench.viewFilledSeconds(), 0);
+  bench.AddFrame(0.5, true, true, stats);
+  for (int i = 0; i < 3; ++i) bench.AddFrame(0.25, false, true, stats);
+  EXPECT_LT(bench.viewFilledSeconds(), 0);
+  bench.AddFrame(0.25, false, false, stats);
+  EXPECT_DOUBLE_EQ(bench.viewFilledSeconds(), 1.0);
+  bench.AddFrame(0.25, false, true, stats);  // a later dig does not move it
+  EXPECT_DOUBLE_EQ(bench.viewFilledSeconds(), 1.0);
+  EXPECT_NE(bench.Report().find("view filled after the loading screen in 1.00 s"), std::string::npos) << bench.Report();
+}
+
+TEST(FrameBenchTest, CpuTimesAreMediansAFrameAndSumsASecond) {
+  engine::FrameBench bench;
+  bench.FollowScript();
+  engine::RenderStats stats;
+  bench.AddFrame(0.1, true, false, stats);
+  // Frames of 10 ms work each in a 20 ms period (a cap), the frame thread
+  // busy 8 ms of them, 3 in drawing; the process 12 ms.
+  for (int i = 0; i < 5; ++i) bench.AddFrame(0.010, false, false, stats, {0.008, 0.003, 0.012, 0.020});
+  EXPECT_DOUBLE_EQ(bench.MedianCpuMilliseconds(engine::FrameCpu::Thread), 8.0);
+  EXPECT_NEAR(bench.MedianCpuMilliseconds(engine::FrameCpu::Game), 5.0, 1e-9);
+  EXPECT_DOUBLE_EQ(bench.MedianCpuMilliseconds(engine::FrameCpu::Drawing), 3.0);
+  const std::string report = bench.Report();
+  EXPECT_NE(report.find("frame thread 8.00 (game 5.00, drawing 3.00), process 12.00"), std::string::npos) << report;
+  // 8 ms of every 20: 400 ms a second; the process 600.
+  EXPECT_NE(report.find("CPU ms a second: frame thread 400, process 600"), std::string::npos) << report;
+}
+
 }  // namespace
