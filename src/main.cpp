@@ -3,8 +3,11 @@
 
 #include <cstdio>
 #include <exception>
+#include <optional>
+#include <string>
 
 #include "engine/app/app.h"
+#include "engine/files/files.h"
 #include "scenes/scene_list.h"
 #include "storage/save_file_format.h"
 #include "storage/world_list.h"
@@ -32,12 +35,23 @@ int main(int argc, char** argv) {
     }
   }
   options.windowTitle = scenes::kGameTitle;
+  // The services' settings: this build's, or a file's (to point them at a test
+  // server without building again).
+  ServicesConfig services = ServicesConfig::Build();
+  if (!options.services.empty()) {
+    std::optional<std::string> text = engine::Files::ReadAll(options.services);
+    if (!text) {
+      std::fprintf(stderr, "--services: cannot read %s\n%s", options.services.c_str(), engine::AppOptions::Usage());
+      return engine::App::kExitUsage;
+    }
+    services = ServicesConfig::Read(*text);
+  }
   try {
-    engine::App app(options, scenes::SceneList());
-    // The ad SDK this build's settings ask for, before any scene talks to it.
+    engine::App app(options, scenes::SceneList(services));
+    // The ad SDK these settings ask for, before any scene talks to it.
     // A headless run has no screen to show an ad on (nor to close one with):
     // it keeps the engine's SDK, which never fills.
-    if (!options.headless) app.runtime().setAds(ServicesConfig::Build().MakeAdSdk());
+    if (!options.headless) app.runtime().setAds(services.MakeAdSdk());
     if (!app.Start()) return engine::App::kExitFailed;
     return app.Run();
   } catch (const std::exception& e) {

@@ -49,7 +49,8 @@ GameManager::GameManager(const GameManager& o)
       NoInternetWindow(o.NoInternetWindow),
       backdrop(o.backdrop),
       onWorldOpened(o.onWorldOpened),
-      readyToStart(o.readyToStart) {}
+      readyToStart(o.readyToStart),
+      onClicksCameRound(o.onClicksCameRound) {}
 
 GameManager::~GameManager() {
   if (instance == this) instance = nullptr;
@@ -208,8 +209,12 @@ void GameManager::DebugStuff() {
 }
 
 void GameManager::ShowAdsByClickCount() {
-  if (AdsClicksRemaining_ == HowManyClicksToShowAds) AdsClicksRemaining_ = 0;
-  else ++AdsClicksRemaining_;
+  if (AdsClicksRemaining_ == HowManyClicksToShowAds) {
+    AdsClicksRemaining_ = 0;
+    if (onClicksCameRound) onClicksCameRound();
+  } else {
+    ++AdsClicksRemaining_;
+  }
 }
 
 void GameManager::ReloadScene() { runtime().scenes().LoadScene(scene().buildIndex()); }

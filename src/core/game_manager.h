@@ -73,7 +73,10 @@ class GameManager : public engine::Behaviour<GameManager> {
 
   void InitializeWorld(const WorldInfo& worldInfo);
   // For scene controls: advances the click counter (0..limit, then 0 again).
+  // It shows no ad itself; when it goes back to 0 it tells onClicksCameRound,
+  // which the scene may use to allow the next interstitial.
   void ShowAdsByClickCount();
+  std::function<void()> onClicksCameRound;  // set in the scene
   int32_t adsClicksRemaining() const { return AdsClicksRemaining_; }
   // For scene controls: loads the active scene again.
   void ReloadScene();

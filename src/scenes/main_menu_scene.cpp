@@ -15,6 +15,7 @@
 #include "stream/chunk_manager.h"
 #include "ui/main_menu.h"
 #include "ui/menu_camera.h"
+#include "ui/menu_frame_benchmark.h"
 #include "ui/menu_layout.h"
 #include "ui/menu_screens.h"
 #include "ui/menu_style.h"
@@ -136,6 +137,8 @@ void BuildMainMenu(engine::Scene& scene, GameStart& start) {
   worldObjects.chunkManager->settings = &backdrop.gameSettings;
   backdrop.textures = engine::Texture::LoadPng(engine::Assets::Path("textures/blocks.png"));
 
+  if (int frames = scene.runtime().options().benchMenuFrames; frames > 0)
+    scene.CreateObject("Menu Frame Benchmark").AddComponent<MenuFrameBenchmark>().frames = frames;
   if (scene.runtime().options().benchMenu)
     AddStartupBenchmark(scene, "Menu Benchmark", backdrop.isInStartup, *worldObjects.chunkManager);
 

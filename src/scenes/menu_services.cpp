@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "core/game_manager.h"
 #include "engine/files/assets.h"
 #include "engine/gfx/texture.h"
 #include "engine/gui/button.h"
@@ -15,9 +16,11 @@
 #include "services/button_image_loader.h"
 #include "services/check_json_value.h"
 #include "services/inter_applovine.h"
+#include "services/play_time_counter.h"
 #include "services/rate_checker.h"
 #include "services/rate_system.h"
 #include "services/reward_applovine.h"
+#include "services/rewarded_ad_button.h"
 
 namespace scenes {
 namespace {
@@ -104,14 +107,18 @@ engine::Button& AddPromotionButton(engine::GameObject& parent, const ServicesCon
 }
 
 void AddMenuServices(engine::Scene& scene, const ServicesConfig& config, engine::GameObject& canvas,
-                     engine::GameObject& home, engine::Button* startButton) {
-  // The scene switch: "yes" in the document replaces the menu by "send traffic".
+                     engine::GameObject& home, engine::Button* startButton, ServicesLaunch& launch) {
+  // The scene switch: "yes" in the document replaces the menu by "send
+  // traffic", once a launch: coming back, the player reaches the menu.
   auto& switchObject = scene.CreateObject("Scene Switch");
-  switchObject.AddComponent<CheckJsonValue>().jsonUrl = config.sceneSwitchUrl;
+  auto& sceneSwitch = switchObject.AddComponent<CheckJsonValue>();
+  sceneSwitch.jsonUrl = config.sceneSwitchUrl;
+  sceneSwitch.redirectedThisLaunch = &launch.sceneSwitchRedirected;
 
   // Ads: the banner at the top, shown once the menu runs; an interstitial on
-  // the first press of the start button when one is ready. The click counter
-  // of the game manager shows none: only this button does.
+  // the first press of the start button, when one is ready and the pacing
+  // allows (never on the way into the launch's first world, then at most one
+  // per few minutes of play, once the click counter has come round).
   auto& adsObject = scene.CreateObject("Menu Ads");
   BannerApplovine& banner = adsObject.AddComponent<BannerApplovine>();
   banner.bannerAdUnitId = config.bannerAdUnit;
@@ -120,10 +127,13 @@ void AddMenuServices(engine::Scene& scene, const ServicesConfig& config, engine:
   adsObject.AddComponent<CallAtStart>().call = [&banner] { banner.bannerapplovine(); };
   // Only the first press: it arms the start (the second loads the game), so
   // the ad gives that press something to show without a second ad on the way in.
+  InterstitialPacing& pacing = launch.interstitials;
   if (startButton)
-    startButton->onClick.AddListener([&inter, first = true]() mutable {
+    startButton->onClick.AddListener([&inter, &pacing, first = true]() mutable {
       if (!first) return;
       first = false;
+      if (!pacing.MayShow()) return;
+      if (inter.isReady()) pacing.Shown();
       inter.ShowInterAd();
     });
 
@@ -153,10 +163,33 @@ void AddPauseMenuRewardButton(engine::Scene& scene, const ServicesConfig& config
   reward.adUnitId = config.rewardedAdUnit;
 
   // In the panel's top right corner, beside the title: clear of the settings
-  // rows and of the playing controls around the panel.
-  engine::Button& button = engine::CreateButton(pausePanel, "Rewarded Ad Button", "Watch an ad", 22);
-  RectOf(button).Place({1, 1}, {1, 1}, {-14, -14}, {170, 50});
-  button.onClick.AddListener([&reward] { reward.ShowRewardAd(); });
+  // rows and of the playing controls around the panel. Two short lines, so
+  // the honest caption fits beside the title.
+  engine::Button& button = engine::CreateButton(pausePanel, "Rewarded Ad Button", RewardedAdButton::kReady, 18);
+  RectOf(button).Place({1, 1}, {1, 1}, {-12, -12}, {188, 60});
+  engine::Text* caption = engine::ButtonLabel(button);
+  if (caption) {
+    caption->wrap = true;
+    RectOf(*caption).Stretch(6, 2, 6, 2);
+  }
+  auto& feedback = button.gameObject().AddComponent<RewardedAdButton>();
+  feedback.controller = &reward;
+  feedback.label = caption;
+  feedback.background = button.gameObject().GetComponent<engine::Image>();
+  button.onClick.AddListener([&feedback] { feedback.Press(); });
+}
+
+void AddPlayPacing(engine::Scene& scene, ServicesLaunch& launch) {
+  GameManager* manager = scene.FindComponent<GameManager>();
+  if (!manager) return;
+  InterstitialPacing& pacing = launch.interstitials;
+  manager->onClicksCameRound = [&pacing] { pacing.ClickCounterCameRound(); };
+  if (engine::GameObject* pause = scene.Find("Pause Button"))
+    if (auto* button = pause->GetComponent<engine::Button>())
+      button->onClick.AddListener([manager] { manager->ShowAdsByClickCount(); });
+  auto& counter = manager->gameObject().AddComponent<PlayTimeCounter>();
+  counter.pacing = &pacing;
+  counter.inStartup = &manager->isInStartup;
 }
 
 }  // namespace scenes

@@ -1,6 +1,7 @@
 // The promotion scenes: "send traffic" (a loading panel, then three pages to
 // step through), "3" (the last page, with the promotion button) and the
 // loading scene that leads from there into the game.
+#include <functional>
 #include <string>
 
 #include "engine/app/runtime.h"
@@ -10,6 +11,7 @@
 #include "engine/gui/image.h"
 #include "engine/gui/slider.h"
 #include "engine/gui/text.h"
+#include "engine/log/log.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/scene.h"
 #include "scenes/menu_services.h"
@@ -20,7 +22,9 @@
 #include "services/iwadokhlla.h"
 #include "services/slider_controller.h"
 #include "services/tdoo.h"
+#include "storage/world_list.h"
 #include "ui/back_key.h"
+#include "ui/menu_screens.h"
 
 namespace scenes {
 namespace {
@@ -112,7 +116,8 @@ void BuildSendTraffic(engine::Scene& scene) {
   swap.loadingPanel = &loading;
 }
 
-void BuildPromotionEnd(engine::Scene& scene, const ServicesConfig& config) {
+void BuildPromotionEnd(engine::Scene& scene, const ServicesConfig& config,
+                       std::function<void(const WorldInfo&)> chooseWorld) {
   engine::GameObject& canvas = Screen(scene, "Promotion Canvas");
   engine::Text& title = engine::CreateLabel(canvas, "Page Title", "Thanks for looking!", 64);
   RectOf(title).Place({0.5f, 1}, {0.5f, 1}, {0, -70}, {1100, 90});
@@ -122,7 +127,19 @@ void BuildPromotionEnd(engine::Scene& scene, const ServicesConfig& config) {
   engine::Button& play = Button(canvas, "Continue Button", "Play", {0.5f, 0}, {0, 100}, engine::GuiStyle::kAccent);
   auto& next = play.gameObject().AddComponent<tdoo>();
   next.sceneNum = kPromotionLoadingScene;
-  play.onClick.AddListener([&next] { next.GoNext(); });
+  // Into the player's own world: the one played last, or a new one made by
+  // the world list's rules (never one named over an existing world).
+  play.onClick.AddListener([&next, chooseWorld] {
+    if (!chooseWorld) return next.GoNext();
+    WorldList list(WorldList::DefaultDirectory());
+    WorldInfo world;
+    if (WorldList::Result r = list.LatestOrNew(MenuScreens::kFirstWorldName, world); !r) {
+      engine::LogWarning("Could not make a first world: {}", r.message);
+      return;
+    }
+    chooseWorld(world);
+    next.GoNext();
+  });
   canvas.AddComponent<BackKey>().onBack = [&scene] { scene.runtime().scenes().LoadScene(kMainMenuIndex); };
 }
 

@@ -1,6 +1,7 @@
 #include "services/banner_applovine.h"
 
 #include "engine/app/runtime.h"
+#include "engine/log/log.h"
 #include "services/services_config.h"
 
 using namespace std::placeholders;
@@ -18,14 +19,15 @@ void BannerApplovine::Start() {
 
 void BannerApplovine::OnDestroy() {
   // The banner belongs to the scene that holds its controller: the SDK would
-  // keep it on screen over the next scene otherwise.
-  if (sdk_) sdk_->HideBanner(bannerAdUnitId);
+  // keep it on screen over the next scene, and keep loading it, otherwise.
+  if (sdk_) sdk_->DestroyBanner(bannerAdUnitId);
   sdkInitialized_.Clear();
   subscriptions_.Clear();
 }
 
 void BannerApplovine::InitializeBannerAds() {
   if (!sdk_) return;  // not started yet
+  engine::LogInfo("Banner ad: loading");
   sdk_->CreateBanner(bannerAdUnitId, engine::BannerPosition::TopCenter);
   // Channels of 255 clamp to 1: white at zero opacity, a see-through background.
   sdk_->SetBannerBackgroundColor(bannerAdUnitId, engine::Vec4(255, 255, 255, 0));
@@ -43,4 +45,13 @@ void BannerApplovine::bannerapplovine() {
   if (!sdk_) return;
   sdk_->ShowBanner(bannerAdUnitId);
   InitializeBannerAds();
+}
+
+void BannerApplovine::OnBannerAdLoadedEvent(const std::string&, const engine::AdInfo&) {
+  engine::LogInfo("Banner ad: loaded");
+}
+
+void BannerApplovine::OnBannerAdLoadFailedEvent(const std::string&, const engine::AdErrorInfo& error) {
+  // The SDK retries a banner by itself.
+  engine::LogInfo("Banner ad: load failed ({}, code {}); the SDK tries again by itself", error.message, error.code);
 }

@@ -6,8 +6,10 @@
 // Each bannerapplovine() runs InitializeBannerAds() again, which re-creates
 // the banner; its handlers are subscribed once only, not once per call (so
 // an event reaches each handler once however often the banner was shown).
-// The banner is hidden again when the controller ends with its scene.
-// Frame thread only; the handlers do nothing.
+// The banner is destroyed (no longer drawn or loaded) when the controller
+// ends with its scene.
+// Frame thread only. The handlers change nothing; loads and failures are
+// logged (never with the unit), as the full-screen controllers' are.
 #include <string>
 
 #include "engine/ads/ad_sdk.h"
@@ -30,8 +32,8 @@ class BannerApplovine : public engine::Behaviour<BannerApplovine> {
 
  private:
   static void OnSdkInitialized(const engine::AdSdkConfiguration&) {}
-  void OnBannerAdLoadedEvent(const std::string&, const engine::AdInfo&) {}
-  void OnBannerAdLoadFailedEvent(const std::string&, const engine::AdErrorInfo&) {}
+  void OnBannerAdLoadedEvent(const std::string&, const engine::AdInfo&);
+  void OnBannerAdLoadFailedEvent(const std::string&, const engine::AdErrorInfo&);
   void OnBannerAdClickedEvent(const std::string&, const engine::AdInfo&) {}
   void OnBannerAdRevenuePaidEvent(const std::string&, const engine::AdInfo&) {}
   void OnBannerAdExpandedEvent(const std::string&, const engine::AdInfo&) {}

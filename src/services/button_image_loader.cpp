@@ -1,12 +1,16 @@
 #include "services/button_image_loader.h"
 
+#include <cmath>
+
 #include "engine/app/runtime.h"
 #include "engine/gui/button.h"
 #include "engine/gui/image.h"
 #include "engine/log/log.h"
+#include "engine/gui/gui_factory.h"
+#include "engine/gui/rect_transform.h"
 #include "engine/net/http_client.h"
 #include "engine/net/http_request.h"
-#include "engine/net/json_record.h"
+#include "engine/net/json_document.h"
 #include "engine/net/link_opener.h"
 #include "engine/scene/game_object.h"
 
@@ -32,25 +36,33 @@ void ButtonImageLoader::Start() {
 void ButtonImageLoader::LoadButtonData() { StartTask(DownloadJSON()); }
 
 engine::Task ButtonImageLoader::DownloadJSON() {
-  engine::HttpRequest request = runtime().http().GetText(jsonURL);
-  co_await request;
-  if (!request.succeeded()) {
-    engine::LogWarning("Failed to download JSON: {}", request.error());
+  engine::JsonDocument<ButtonData> doc(runtime().http(), jsonURL);
+  co_await doc;
+  if (doc.requestFailed()) {
+    engine::LogWarning("Failed to download JSON: {}", doc.error());
     co_return;
   }
-  ButtonData data;
-  std::string error;
-  if (!engine::JsonRecord::Read(request.text(), data, error)) {
-    engine::LogWarning("Failed to read the promotion JSON: {}", error);
+  if (!doc.ok()) {
+    engine::LogWarning("Failed to read the promotion JSON: {}", doc.error());
     co_return;
   }
-  buttonLink = data.buttonLink;
-  request.Dispose();
-  StartTask(DownloadImage(data.buttonImageURL));
+  buttonLink = doc.record().buttonLink;
+  StartTask(DownloadImage(doc.record().buttonImageURL));
 }
 
 engine::Task ButtonImageLoader::DownloadImage(std::string imageURL) {
-  engine::HttpRequest request = runtime().http().GetPicture(imageURL);
+  // Kept at the size the button is drawn (its last layout, else its
+  // reference size): a large remote picture would otherwise stay resident
+  // at the size it was sent.
+  int fitWidth = 0, fitHeight = 0;
+  if (button) {
+    const engine::RectTransform& rect = engine::RectOf(*button);
+    engine::Vec2 size{rect.screenRect().width, rect.screenRect().height};
+    if (size.x < 1 || size.y < 1) size = rect.sizeDelta;
+    fitWidth = int(std::ceil(size.x));
+    fitHeight = int(std::ceil(size.y));
+  }
+  engine::HttpRequest request = runtime().http().GetPicture(imageURL, fitWidth, fitHeight);
   co_await request;
   if (!request.succeeded()) {
     engine::LogWarning("Failed to download image: {}", request.error());

@@ -5,6 +5,11 @@
 // value, no member, a failed request, a body that is not JSON) leaves the
 // scene as it is, with a log line. Frame thread only; the request ends with
 // the component.
+//
+// It redirects at most once per launch of the app when redirectedThisLaunch
+// is set (to a flag that lives as long as the app): once the flag is up, a
+// later start of the switch stays where it is without asking, so a player
+// who comes back from the promotion reaches the menu, its worlds and settings.
 #include <string>
 
 #include "engine/scene/component.h"
@@ -24,8 +29,10 @@ class CheckJsonValue : public engine::Behaviour<CheckJsonValue> {
   // The document; empty (a build without the setting) fails at once.
   std::string jsonUrl;
   std::string sceneName = "send traffic";
+  // Set in the scene: the app's "already redirected" flag (null: every start asks).
+  bool* redirectedThisLaunch = nullptr;
 
-  void Start() override { StartTask(CheckJson()); }
+  void Start() override;
 
  private:
   engine::Task CheckJson();

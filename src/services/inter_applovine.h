@@ -1,49 +1,24 @@
 #pragma once
-// Full-screen interstitial ads. At start it starts the ad SDK and loads an
-// interstitial; a failed load is retried after 2, 4, 8, 16, 32, then 64
-// seconds (a delayed call of "LoadInterstitial"); a successful one resets the
-// count. ShowInterAd() (for scene controls) shows the ad if one is ready and,
-// shown or not, loads the next; closing or failing to display one loads the
-// next at once.
-//
-// ShowInterAd() runs InitializeInterstitialAds() again each time; the
-// handlers are subscribed on the first run only, so each event is handled
-// once. Frame thread only.
-#include <cstdint>
-#include <string>
+// Full-screen interstitial ads: FullScreenAdController for the SDK's
+// interstitial format, under the names its scene controls use.
+#include "services/full_screen_ad_controller.h"
 
-#include "engine/ads/ad_sdk.h"
-#include "engine/scene/component.h"
-#include "services/ad_subscriptions.h"
+struct InterstitialFormat {
+  static constexpr const char* kName = "Interstitial ad";
+  static constexpr const char* kLoadOperation = "LoadInterstitial";
+  static constexpr bool kRewarded = false;
+  static engine::AdSdk::InterstitialEvents& Events(engine::AdSdk& sdk) { return sdk.Interstitial; }
+  static void Load(engine::AdSdk& sdk, const std::string& unit) { sdk.LoadInterstitial(unit); }
+  static bool IsReady(const engine::AdSdk& sdk, const std::string& unit) { return sdk.IsInterstitialReady(unit); }
+  static void Show(engine::AdSdk& sdk, const std::string& unit) { sdk.ShowInterstitial(unit, "", ""); }
+};
 
-class InterApplovine : public engine::Behaviour<InterApplovine> {
+class InterApplovine : public FullScreenAdController<InterApplovine, InterstitialFormat> {
  public:
-  InterApplovine();
+  InterApplovine() { adUnitId = ServicesConfig::Build().interstitialAdUnit; }
 
-  std::string adUnitId;     // a build setting
-  int32_t retryAttempt = 0;  // failed loads since the last successful one
-
-  void InitializeInterstitialAds();
-  void LoadInterstitial();
+  void InitializeInterstitialAds() { Initialize(); }
+  void LoadInterstitial() { Load(); }
   // For scene controls.
-  void ShowInterAd();
-
-  void Awake() override;
-  void Start() override;
-  void OnDestroy() override;
-
-  int handlerSubscriptions() const { return subscriptions_.count(); }
-
- private:
-  static void OnSdkInitialized(const engine::AdSdkConfiguration&) {}
-  void OnInterstitialLoadedEvent(const std::string&, const engine::AdInfo&);
-  void OnInterstitialLoadFailedEvent(const std::string&, const engine::AdErrorInfo&);
-  void OnInterstitialDisplayedEvent(const std::string&, const engine::AdInfo&) {}
-  void OnInterstitialAdFailedToDisplayEvent(const std::string&, const engine::AdErrorInfo&, const engine::AdInfo&);
-  void OnInterstitialClickedEvent(const std::string&, const engine::AdInfo&) {}
-  void OnInterstitialHiddenEvent(const std::string&, const engine::AdInfo&);
-
-  engine::AdSdk* sdk_ = nullptr;
-  AdSubscriptions sdkInitialized_;
-  AdSubscriptions subscriptions_;  // the format's handlers, once
+  void ShowInterAd() { Show(); }
 };

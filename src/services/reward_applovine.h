@@ -1,49 +1,26 @@
 #pragma once
-// Rewarded ads, like InterApplovine: started and loaded at start, failed
-// loads retried after 2, 4, ... 64 seconds (a delayed call of
-// "LoadRewardedAd"), the next one loaded after every show request, close or
-// display failure. Watching one to the end grants nothing: the reward
-// handler does nothing.
-//
-// ShowRewardAd() runs InitializeRewardedAds() again each time; the handlers
-// are subscribed on the first run only. Frame thread only.
-#include <cstdint>
-#include <string>
+// Rewarded ads: FullScreenAdController for the SDK's rewarded format, under
+// the names its scene controls use. Watching one to the end grants nothing in
+// the game (the game has no currency); onRewarded lets the control that
+// showed it thank the player.
+#include "services/full_screen_ad_controller.h"
 
-#include "engine/ads/ad_sdk.h"
-#include "engine/scene/component.h"
-#include "services/ad_subscriptions.h"
+struct RewardedFormat {
+  static constexpr const char* kName = "Rewarded ad";
+  static constexpr const char* kLoadOperation = "LoadRewardedAd";
+  static constexpr bool kRewarded = true;
+  static engine::AdSdk::RewardedEvents& Events(engine::AdSdk& sdk) { return sdk.Rewarded; }
+  static void Load(engine::AdSdk& sdk, const std::string& unit) { sdk.LoadRewardedAd(unit); }
+  static bool IsReady(const engine::AdSdk& sdk, const std::string& unit) { return sdk.IsRewardedAdReady(unit); }
+  static void Show(engine::AdSdk& sdk, const std::string& unit) { sdk.ShowRewardedAd(unit, "", ""); }
+};
 
-class RewardApplovine : public engine::Behaviour<RewardApplovine> {
+class RewardApplovine : public FullScreenAdController<RewardApplovine, RewardedFormat> {
  public:
-  RewardApplovine();
+  RewardApplovine() { adUnitId = ServicesConfig::Build().rewardedAdUnit; }
 
-  std::string adUnitId;     // a build setting
-  int32_t retryAttempt = 0;
-
-  void InitializeRewardedAds();
-  void LoadRewardedAd();
+  void InitializeRewardedAds() { Initialize(); }
+  void LoadRewardedAd() { Load(); }
   // For scene controls.
-  void ShowRewardAd();
-
-  void Awake() override;
-  void Start() override;
-  void OnDestroy() override;
-
-  int handlerSubscriptions() const { return subscriptions_.count(); }
-
- private:
-  static void OnSdkInitialized(const engine::AdSdkConfiguration&) {}
-  void OnRewardedAdLoadedEvent(const std::string&, const engine::AdInfo&);
-  void OnRewardedAdLoadFailedEvent(const std::string&, const engine::AdErrorInfo&);
-  void OnRewardedAdDisplayedEvent(const std::string&, const engine::AdInfo&) {}
-  void OnRewardedAdClickedEvent(const std::string&, const engine::AdInfo&) {}
-  void OnRewardedAdRevenuePaidEvent(const std::string&, const engine::AdInfo&) {}
-  void OnRewardedAdHiddenEvent(const std::string&, const engine::AdInfo&);
-  void OnRewardedAdFailedToDisplayEvent(const std::string&, const engine::AdErrorInfo&, const engine::AdInfo&);
-  void OnRewardedAdReceivedRewardEvent(const std::string&, const engine::AdReward&, const engine::AdInfo&) {}
-
-  engine::AdSdk* sdk_ = nullptr;
-  AdSubscriptions sdkInitialized_;
-  AdSubscriptions subscriptions_;  // the format's handlers, once
+  void ShowRewardAd() { Show(); }
 };

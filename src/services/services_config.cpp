@@ -13,6 +13,7 @@ void ServicesConfig::Map(engine::JsonRecord& r) {
   r.Text("bannerAdUnit", bannerAdUnit);
   r.Text("interstitialAdUnit", interstitialAdUnit);
   r.Text("rewardedAdUnit", rewardedAdUnit);
+  r.Number("interstitialMinutes", interstitialMinutes);
   int32_t seed = int32_t(standIn.seed);
   r.Integer("standInSeed", seed);
   standIn.seed = uint32_t(seed);
@@ -28,16 +29,19 @@ bool ServicesConfig::Parse(std::string_view json, ServicesConfig& out, std::stri
   return engine::JsonRecord::Read(json, out, error);
 }
 
+ServicesConfig ServicesConfig::Read(std::string_view json) {
+  ServicesConfig c;
+  std::string error;
+  if (!Parse(json, c, error)) {
+    // The error says where, never what: the file holds the SDK key.
+    engine::LogWarning("The services' build settings are damaged ({}); using the defaults", error);
+    c = ServicesConfig{};
+  }
+  return c;
+}
+
 const ServicesConfig& ServicesConfig::Build() {
-  static const ServicesConfig config = [] {
-    ServicesConfig c;
-    std::string error;
-    if (!Parse(EmbeddedJson(), c, error)) {
-      engine::LogWarning("The services' build settings are damaged ({}); using the defaults", error);
-      c = ServicesConfig{};
-    }
-    return c;
-  }();
+  static const ServicesConfig config = Read(EmbeddedJson());
   return config;
 }
 

@@ -27,11 +27,16 @@ struct ServicesConfig {
   std::string bannerAdUnit = "Ad_Unit_ID";
   std::string interstitialAdUnit;
   std::string rewardedAdUnit;
+  // Play between two interstitials at least (and before the first).
+  float interstitialMinutes = 3;
   engine::StandInAdConfig standIn;
 
   // Reads a settings file; members it lacks keep their defaults. False (with
   // `error`) when the text is not a JSON object.
   static bool Parse(std::string_view json, ServicesConfig& out, std::string& error);
+  // The settings of a file, or the defaults with a log line (that never
+  // quotes the file) when it is damaged.
+  static ServicesConfig Read(std::string_view json);
   // This build's settings, parsed on first use (a damaged embedded file is
   // logged once and gives the defaults).
   static const ServicesConfig& Build();

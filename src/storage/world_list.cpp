@@ -186,6 +186,22 @@ const WorldList::Entry* WorldList::Find(std::string_view name) const {
   return nullptr;
 }
 
+std::string WorldList::FreeName(std::string_view base) const {
+  std::string name(base);
+  for (int i = 2; Find(name); ++i) name = std::string(base) + " " + std::to_string(i);
+  return name;
+}
+
+WorldList::Result WorldList::LatestOrNew(std::string_view firstName, WorldInfo& out) {
+  Refresh();
+  for (const Entry& e : entries_)  // newest first
+    if (!e.damaged) {
+      out = {e.name, e.seed.value_or(0)};
+      return Done("");
+    }
+  return Create(FreeName(firstName), "", &out);
+}
+
 WorldList::Result WorldList::CheckListed(std::string_view name) const {
   // The name comes from the list, but it still only ever means one folder
   // directly under the saves folder, never a path.

@@ -66,6 +66,13 @@ class WorldList {
   // The listed entry of that name, or null (as of the last Refresh).
   const Entry* Find(std::string_view name) const;
 
+  // A name no listed world has: `base`, else "base 2", "base 3", ...
+  std::string FreeName(std::string_view base) const;
+  // The world a plain "Play" opens: the newest world that is not damaged, or,
+  // when there is none, a new one named FreeName(firstName) with a drawn seed
+  // (Create's rules). Never touches an existing world. Reads the list first.
+  Result LatestOrNew(std::string_view firstName, WorldInfo& out);
+
   // A new world folder with its info file. `seedText` as SeedFromText; an
   // empty one draws a seed now, so the list can show it. `created` (if given)
   // receives the stored record. Refused: a name the save files refuse, or one

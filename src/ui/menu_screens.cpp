@@ -71,18 +71,11 @@ void MenuScreens::PlayLatest() {
     return;
   }
   WorldList list(WorldList::DefaultDirectory());
-  list.Refresh();
   WorldInfo world;
-  if (const WorldList::Entry* latest = Latest(list)) {
-    world = {latest->name, latest->seed.value_or(0)};
-  } else {
-    std::string name = kFirstWorldName;
-    for (int i = 2; list.Find(name); ++i) name = std::string(kFirstWorldName) + " " + std::to_string(i);
-    if (WorldList::Result r = list.Create(name, "", &world); !r) {
-      engine::LogWarning("Could not make a first world: {}", r.message);
-      if (playWorld) playWorld->text = r.message;
-      return;
-    }
+  if (WorldList::Result r = list.LatestOrNew(kFirstWorldName, world); !r) {
+    engine::LogWarning("Could not make a first world: {}", r.message);
+    if (playWorld) playWorld->text = r.message;
+    return;
   }
   Play(world);
 }

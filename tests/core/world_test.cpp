@@ -64,17 +64,23 @@ TEST(GameManager, ClickCounterRunsUpToTheLimitAndStartsAgain) {
   struct Case {
     int32_t limit;
     std::vector<int32_t> afterEachClick;
+    std::vector<int> roundsAfterEachClick;  // times onClicksCameRound was told so far
   };
-  const Case cases[] = {{3, {1, 2, 3, 0, 1}}, {0, {0, 0, 0}}};
+  const Case cases[] = {{3, {1, 2, 3, 0, 1}, {0, 0, 0, 1, 1}}, {0, {0, 0, 0}, {1, 2, 3}}};
   for (const Case& c : cases) {
     GameManager manager;
     manager.HowManyClicksToShowAds = c.limit;
+    int rounds = 0;
+    manager.onClicksCameRound = [&rounds] { ++rounds; };
     std::vector<int32_t> seen;
+    std::vector<int> roundsSeen;
     for (size_t i = 0; i < c.afterEachClick.size(); ++i) {
       manager.ShowAdsByClickCount();
       seen.push_back(manager.adsClicksRemaining());
+      roundsSeen.push_back(rounds);
     }
     EXPECT_EQ(seen, c.afterEachClick) << "limit " << c.limit;
+    EXPECT_EQ(roundsSeen, c.roundsAfterEachClick) << "limit " << c.limit;
   }
 }
 

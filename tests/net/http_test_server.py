@@ -75,7 +75,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         path = url.path
         try:
             if path.startswith("/status/"):
-                self.send_body(int(path[len("/status/"):]), b"")
+                # An error page of ?body=TEXT, as real servers send with a 404.
+                self.send_body(int(path[len("/status/"):]), query.get("body", [""])[0].encode())
             elif path == "/hang":
                 time.sleep(120)
             elif path == "/slow":

@@ -35,7 +35,8 @@ class AdControllers : public ::testing::Test {
   void SetUp() override {
     auto fake = std::make_unique<FakeAdSdk>();
     sdk = fake.get();
-    sdk->now = [this] { return app.runtime().time().time(); };
+    // Real time: the retries wait on it, so a paused game still gets its next ad.
+    sdk->now = [this] { return app.runtime().time().unscaledTime(); };
     app.runtime().setAds(std::move(fake));
     app.Frame(kFrame);  // start hooks
     inter = app.scene().FindComponent<InterApplovine>();
@@ -84,6 +85,51 @@ TEST_F(AdControllers, SevenFailedLoadsAreRetriedAfterGrowingDelays) {
   }
   EXPECT_EQ(gaps, (std::vector<double>{2, 4, 8, 16, 32, 64, 64}));
   EXPECT_EQ(inter->retryAttempt, 7);
+}
+
+TEST_F(AdControllers, RetriesRunWhileThePauseHoldsGameTime) {
+  app.runtime().time().setTimeScale(0);
+  const double gameTime = app.runtime().time().time();
+  double last = sdk->TimesOf("load inter").back();
+  Fail();
+  EXPECT_EQ(NextLoad() - last, 2.0);
+  EXPECT_EQ(app.runtime().time().time(), gameTime) << "game time stood still meanwhile";
+  app.runtime().time().setTimeScale(1);
+}
+
+// One line for each thing a maintainer wants to follow, none naming a unit
+// or the key.
+TEST_F(AdControllers, LoadsFailuresShowsClosesAndRewardsAreLoggedWithoutIds) {
+  engine::LogCapture log;
+  Fail();
+  NextLoad();
+  sdk->Interstitial.OnAdLoadedEvent.Raise("inter-unit", {});
+  sdk->Interstitial.OnAdDisplayedEvent.Raise("inter-unit", {});
+  sdk->Interstitial.OnAdHiddenEvent.Raise("inter-unit", {});
+  sdk->Rewarded.OnAdLoadFailedEvent.Raise("rewarded-unit", {-1009, "No connection"});
+  sdk->Rewarded.OnAdReceivedRewardEvent.Raise("rewarded-unit", {"reward", 1}, {});
+  sdk->Rewarded.OnAdHiddenEvent.Raise("rewarded-unit", {});
+  reward->ShowRewardAd();
+  sdk->Banner.OnAdLoadFailedEvent.Raise("banner-unit", {204, "No fill"});
+  sdk->Banner.OnAdLoadedEvent.Raise("banner-unit", {});
+  const std::vector<std::string> expected = {
+      "Interstitial ad: load failed (No fill, code 204); retrying in 2 s",
+      "Interstitial ad: loading",
+      "Interstitial ad: loaded",
+      "Interstitial ad: shown",
+      "Interstitial ad: closed",
+      "Interstitial ad: loading",
+      "Rewarded ad: load failed (No connection, code -1009); retrying in 2 s",
+      "Rewarded ad: reward received",
+      "Rewarded ad: closed",
+      "Rewarded ad: loading",
+      "Rewarded ad: none ready to show",
+      "Rewarded ad: loading",
+      "Banner ad: load failed (No fill, code 204); the SDK tries again by itself",
+      "Banner ad: loaded",
+  };
+  EXPECT_EQ(log.Texts(), expected);
+  EXPECT_EQ(log.CountContaining("unit"), 0);
 }
 
 TEST_F(AdControllers, ASuccessfulLoadResetsTheDelay) {
@@ -169,6 +215,26 @@ TEST_F(AdControllers, AnEndedSceneLeavesNoHandlersBehind) {
   sdk->Interstitial.OnAdHiddenEvent.Raise("inter-unit", {});
   for (int i = 0; i < 20; ++i) app.Frame(kFrame);
   EXPECT_EQ(sdk->Count("load inter"), loads) << "the pending retry ended with its controller";
+}
+
+// A banner belongs to its scene: once its controller ends, the SDK neither
+// draws nor loads it.
+TEST(AdControllersWithStandIn, TheBannerStopsWithItsController) {
+  TestApp app(AdScene());
+  engine::StandInAdConfig config;
+  config.fillRate = 0;  // every load fails: the banner retries every 10 s
+  config.minLoadSeconds = config.maxLoadSeconds = 0.5f;
+  auto standIn = std::make_unique<engine::StandInAdSdk>(config);
+  engine::StandInAdSdk& sdk = *standIn;
+  app.runtime().setAds(std::move(standIn));
+  app.Frames(8, kFrame);
+  ASSERT_EQ(sdk.bannerCount(), 1);
+  app.runtime().scenes().LoadScene("other");
+  app.Frame(kFrame);
+  EXPECT_EQ(sdk.bannerCount(), 0);
+  int loads = sdk.loadsStarted();
+  app.Frames(4 * 60, kFrame);
+  EXPECT_EQ(sdk.loadsStarted(), loads) << "a minute later nothing has loaded for it";
 }
 
 // The stand-in SDK behind the real controllers: a rewarded ad watched to the

@@ -41,6 +41,7 @@ class FakeAdSdk final : public engine::AdSdk {
   }
   void ShowBanner(const std::string& u) override { Add("show banner", u); }
   void HideBanner(const std::string& u) override { Add("hide banner", u); }
+  void DestroyBanner(const std::string& u) override { Add("destroy banner", u); }
   void LoadInterstitial(const std::string& u) override { Add("load inter", u); }
   bool IsInterstitialReady(const std::string&) const override { return interReady; }
   void ShowInterstitial(const std::string& u, const std::string&, const std::string&) override {

@@ -1,11 +1,14 @@
 // The rating panel and the promotion button.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/app/runtime.h"
 #include "engine/gfx/texture.h"
 #include "engine/gui/button.h"
 #include "engine/gui/gui_factory.h"
 #include "engine/gui/image.h"
+#include "engine/gui/rect_transform.h"
 #include "engine/net/http_client.h"
 #include "engine/net/link_opener.h"
 #include "engine/prefs/prefs.h"
@@ -199,16 +202,42 @@ TEST_F(PromotionButton, SetsThePictureAndTheLink) {
 }
 
 TEST_F(PromotionButton, AFailedPictureKeepsTheOldOneButTheLinkIsSet) {
-  for (std::string doc : {"/missing.json", "/huge.json"}) {
-    SCOPED_TRACE(doc);
+  struct Case {
+    std::string doc;
+    std::string line;  // the cause, named
+  };
+  for (const Case& c : {Case{"/missing.json", "Failed to download image: HTTP error 404"},
+                        Case{"/huge.json", "Failed to download image: Picture of 20000 x 20000 pixels is larger than 2048 x 2048"}}) {
+    SCOPED_TRACE(c.doc);
     engine::LogCapture log;
-    TestApp app(PromotionScene(server.Url(doc), initial));
+    TestApp app(PromotionScene(server.Url(c.doc), initial));
     Settle(app);
     auto& loader = *app.scene().FindComponent<ButtonImageLoader>();
     EXPECT_EQ(loader.buttonImage->sprite.texture, initial);
     EXPECT_EQ(loader.buttonLink, "https://example.com/other-game");
-    EXPECT_EQ(log.CountContaining("Failed to download image: "), 1);
+    EXPECT_EQ(log.Count(c.line), 1);
   }
+}
+
+// A 2048 x 2048 remote picture on a 240 x 80 button is kept at the button's
+// size, not at 16 MiB.
+TEST_F(PromotionButton, ALargePictureIsKeptAtTheSizeItIsDrawn) {
+  engine::Texture big(2048, 2048);
+  std::vector<uint8_t> png;
+  ASSERT_TRUE(big.EncodePng(png));
+  server.Put("big.png", std::string(png.begin(), png.end()));
+  server.Put("big.json", Doc("/big.png", "https://example.com/other-game"));
+  TestApp app(PromotionScene(server.Url("/big.json"), initial));
+  Settle(app);
+  auto& loader = *app.scene().FindComponent<ButtonImageLoader>();
+  auto picture = loader.buttonImage->sprite.texture;
+  ASSERT_TRUE(picture);
+  ASSERT_NE(picture, initial);
+  const engine::Rect& drawn = engine::RectOf(*loader.button).screenRect();
+  ASSERT_GT(drawn.width, 0);
+  EXPECT_LE(picture->width(), int(std::ceil(drawn.width)));
+  EXPECT_LE(picture->height(), int(std::ceil(drawn.height)));
+  EXPECT_EQ(picture->width(), picture->height()) << "the shape is kept";
 }
 
 TEST_F(PromotionButton, NoDocumentNoLinkAndAPressDoesNothing) {

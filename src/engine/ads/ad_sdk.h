@@ -96,6 +96,9 @@ class AdSdk {
   virtual void SetBannerBackgroundColor(const std::string& adUnitId, Vec4 color) = 0;
   virtual void ShowBanner(const std::string& adUnitId) = 0;
   virtual void HideBanner(const std::string& adUnitId) = 0;
+  // Removes the banner: no longer drawn, loaded or refreshed (a unit never
+  // created is ignored). Its controller calls it when it ends.
+  virtual void DestroyBanner(const std::string& adUnitId) = 0;
 
   virtual void LoadInterstitial(const std::string& adUnitId) = 0;
   virtual bool IsInterstitialReady(const std::string& adUnitId) const = 0;
@@ -110,7 +113,8 @@ class AdSdk {
   // Called by the app once per frame in the input phase: raises the events
   // that are due and lets a shown ad take the pointer. `realSeconds` is time
   // that runs whatever the game's time scale. While a full-screen ad covers
-  // the game it takes all of the frame's input.
+  // the game it takes the frame's input (Input::CoverFrame: lifts still let
+  // go of what they held), and the back key closes it once it may be closed.
   virtual void Update(double realSeconds, Input& input, Vec2 screenSize) = 0;
   // Called by the app after everything else is drawn (window pixels).
   virtual void Draw(Graphics& graphics, int width, int height) = 0;

@@ -112,6 +112,8 @@ void StandInAdSdk::HideBanner(const std::string& adUnitId) {
   if (it != banners_.end()) it->second.shown = false;
 }
 
+void StandInAdSdk::DestroyBanner(const std::string& adUnitId) { banners_.erase(adUnitId); }
+
 void StandInAdSdk::LoadInterstitial(const std::string& adUnitId) { Load(interstitials_, adUnitId); }
 
 bool StandInAdSdk::IsInterstitialReady(const std::string& adUnitId) const {
@@ -224,19 +226,26 @@ void StandInAdSdk::HandleShownAd(Input& input, Vec2 screen) {
     AdReward reward{"reward", 1};
     due_.push_back([this, unit, reward, info] { Rewarded.OnAdReceivedRewardEvent.Raise(unit, reward, info); });
   }
-  if (std::optional<Vec2> tap = FirstPress(input)) {
+  auto close = [&] {
+    auto& hidden = rewarded ? Rewarded.OnAdHiddenEvent : Interstitial.OnAdHiddenEvent;
+    due_.push_back([&hidden, unit, info] { hidden.Raise(unit, info); });
+    showing_.reset();
+  };
+  if (closeButtonShown() && input.GetKeyDown(Key::Escape)) {
+    // The back key does what the close button does, once it is there.
+    close();
+  } else if (std::optional<Vec2> tap = FirstPress(input)) {
     Vec2 p = *tap;
     if (closeButtonShown() && Inside(CloseButtonRect(screen), p)) {
-      auto& hidden = rewarded ? Rewarded.OnAdHiddenEvent : Interstitial.OnAdHiddenEvent;
-      due_.push_back([&hidden, unit, info] { hidden.Raise(unit, info); });
-      showing_.reset();
+      close();
     } else {
       auto& clicked = rewarded ? Rewarded.OnAdClickedEvent : Interstitial.OnAdClickedEvent;
       due_.push_back([&clicked, unit, info] { clicked.Raise(unit, info); });
     }
   }
-  // The ad's own screen is on top: nothing of this frame's input reaches the game.
-  input.BeginFrame();
+  // The ad's own screen is on top: nothing of this frame's input reaches the
+  // game, except that fingers and keys lifted now let go of what they held.
+  input.CoverFrame();
 }
 
 void StandInAdSdk::Update(double realSeconds, Input& input, Vec2 screenSize) {

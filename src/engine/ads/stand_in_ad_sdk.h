@@ -7,8 +7,10 @@
 // It draws placeholder creatives (PNGs made by tools/adgen) over everything:
 // a banner at the top centre, interstitials full screen with a close button
 // that appears after a few seconds, rewarded ads with a countdown after which
-// the reward is granted and the close button appears. While a full-screen ad
-// is up it takes the frame's input, as a real SDK's own screen would.
+// the reward is granted and the close button appears; the back key (Escape)
+// closes a full-screen ad once its close button shows. While a full-screen ad
+// is up it takes the frame's input, as a real SDK's own screen would, except
+// lifts: a finger that lifts under the ad lets go of the control it held.
 //
 // Frame thread only. Never logs the SDK key or unit identifiers.
 #include <cstdint>
@@ -54,6 +56,7 @@ class StandInAdSdk final : public AdSdk {
   void SetBannerBackgroundColor(const std::string& adUnitId, Vec4 color) override;
   void ShowBanner(const std::string& adUnitId) override;
   void HideBanner(const std::string& adUnitId) override;
+  void DestroyBanner(const std::string& adUnitId) override;
 
   void LoadInterstitial(const std::string& adUnitId) override;
   bool IsInterstitialReady(const std::string& adUnitId) const override;
@@ -80,6 +83,8 @@ class StandInAdSdk final : public AdSdk {
   int loadsStarted() const { return loadsStarted_; }
   // Banner shown and filled (what Draw would draw).
   bool bannerVisible(const std::string& adUnitId) const;
+  // Banners created and not destroyed (each loads and refreshes by itself).
+  int bannerCount() const { return int(banners_.size()); }
 
  private:
   enum class Format { Banner, Interstitial, Rewarded };

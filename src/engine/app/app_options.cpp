@@ -36,9 +36,9 @@ const char* AppOptions::Usage() {
   return "usage: game [--headless] [--frames N] [--data-dir DIR] [--seed S] [--world NAME]\n"
          "            [--render-distance N] [--offline] [--screenshot FILE]\n"
          "            [--frames-from-start] [--camera X,Y,Z,YAW,PITCH] [--script FILE]\n"
-         "            [--bench-startup] [--bench-menu]"
+         "            [--bench-startup] [--bench-menu] [--bench-menu-frames N]"
          " [--bench-frame] [--unmerged] [--size WxH] [--fullscreen]\n"
-         "            [--fps 30|60] [--render-scale PCT] [--build-budget MS]\n";
+         "            [--fps 30|60] [--render-scale PCT] [--build-budget MS] [--services FILE]\n";
 }
 
 namespace {
@@ -61,7 +61,8 @@ bool SetSwitch(const std::string& a, AppOptions& o) {
 // The options that take the next argument as their value.
 bool TakesValue(const std::string& a) {
   for (const char* name : {"--frames", "--render-distance", "--seed", "--data-dir", "--world", "--screenshot", "--camera",
-                           "--script", "--size", "--fps", "--render-scale", "--build-budget"})
+                           "--script", "--size", "--fps", "--render-scale", "--build-budget", "--bench-menu-frames",
+                           "--services"})
     if (a == name) return true;
   return false;
 }
@@ -77,6 +78,7 @@ bool SetValue(const std::string& a, const char* v, AppOptions& o, std::string& e
     return true;
   };
   if (a == "--frames") return intValue(o.frames, 0);
+  if (a == "--bench-menu-frames") return intValue(o.benchMenuFrames, 1);
   if (a == "--render-distance") {
     // Any whole number here; the game says which it takes.
     int rd;
@@ -107,6 +109,12 @@ bool SetValue(const std::string& a, const char* v, AppOptions& o, std::string& e
       return false;
     }
     o.cameraPose = pose;
+  } else if (a == "--services") {
+    if (*v == '\0') {
+      error = "--services: the file name is empty";
+      return false;
+    }
+    o.services = v;
   } else if (a == "--script") {
     if (*v == '\0') {
       error = "--script: the file name is empty";

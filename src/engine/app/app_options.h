@@ -31,6 +31,8 @@ struct AppOptions {
   bool benchStartup = false;         // --bench-startup
   bool benchMenu = false;            // --bench-menu: the main menu until its backdrop is built
   bool benchFrame = false;           // --bench-frame
+  int benchMenuFrames = 0;           // --bench-menu-frames N: time the menu's first N frames, its requests in flight
+  std::string services;              // --services FILE: the services' settings from this file, not the built-in ones
   bool unmerged = false;             // --unmerged: draw meshes face by face, not in merged batches (picture checks)
   // --fps N: frames a second at most (30 or 60), over the stored setting.
   std::optional<int> frameCap;

@@ -4,10 +4,13 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstring>
+#include <optional>
 #include <cstdio>
 #include <memory>
 
 #include "engine/files/files.h"
+#include "engine/gfx/png_decoder.h"
 #include "engine/log/log.h"
 
 namespace engine {
@@ -66,6 +69,20 @@ bool SurfaceToPixels(SDL_Surface* loaded, int& width, int& height, std::vector<R
 }  // namespace
 
 std::shared_ptr<Texture> Texture::LoadPng(const std::string& path) {
+  if (PngDecoder::available()) {
+    std::optional<std::string> bytes = Files::ReadAll(path);
+    if (!bytes) {
+      LogWarning("Could not load picture {}: it cannot be read", path);
+      return nullptr;
+    }
+    auto tex = std::make_shared<Texture>(1, 1);
+    std::string error;
+    if (!PngDecoder::Decode(*bytes, path, tex->width_, tex->height_, tex->pixels_, error)) {
+      LogWarning("Could not load picture {}: {}", path, error);
+      return nullptr;
+    }
+    return tex;
+  }
   SDL_Surface* loaded = IMG_Load(path.c_str());
   if (!loaded) {
     LogWarning("Could not load picture {}: {}", path, IMG_GetError());
@@ -85,6 +102,8 @@ std::shared_ptr<Texture> Texture::LoadPng(const std::string& path) {
 
 bool Texture::DecodePicture(std::string_view bytes, const char* type, int& width, int& height,
                             std::vector<Rgba32>& pixels, std::string& error) {
+  if (std::strcmp(type, "PNG") == 0 && PngDecoder::available())
+    return PngDecoder::Decode(bytes, "picture", width, height, pixels, error);
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
   SDL_Surface* loaded = rw ? IMG_LoadTyped_RW(rw, 1, type) : nullptr;
   if (!loaded) {

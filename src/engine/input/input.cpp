@@ -52,6 +52,22 @@ void Input::BeginFrame() {
   erased_ = 0;
 }
 
+void Input::CoverFrame() {
+  down_.fill(false);
+  mouseDown_.fill(false);
+  motion_ = {0, 0};
+  scroll_ = {0, 0};
+  typed_.clear();
+  erased_ = 0;
+  std::vector<PointerInput> lifts;
+  for (PointerInput p : pointerEvents_)
+    if (p.phase == PointerPhase::Up) {
+      p.cancelled = true;
+      lifts.push_back(p);
+    }
+  pointerEvents_.swap(lifts);
+}
+
 void Input::StartTextInput(const void* owner) {
   textOwner_ = owner;
   if (textInput_) return;

@@ -81,6 +81,11 @@ class Input {
 
   // Clears this frame's went-down / went-up flags, motion and wheel.
   void BeginFrame();
+  // Something on top of the game (a full-screen ad) took this frame's input:
+  // presses, motion, wheel, typing and every pointer event are dropped except
+  // lifts (of keys, buttons and pointers), and pointer lifts become cancelled
+  // ones, so whatever a finger held before lets go without a click or a move.
+  void CoverFrame();
   // Translates one SDL event; returns true if it was input.
   bool HandleEvent(const SDL_Event& e);
   // The key an SDL key event stands for: a phone's back key (AC_BACK) is

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <mutex>
 
 #include "engine/net/http_job.h"
@@ -50,14 +51,18 @@ HttpClient::HttpClient(std::function<bool(bool loopback)> networkReachable) : ne
 HttpClient::~HttpClient() = default;
 
 HttpRequest HttpClient::GetText(const std::string& url) { return Get(url, int(HttpJob::Kind::Text)); }
-HttpRequest HttpClient::GetPicture(const std::string& url) { return Get(url, int(HttpJob::Kind::Picture)); }
+HttpRequest HttpClient::GetPicture(const std::string& url, int fitWidth, int fitHeight) {
+  return Get(url, int(HttpJob::Kind::Picture), fitWidth, fitHeight);
+}
 
-HttpRequest HttpClient::Get(const std::string& url, int kind) {
+HttpRequest HttpClient::Get(const std::string& url, int kind, int fitWidth, int fitHeight) {
   auto job = std::make_shared<HttpJob>();
   job->url = url;
   job->kind = HttpJob::Kind(kind);
   job->limits = limits;
   job->userAgent = userAgent;
+  job->fitWidth = std::max(0, fitWidth);
+  job->fitHeight = std::max(0, fitHeight);
   job->caBundle = caBundle;
   if (url.empty()) {
     job->FailNow("No address given");

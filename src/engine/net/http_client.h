@@ -32,7 +32,10 @@ class HttpClient {
   HttpClient& operator=(const HttpClient&) = delete;
 
   HttpRequest GetText(const std::string& url);
-  HttpRequest GetPicture(const std::string& url);
+  // A picture, shrunk on the worker (keeping its shape) to fit fitWidth x
+  // fitHeight pixels when it is larger, so it costs what it is drawn at;
+  // 0 keeps the size it was sent at.
+  HttpRequest GetPicture(const std::string& url, int fitWidth = 0, int fitHeight = 0);
 
   // Read when a request is made; later changes do not affect running ones.
   HttpLimits limits;
@@ -46,7 +49,7 @@ class HttpClient {
   int pendingOnWorker() const;
 
  private:
-  HttpRequest Get(const std::string& url, int kind);
+  HttpRequest Get(const std::string& url, int kind, int fitWidth = 0, int fitHeight = 0);
 
   std::function<bool(bool loopback)> networkReachable_;
   std::shared_ptr<HttpWorker> worker_;  // made with the first request

@@ -27,6 +27,8 @@ struct HttpJob {
   Kind kind = Kind::Text;
   HttpLimits limits;
   std::string userAgent;
+  int fitWidth = 0;  // Picture: shrunk to fit this box once decoded (0: as sent)
+  int fitHeight = 0;
   std::shared_ptr<const std::string> caBundle;  // PEM; null: the TLS library's store
   std::weak_ptr<HttpWorker> worker;  // to wake it on cancel
 

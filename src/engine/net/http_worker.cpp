@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/gfx/texture.h"
+#include "engine/net/picture_fit.h"
 #include "engine/net/picture_header.h"
 
 namespace engine {
@@ -61,6 +62,11 @@ struct HttpWorker::Transfer {
     }
     received.append(data, size);
     if (job->kind != HttpJob::Kind::Picture || headerFound) return true;
+    // An error page is no picture, and saying so would hide the cause: let it
+    // arrive (within the cap) and report its status.
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    if (status != 0 && (status < 200 || status > 299)) return true;
     switch (header.Read(received)) {
       case PictureHeader::Status::NeedMore: return true;
       case PictureHeader::Status::NotPicture: refusal = "Not a PNG or JPEG picture"; return false;
@@ -263,6 +269,8 @@ void HttpWorker::Finish(Transfer& t, int curlCode) {
         error = "Could not decode the picture: " + why;
       } else if (job.width != t.header.width || job.height != t.header.height) {
         error = "Picture size differs from its header";  // never trust the decoder past the check
+      } else {
+        FitPicture(job.pixels, job.width, job.height, job.fitWidth, job.fitHeight);
       }
       if (!error.empty()) job.pixels = {};
     }

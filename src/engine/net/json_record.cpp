@@ -5,14 +5,26 @@
 
 namespace engine {
 
+std::string JsonRecord::ParseErrorText(const nlohmann::json::parse_error& e) {
+  return "not valid JSON at byte " + std::to_string(e.byte);
+}
+
 bool JsonRecord::Parse(std::string_view body, nlohmann::json& out, std::string& error) {
   try {
     out = nlohmann::json::parse(body, [](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
       if (depth > kMaxDepth) throw std::length_error("JSON nested deeper than " + std::to_string(kMaxDepth));
       return true;
     });
-  } catch (const std::exception& e) {
-    error = e.what();
+  } catch (const nlohmann::json::parse_error& e) {
+    // The parser's own message quotes the text around the fault, and a
+    // settings file may hold a key there: say only where it is.
+    error = ParseErrorText(e);
+    return false;
+  } catch (const std::length_error& e) {
+    error = e.what();  // our own depth limit, which quotes nothing
+    return false;
+  } catch (const std::exception&) {
+    error = "JSON document could not be read";
     return false;
   }
   if (!out.is_object()) {

@@ -14,8 +14,9 @@
 // Reading matches members by name; a member that is absent, null or of another
 // type leaves its field as it was (empty for a new record); extra members are
 // ignored. Only a body that is not a JSON object fails, with `error` saying
-// why. Documents are outside input: nesting deeper than kMaxDepth is refused
-// before it can exhaust the stack. Pure functions; any thread.
+// why (where, never quoting the body: settings files hold keys). Documents
+// are outside input: nesting deeper than kMaxDepth is refused before it can
+// exhaust the stack. Pure functions; any thread.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -45,6 +46,9 @@ class JsonRecord {
     const_cast<T&>(record).Map(r);  // writing only reads the fields
     return doc.dump();
   }
+
+  // A parse error in words that never quote the text (which may hold a secret).
+  static std::string ParseErrorText(const nlohmann::json::parse_error& e);
 
   void Text(const char* name, std::string& field);
   void Integer(const char* name, int32_t& field);

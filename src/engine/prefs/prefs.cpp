@@ -46,20 +46,26 @@ Prefs::Prefs(std::string path) : path_(std::move(path)) {
         values_.erase(key);
       }
     }
+  } catch (const nlohmann::json::parse_error& e) {
+    // Not e.what(): it quotes the file's text, which may hold a key.
+    KeepDamagedAside("not valid JSON at byte " + std::to_string(e.byte));
   } catch (const std::exception& e) {
-    values_.clear();
-    others_.clear();
-    // Each damaged file under its own name, so a second one never replaces the
-    // first kept copy.
-    std::string aside = path_ + ".damaged-" + Timestamp();
-    for (int i = 2; Files::Exists(aside); ++i) aside = path_ + ".damaged-" + Timestamp() + "-" + std::to_string(i);
-    if (std::rename(path_.c_str(), aside.c_str()) == 0)
-      LogWarning("Stored settings {} are damaged ({}); kept them as {} and starting with defaults", path_, e.what(),
-                 aside);
-    else
-      LogWarning("Stored settings {} are damaged ({}); starting with defaults (could not keep them aside: {})", path_,
-                 e.what(), std::strerror(errno));
+    KeepDamagedAside(e.what());
   }
+}
+
+void Prefs::KeepDamagedAside(const std::string& why) {
+  values_.clear();
+  others_.clear();
+  // Each damaged file under its own name, so a second one never replaces the
+  // first kept copy.
+  std::string aside = path_ + ".damaged-" + Timestamp();
+  for (int i = 2; Files::Exists(aside); ++i) aside = path_ + ".damaged-" + Timestamp() + "-" + std::to_string(i);
+  if (std::rename(path_.c_str(), aside.c_str()) == 0)
+    LogWarning("Stored settings {} are damaged ({}); kept them as {} and starting with defaults", path_, why, aside);
+  else
+    LogWarning("Stored settings {} are damaged ({}); starting with defaults (could not keep them aside: {})", path_,
+               why, std::strerror(errno));
 }
 
 Prefs::~Prefs() { SaveNow(); }

@@ -56,6 +56,9 @@ class Prefs {
   bool SaveNow();
 
  private:
+  // Moves a damaged file aside and starts empty; `why` never quotes the file.
+  void KeepDamagedAside(const std::string& why);
+
   struct Value {
     bool isInt = false;
     double number = 0;

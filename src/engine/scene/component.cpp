@@ -21,12 +21,18 @@ bool Component::isActiveAndEnabled() const { return enabled_ && owner_ && owner_
 void Component::StartTask(Task task) { scene().tasks().Start(this, std::move(task)); }
 void Component::StopAllTasks() { scene().tasks().StopAll(this); }
 
-void Component::Invoke(const std::string& operation, float delaySeconds) {
+void Component::Invoke(const std::string& operation, float delaySeconds) { Invoke(operation, delaySeconds, false); }
+
+void Component::InvokeRealtime(const std::string& operation, float delaySeconds) {
+  Invoke(operation, delaySeconds, true);
+}
+
+void Component::Invoke(const std::string& operation, float delaySeconds, bool realTime) {
   if (!HasOperation(operation)) {
     LogWarning("Trying to invoke {} on {}, which has no such operation", operation, owner_->name());
     return;
   }
-  scene().tasks().Invoke(this, operation, delaySeconds);
+  scene().tasks().Invoke(this, operation, delaySeconds, realTime);
 }
 
 void Component::CancelInvoke(const std::string& operation) { scene().tasks().CancelInvoke(this, operation); }

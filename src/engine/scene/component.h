@@ -67,6 +67,8 @@ class Component {
   // Delayed calls by operation name: the operation must have been defined with
   // DefineOperation (usually in Awake).
   void Invoke(const std::string& operation, float delaySeconds);
+  // The same on time that runs whatever the time scale (a paused game's too).
+  void InvokeRealtime(const std::string& operation, float delaySeconds);
   void CancelInvoke(const std::string& operation = "");
   bool IsInvoking(const std::string& operation = "") const;
   // Runs a defined operation now; an unknown name is logged and ignored.
@@ -77,6 +79,8 @@ class Component {
   void DefineOperation(std::string name, std::function<void()> fn) { operations_[std::move(name)] = std::move(fn); }
 
  private:
+  void Invoke(const std::string& operation, float delaySeconds, bool realTime);
+
   friend class GameObject;
   friend class Scene;
 

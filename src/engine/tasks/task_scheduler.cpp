@@ -64,8 +64,9 @@ int TaskScheduler::CountOf(Component* owner) const {
   return int(std::count_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.owner == owner; }));
 }
 
-void TaskScheduler::Invoke(Component* owner, std::string name, float delay) {
-  calls_.push_back(Call{owner, std::move(name), time_.time() + std::max(0.0f, delay)});
+void TaskScheduler::Invoke(Component* owner, std::string name, float delay, bool realTime) {
+  double now = realTime ? time_.unscaledTime() : time_.time();
+  calls_.push_back(Call{owner, std::move(name), now + std::max(0.0f, delay), realTime});
 }
 
 void TaskScheduler::CancelInvoke(Component* owner, const std::string& name) {
@@ -98,9 +99,10 @@ void TaskScheduler::Run(const std::function<void(Component& owner, const std::st
     if (it != entries_.end() && it->parked) Resume(size_t(it - entries_.begin()));
   }
 
-  double now = time_.time();
+  const double gameNow = time_.time(), realNow = time_.unscaledTime();
   std::vector<Call> run;
-  auto keep = std::stable_partition(calls_.begin(), calls_.end(), [&](const Call& c) { return c.at > now; });
+  auto keep = std::stable_partition(calls_.begin(), calls_.end(),
+                                    [&](const Call& c) { return c.at > (c.realTime ? realNow : gameNow); });
   run.assign(keep, calls_.end());
   calls_.erase(keep, calls_.end());
   for (auto& c : run) call(*c.owner, c.name);

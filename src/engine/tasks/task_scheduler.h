@@ -25,8 +25,9 @@ class TaskScheduler {
   void StopAll(Component* owner);
   int CountOf(Component* owner) const;
 
-  // Calls owner's operation `name` once `delay` seconds of game time have passed.
-  void Invoke(Component* owner, std::string name, float delay);
+  // Calls owner's operation `name` once `delay` seconds of game time (or, with
+  // realTime, of time that runs whatever the time scale) have passed.
+  void Invoke(Component* owner, std::string name, float delay, bool realTime = false);
   void CancelInvoke(Component* owner, const std::string& name);  // empty name: all
   bool IsInvoking(Component* owner, const std::string& name) const;
 
@@ -53,6 +54,7 @@ class TaskScheduler {
     Component* owner;
     std::string name;
     double at;
+    bool realTime;
   };
   void Resume(size_t index);
   Entry* Find(Task::Handle h);

@@ -82,4 +82,31 @@ TEST(InputTest, ThePhonesBackKeyIsEscape) {
   EXPECT_EQ(Input::KeyOf(SDL_SCANCODE_W), engine::Key::W) << "other keys are themselves";
 }
 
+// What a cover (a full-screen ad) leaves of a frame: only lifts, pointer
+// lifts as cancelled ones, so a control lets go without a click.
+TEST(InputTest, ACoveredFrameKeepsOnlyLifts) {
+  Input in;
+  in.setWindowSize({100, 100});
+  in.TouchDown(1, {10, 10});
+  in.PressKey(engine::Key::W);
+  in.BeginFrame();
+  in.TouchMove(1, {20, 10});
+  in.TouchUp(1, {30, 10});
+  in.TouchDown(2, {50, 50});
+  in.ReleaseKey(engine::Key::W);
+  in.PressKey(engine::Key::Escape);
+  in.PressMouse(engine::MouseButton::Left);
+  in.Scroll(2);
+  in.CoverFrame();
+  ASSERT_EQ(in.pointerEvents().size(), 1u);
+  EXPECT_EQ(in.pointerEvents()[0].id, 1);
+  EXPECT_EQ(in.pointerEvents()[0].phase, PointerPhase::Up);
+  EXPECT_TRUE(in.pointerEvents()[0].cancelled);
+  EXPECT_TRUE(in.GetKeyUp(engine::Key::W));
+  EXPECT_FALSE(in.GetKeyDown(engine::Key::Escape));
+  EXPECT_TRUE(in.GetKey(engine::Key::Escape)) << "still held: its lift comes later";
+  EXPECT_FALSE(in.GetMouseButtonDown(engine::MouseButton::Left));
+  EXPECT_EQ(in.mouseScrollDelta().y, 0);
+}
+
 }  // namespace

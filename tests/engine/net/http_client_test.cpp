@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <thread>
@@ -67,6 +69,64 @@ TEST_F(HttpClientTest, DecodesAPicture) {
   EXPECT_FALSE(r.TakeTexture()) << "the pixels are handed over once";
 }
 
+// What libpng says of a damaged picture is the request's error text and goes
+// nowhere else (not to stderr past the game's log).
+TEST_F(HttpClientTest, ADamagedPngSaysWhyThroughTheGame) {
+  engine::Texture picture(16, 16);
+  std::vector<uint8_t> png;
+  ASSERT_TRUE(picture.EncodePng(png));
+  std::string bytes(png.begin(), png.end());
+  size_t idat = bytes.find("IDAT");
+  ASSERT_NE(idat, std::string::npos);
+  bytes[idat + 6] = char(bytes[idat + 6] ^ 0x5A);  // inside the data: its checksum no longer holds
+  server.Put("damaged.png", bytes);
+
+  testing_support::TempDir dir;
+  const std::string errPath = dir.path() + "/stderr";
+  std::fflush(stderr);
+  int saved = ::dup(2);
+  int file = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(file, 0);
+  ::dup2(file, 2);
+  engine::HttpRequest r = http().GetPicture(server.Url("/damaged.png"));
+  int frames = Await(r);
+  std::fflush(stderr);
+  ::dup2(saved, 2);
+  ::close(saved);
+  ::close(file);
+  ASSERT_GE(frames, 0);
+  EXPECT_FALSE(r.succeeded());
+  EXPECT_EQ(r.error().rfind("Could not decode the picture: IDAT: ", 0), 0u) << r.error() << ": libpng's own words";
+  std::string printed = engine::Files::ReadAll(errPath).value_or("");
+  EXPECT_EQ(printed.find("libpng"), std::string::npos) << printed;
+}
+
+// A large picture is kept at the size it is drawn: shrunk on the worker to
+// fit the box asked for, its shape and colours kept.
+TEST_F(HttpClientTest, ShrinksAPictureToTheBoxItIsDrawnIn) {
+  engine::Texture picture(1024, 512);
+  for (int y = 0; y < 512; ++y)
+    for (int x = 0; x < 1024; ++x) picture.SetPixel(x, y, x < 512 ? engine::Rgba32{200, 40, 10, 255} : engine::Rgba32{0, 0, 250, 255});
+  std::vector<uint8_t> png;
+  ASSERT_TRUE(picture.EncodePng(png));
+  server.Put("wide.png", std::string(png.begin(), png.end()));
+  struct Case {
+    int boxW, boxH, w, h;
+  };
+  for (const Case& c : {Case{220, 124, 220, 110}, Case{100, 400, 100, 50}, Case{0, 0, 1024, 512}, Case{4096, 4096, 1024, 512}}) {
+    SCOPED_TRACE(std::to_string(c.boxW) + " x " + std::to_string(c.boxH));
+    engine::HttpRequest r = http().GetPicture(server.Url("/wide.png"), c.boxW, c.boxH);
+    ASSERT_GE(Await(r), 0);
+    ASSERT_TRUE(r.succeeded()) << r.error();
+    auto t = r.TakeTexture();
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->width(), c.w);
+    EXPECT_EQ(t->height(), c.h);
+    EXPECT_EQ(t->GetPixel(0, 0), (engine::Rgba32{200, 40, 10, 255}));
+    EXPECT_EQ(t->GetPixel(c.w - 1, c.h - 1), (engine::Rgba32{0, 0, 250, 255}));
+  }
+}
+
 // Replies a remote server might send that must be refused, each with a reason
 // a log line can carry, while the frame loop runs on.
 struct Refusal {
@@ -90,6 +150,9 @@ TEST_F(HttpClientTest, RefusesBadReplies) {
       {"50 MB body announced", "/bigdeclared?mb=50", false, "Reply larger than 65536 bytes"},
       {"20000 x 20000 PNG", "/huge.png", true, "Picture of 20000 x 20000 pixels is larger than 2048 x 2048"},
       {"a document as a picture", "/doc.json", true, "Not a PNG or JPEG picture"},
+      {"a missing picture", "/status/404", true, "HTTP error 404"},
+      {"a missing picture's error page", "/status/404?body=%3Chtml%3ENot%20found%3C/html%3E", true, "HTTP error 404"},
+      {"a picture server's failure page", "/status/503?body=busy", true, "HTTP error 503"},
       {"a picture of no known format", "/big?mb=50", true, "Not a PNG or JPEG picture"},
   };
   for (const Refusal& c : cases) {

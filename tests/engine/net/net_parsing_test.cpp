@@ -4,6 +4,7 @@
 #include "engine/log/log.h"
 #include "engine/net/json_record.h"
 #include "engine/net/link_opener.h"
+#include "engine/net/picture_fit.h"
 #include "engine/net/picture_header.h"
 
 namespace {
@@ -87,6 +88,25 @@ std::string Jpeg(uint16_t w, uint16_t h) {
   b += char(w >> 8);
   b += char(w & 0xff);
   return b + std::string("\x03\x01\x22\x00\x02\x11\x01\x03\x11\x01", 10);
+}
+
+TEST(FitPicture, AveragesWhatEachPixelCoversAndKeepsTheShape) {
+  // 4 x 2: a white 2 x 2 cell (one of its pixels see-through) beside a clear
+  // one, shrunk into a 2 x 2 box: 2 x 1, each pixel the average of its cell.
+  const engine::Rgba32 white{255, 255, 255, 255}, clear{0, 0, 0, 0};
+  std::vector<engine::Rgba32> px(8);
+  for (int i = 0; i < 8; ++i) px[size_t(i)] = (i % 4) < 2 ? white : clear;
+  px[1] = clear;
+  int w = 4, h = 2;
+  ASSERT_TRUE(engine::FitPicture(px, w, h, 2, 2));
+  ASSERT_EQ(w, 2);
+  ASSERT_EQ(h, 1);
+  EXPECT_EQ(px[0], (engine::Rgba32{191, 191, 191, 191}));
+  EXPECT_EQ(px[1], clear);
+  int keepW = 2, keepH = 1;
+  EXPECT_FALSE(engine::FitPicture(px, keepW, keepH, 2, 1)) << "a picture that fits is left as it is";
+  EXPECT_FALSE(engine::FitPicture(px, keepW, keepH, 0, 0));
+  EXPECT_EQ(px.size(), 2u);
 }
 
 TEST(PictureHeader, ReadsPngAndJpegSizes) {
