@@ -42,8 +42,11 @@ using ControlIcons::Icon;
 
 // Corner clusters, at ControlSize 1.
 constexpr float kEdge = 32, kGap = 18;
-constexpr float kMoveStick = 230, kLookStick = 190, kJump = 120, kAction = 96, kPause = 80;
-// The hotbar: nine 20-unit slots, three reference pixels a unit.
+// A thumb's button is at least 9 mm where a reference pixel is smallest (a
+// 4.7-inch phone: 0.081 mm), so 112; the pause button, tapped now and then, 7 mm.
+constexpr float kMoveStick = 230, kLookStick = 190, kJump = 120, kAction = 112, kPause = 88;
+// The hotbar: nine 20-unit slots, three reference pixels a unit (a slot 4.9
+// to 5.7 mm on phones; the control size scales it).
 constexpr float kHotbarScale = 3;
 
 struct Looks {
@@ -163,12 +166,15 @@ void BuildHotbar(GameObject& parent, const Looks& looks, const std::shared_ptr<e
                  GameUi& out) {
   GameObject& bar = parent.scene().CreateObject("Hotbar", &parent);
   RectOf(bar).Place({0.5f, 0}, {0.5f, 0}, {0, 16}, {184, 24});
-  RectOf(bar).scale = {kHotbarScale, kHotbarScale};
+  RectOf(bar).scale = engine::Vec2(kHotbarScale * looks.size);
   Hotbar& hotbar = bar.AddComponent<Hotbar>();
   for (int i = 0; i < Hotbar::kSlots; ++i) {
     hotbar.highlightPositions[size_t(i)] = -80 + 20 * i;
     engine::Image& frame = IconImage(bar, "Hotbar Frame " + std::to_string(i + 1), looks, Icon::SlotFrame, {20, 20});
     RectOf(frame).anchoredPosition = {-80.0f + 20 * i, 0};
+    // The whole frame takes the tap, not only the picture inside it.
+    frame.pointerMode = engine::PointerMode::Stop;
+    frame.gameObject().AddComponent<engine::Button>().onClick.AddListener([&hotbar, i] { hotbar.HotBarButtons(i); });
   }
   engine::Image& selection = IconImage(bar, "Hotbar Selection", looks, Icon::SlotHighlight, {24, 24});
   hotbar.currentSelectedGraphic = &RectOf(selection);
@@ -243,8 +249,9 @@ GameUi BuildGameUi(engine::Scene& scene, const std::shared_ptr<engine::Texture>&
   IconImage(playing, "Crosshair", looks, Icon::Crosshair, {40, 40});
   BuildHotbar(playing, looks, blockAtlas, out);
   out.ui->hotbar = out.hotbar;
-  out.pauseButton = &IconButton(playing, "Pause Button", looks, Icon::Pause, kPause, std::max(0.6f, looks.opacity));
-  RectOf(*out.pauseButton).Place({1, 1}, {1, 1}, {-24, -24}, {kPause, kPause});
+  const float pause = kPause * looks.size;
+  out.pauseButton = &IconButton(playing, "Pause Button", looks, Icon::Pause, pause, std::max(0.6f, looks.opacity));
+  RectOf(*out.pauseButton).Place({1, 1}, {1, 1}, {-24, -24}, {pause, pause});
 
   engine::Text& message = engine::CreateLabel(canvas, "Message", "", 30);
   RectOf(message).Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 150}, {1000, 48});
@@ -264,6 +271,8 @@ GameUi BuildGameUi(engine::Scene& scene, const std::shared_ptr<engine::Texture>&
                          &RectOf(*out.removeButton)};
   layout.jumpButton = &RectOf(*out.jumpButton);
   layout.besideJump = &RectOf(*out.descendButton);
+  layout.touchRoot = &RectOf(*out.touchUi);
+  layout.pauseButton = &RectOf(*out.pauseButton);
   out.layout = &layout;
   return out;
 }

@@ -11,7 +11,8 @@
 GameLayout::HotbarPlace GameLayout::Choose(engine::Vec2 size, float hotbarWidth, float leftWidth, float rightWidth,
                                            bool controlsShown, float margin) {
   if (!controlsShown) return HotbarPlace::Bottom;
-  if (size.x - leftWidth - rightWidth - 2 * margin >= hotbarWidth) return HotbarPlace::Bottom;
+  // Centred, it must clear the wider of the two corner groups on both sides.
+  if (size.x - 2 * std::max(leftWidth, rightWidth) - 2 * margin >= hotbarWidth) return HotbarPlace::Bottom;
   return size.y > size.x ? HotbarPlace::AboveControls : HotbarPlace::Top;
 }
 
@@ -28,20 +29,61 @@ engine::Vec2 GameLayout::ClusterExtent(const std::vector<engine::RectTransform*>
 }
 
 void GameLayout::Apply(engine::Vec2 size, bool shown) {
-  const engine::Vec2 left = ClusterExtent(leftCluster, false), right = ClusterExtent(rightCluster, true);
-  const engine::Vec2 bar = hotbar ? hotbar->sizeDelta * hotbar->scale : engine::Vec2(0);
+  // Controls too big for the screen (a large control size held upright, or
+  // a narrow screen with the hotbar along the top) shrink together, by k.
+  float k = 1;
+  for (int pass = 0; pass < 3; ++pass) {
+    const float top = Place(size, shown, k);
+    float fit = 1;
+    const float both = ClusterExtent(leftCluster, false).x + ClusterExtent(rightCluster, true).x;
+    if (both * k + margin > size.x) fit = std::min(fit, (size.x - margin) / (both * k));
+    if (hotbar && place_ != HotbarPlace::Bottom) {
+      // Along the top the controls stay under the hotbar; above them, it stays clear of the crosshair.
+      const float bar = hotbar->sizeDelta.y * hotbar->scale.y;
+      const float ceiling = place_ == HotbarPlace::Top ? size.y - (margin + topLineHeight) - bar - margin
+                                                       : size.y / 2 - centreClearance - bar - margin;
+      if (top > ceiling) fit = std::min(fit, ceiling / top);
+    }
+    // Neither corner group reaches into the middle, where the crosshair is.
+    const engine::Vec2 middle = size / 2.0f - engine::Vec2(centreClearance);
+    for (const engine::Vec2 ext : {ClusterExtent(leftCluster, false) * k, ClusterExtent(rightCluster, true) * k})
+      if (ext.x > middle.x && ext.y > middle.y) fit = std::min(fit, std::max(middle.x / ext.x, middle.y / ext.y));
+    if (fit >= 0.999f) break;
+    k *= fit;
+  }
+}
+
+float GameLayout::Place(engine::Vec2 size, bool shown, float k) {
+  if (touchRoot) {
+    touchRoot->Place({0, 0}, {0, 0}, {0, 0}, size / k);
+    touchRoot->scale = engine::Vec2(k);
+  } else {
+    k = 1;
+  }
+  const engine::Vec2 left = ClusterExtent(leftCluster, false) * k, right = ClusterExtent(rightCluster, true) * k;
+  if (hotbar && hotbarScale_ <= 0) hotbarScale_ = hotbar->scale.x;
+  if (hotbar) hotbar->scale = engine::Vec2(hotbarScale_);
+  engine::Vec2 bar = hotbar ? hotbar->sizeDelta * hotbar->scale : engine::Vec2(0);
   place_ = Choose(size, bar.x, left.x, right.x, shown, margin);
+  // Along the top the hotbar keeps left of the pause button; elsewhere it
+  // only shrinks for a screen narrower than itself.
+  const float pauseSpan = pauseButton ? -pauseButton->anchoredPosition.x + pauseButton->sizeDelta.x * pauseButton->scale.x + margin : 0;
+  const float span = place_ == HotbarPlace::Top ? size.x - 2 * margin - pauseSpan : size.x - 2 * margin;
+  if (hotbar && bar.x > span) {
+    hotbar->scale = engine::Vec2(span / hotbar->sizeDelta.x);
+    bar = hotbar->sizeDelta * hotbar->scale;
+  }
   float besideTop = 0;
   if (besideJump && jumpButton) {
-    // Both pinned at the bottom right with their pivot at that corner.
-    const engine::Vec2 jump = jumpButton->sizeDelta * jumpButton->scale, own = besideJump->sizeDelta * besideJump->scale;
-    const float right = jumpButton->anchoredPosition.x - jump.x - margin;  // from the right edge, negative
+    // In screen units (the touch root may be scaled); placed back in the root's.
+    const engine::Vec2 jump = jumpButton->sizeDelta * jumpButton->scale * k, own = besideJump->sizeDelta * besideJump->scale * k;
+    const float right = jumpButton->anchoredPosition.x * k - jump.x - margin;  // from the right edge, negative
     const float x0 = size.x + right - own.x, x1 = size.x + right;
-    float y = jumpButton->anchoredPosition.y;
+    float y = jumpButton->anchoredPosition.y * k;
     if (x0 < left.x + margin) y = std::max(y, left.y + margin);  // a narrow screen: above the movement stick
     const float barLeft = (size.x - bar.x) / 2, barRight = (size.x + bar.x) / 2;
     if (place_ == HotbarPlace::Bottom && x0 < barRight + margin && x1 + margin > barLeft) y = std::max(y, 2 * margin + bar.y);
-    besideJump->Place({1, 0}, {1, 0}, {right, y}, besideJump->sizeDelta);
+    besideJump->Place({1, 0}, {1, 0}, engine::Vec2(right, y) / k, besideJump->sizeDelta);
     besideTop = y + own.y;
   }
   if (hotbar) {
@@ -50,13 +92,16 @@ void GameLayout::Apply(engine::Vec2 size, bool shown) {
       case HotbarPlace::AboveControls:
         hotbar->Place({0.5f, 0}, {0.5f, 0}, {0, std::max({left.y, right.y, besideTop}) + margin}, hotbar->sizeDelta);
         break;
-      case HotbarPlace::Top: hotbar->Place({0.5f, 1}, {0.5f, 1}, {0, -(margin + topLineHeight)}, hotbar->sizeDelta); break;
+      case HotbarPlace::Top:
+        hotbar->Place({0.5f, 1}, {0.5f, 1}, {-pauseSpan / 2, -(margin + topLineHeight)}, hotbar->sizeDelta);
+        break;
     }
   }
   if (noInternetWindow) {
     float below = place_ == HotbarPlace::Top ? topLineHeight + 2 * margin + bar.y : margin;
     noInternetWindow->Place({0.5f, 1}, {0.5f, 1}, {0, -below}, noInternetWindow->sizeDelta);
   }
+  return std::max({left.y, right.y, besideTop});
 }
 
 bool GameLayout::CanvasSize(const engine::Canvas* canvas, engine::Vec2& size) {

@@ -3,10 +3,14 @@
 // and buttons sit in the bottom corners and the pause button in the top
 // right; the hotbar goes where it fits:
 //   - at the bottom centre when the on-screen controls are hidden, or when
-//     it fits between the two corner clusters (16:9 and wider, landscape);
+//     it fits centred between the two corner clusters, a margin from the
+//     wider one (wider than 16:9 at the default control size, landscape);
 //   - above the clusters on a portrait screen;
-//   - at the top centre on a narrow landscape screen (4:3), with the
-//     no-network window moved below it.
+//   - along the top, left of the pause button, on a narrower landscape
+//     screen, with the no-network window moved below it.
+// A hotbar wider than its room shrinks to fit. The on-screen controls shrink
+// together (the touch root's scale) where the clusters would not fit side by
+// side, would reach the hotbar along the top, or would reach the crosshair.
 // The button beside jump (descend, shown while flying) sits left of the jump
 // button, raised above the hotbar where the two would meet.
 // Runs after all updates (the UI lays out again before drawing), and only
@@ -36,8 +40,13 @@ class GameLayout : public engine::Behaviour<GameLayout> {
   std::vector<engine::RectTransform*> leftCluster, rightCluster;
   engine::RectTransform* jumpButton = nullptr;  // of the right cluster
   engine::RectTransform* besideJump = nullptr;  // not of the cluster: placed from the jump button
+  // The group of on-screen controls (both clusters and besideJump): scaled
+  // down as one where the clusters would not fit side by side.
+  engine::RectTransform* touchRoot = nullptr;
+  engine::RectTransform* pauseButton = nullptr;  // top right; the hotbar along the top keeps left of it
   float margin = 16;        // reference pixels between parts and from the edges
   float topLineHeight = 28; // the debug line along the top left
+  float centreClearance = 36;  // the crosshair's half and a margin, kept free in the middle
 
   // The rule above, for a canvas of `size` reference pixels.
   static HotbarPlace Choose(engine::Vec2 size, float hotbarWidth, float leftWidth, float rightWidth, bool controlsShown,
@@ -57,6 +66,9 @@ class GameLayout : public engine::Behaviour<GameLayout> {
 
  private:
   HotbarPlace place_ = HotbarPlace::Bottom;
+  float hotbarScale_ = 0;  // the scene's, before any fit
+  // One layout with the touch controls scaled by k; returns how high they reach.
+  float Place(engine::Vec2 size, bool shown, float k);
   engine::Vec2 lastSize_{-1, -1};
   bool lastShown_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include <fmt/format.h>
 
@@ -53,13 +54,16 @@ SettingsScreen& SettingsScreen::Create(engine::GameObject& parent) {
                 &PlayerSettings::controlOpacity, 100, "%", false);
 
   float y = kTop - float(screen.rows_.size()) * kRowHeight;
-  engine::Text& invertText = engine::CreateLabel(p, "Invert Look Label", "Invert look", 28, TextAlignment::MiddleLeft);
+  engine::Text& invertText = engine::CreateLabel(p, "Invert Look Label", "Invert look", 26, TextAlignment::MiddleLeft);
   RectOf(invertText).Place({0, 1}, {0, 0.5f}, {48, y}, {280, 56});
   screen.invertText_ = &invertText;
   screen.invert_ = &engine::CreateButton(p, "InvertLook", "Off", 26);
   RectOf(*screen.invert_).Place({0, 1}, {0, 0.5f}, {340, y}, {160, 56});
   screen.invertLabel_ = engine::ButtonLabel(*screen.invert_);
   screen.invert_->onClick.AddListener([&screen] { screen.ToggleInvertLook(); });
+
+  screen.autoJump_ = screen.AddSwitch(p, "Auto-jump", "AutoJump", &SettingsScreen::ToggleAutoJump);
+  screen.debugInfo_ = screen.AddSwitch(p, "Show debug info", "ShowDebugInfo", &SettingsScreen::ToggleDebugInfo);
 
   engine::Text& note = engine::CreateLabel(p, "Settings Note", "Volumes change at once; the rest when a world opens.",
                                            20, TextAlignment::MiddleLeft);
@@ -91,14 +95,43 @@ void SettingsScreen::AddRow(engine::GameObject& panel, const std::string& label,
   slider.onValueChanged.AddListener([this, index](float v) { Changed(rows_[index], v); });
 }
 
+SettingsScreen::Switch SettingsScreen::AddSwitch(engine::GameObject& panel, const std::string& label, const char* name,
+                                                 void (SettingsScreen::*toggle)()) {
+  Switch s;
+  s.name = &engine::CreateLabel(panel, label + " Label", label, 26, TextAlignment::MiddleLeft);
+  s.button = &engine::CreateButton(panel, name, "Off", 26);
+  s.state = engine::ButtonLabel(*s.button);
+  s.button->onClick.AddListener([this, toggle] { (this->*toggle)(); });
+  return s;
+}
+
+void SettingsScreen::ShowSwitch(const Switch& s, bool on) {
+  if (s.state) s.state->text = on ? "On" : "Off";
+  if (s.button) s.button->gameObject().GetComponent<engine::Image>()->color = on ? MenuStyle::kPlay : MenuStyle::kButton;
+}
+
+bool SettingsScreen::AutoJumpShown() const { return settings_.AutoJumpFor(runtime().input().hasTouchScreen()); }
+
+void SettingsScreen::ToggleAutoJump() {
+  settings_.autoJump = AutoJumpShown() ? 0 : 1;
+  settings_.Store(runtime().prefs());
+  ShowSwitch(autoJump_, AutoJumpShown());
+}
+
+void SettingsScreen::ToggleDebugInfo() {
+  settings_.showDebugInfo = !settings_.showDebugInfo;
+  settings_.Store(runtime().prefs());
+  ShowSwitch(debugInfo_, settings_.showDebugInfo);
+}
+
 void SettingsScreen::Layout(engine::Vec2 size) {
   const bool narrow = size.x < 900;
   constexpr float kInset = 48, kValueWidth = 150, kBackWidth = 200;
   // A narrow screen that is not tall either (a 3:4 tablet held upright):
   // tighter two-line rows, and the note beside the Back button.
   const bool compact = narrow && size.y < 1100;
-  const float step = compact ? 76 : narrow ? 110 : kRowHeight;
-  const float line = compact ? 36 : 46, bar = compact ? 36 : 48, below = compact ? 38 : 54;
+  const float step = compact ? 70 : narrow ? 100 : kRowHeight;
+  const float line = compact ? 34 : 46, bar = compact ? 34 : 48, below = compact ? 35 : 50;
   engine::RectTransform& panel = RectOf(*gameObject().FindInChildren("Settings Panel"));
   MenuLayout::PlacePanel(panel, {1000, narrow ? 1120.0f : 680.0f}, size);
   const float width = panel.sizeDelta.x;
@@ -110,13 +143,35 @@ void SettingsScreen::Layout(engine::Vec2 size) {
     else RectOf(*r.slider).Place({0, 1}, {0, 0.5f}, {340, y}, {width - 340 - kInset - kValueWidth - 16, 48});
     y -= step;
   }
-  // The toggle is a thumb high, a little more than a row.
-  if (!narrow) y -= 6;
-  if (compact) y -= 10;
-  RectOf(*invertText_).Place({0, 1}, {0, 0.5f}, {kInset, y}, {280, 50});
-  RectOf(*invert_).Place({0, 1}, {0, 0.5f}, {340, y}, {160, 56});
-  if (narrow && !compact) RectOf(*note_).Place({0, 0}, {0, 0}, {kInset, 24 + 72 + 12}, {width - 2 * kInset, 56});
-  else RectOf(*note_).Place({0, 0}, {0, 0}, {kInset, 24}, {width - kInset - 32 - kBackWidth - 16, 72});
+  // The switches are a thumb high, a little more than a row.
+  y -= narrow ? 10 : 6;
+  // The switches: side by side in landscape, one under the other on a narrow screen.
+  const Switch all[] = {{invertText_, invert_, invertLabel_}, autoJump_, debugInfo_};
+  // Shares of the line the labels take beside their buttons, in landscape.
+  constexpr float kLabelShares[] = {0.27f, 0.24f, 0.49f}, kButton = 100, kSwitchGap = 16;
+  const float labelRoom = width - 2 * kInset - 3 * (kButton + 8) - 2 * kSwitchGap;
+  float x = kInset;
+  for (size_t i = 0; i < std::size(all); ++i) {
+    const Switch& sw = all[i];
+    if (compact && i < 2) {
+      // Two to a line: a narrow screen that is not tall either has no room for three lines.
+      const float half = (width - 2 * kInset - kSwitchGap) / 2;
+      const float left = kInset + float(i % 2) * (half + kSwitchGap);
+      RectOf(*sw.name).Place({0, 1}, {0, 0.5f}, {left, y}, {half - kButton - 8, 50});
+      RectOf(*sw.button).Place({0, 1}, {0, 0.5f}, {left + half - kButton, y}, {kButton, 56});
+      if (i % 2 == 1) y -= 60;
+    } else if (narrow) {
+      RectOf(*sw.name).Place({0, 1}, {0, 0.5f}, {kInset, y}, {width - 2 * kInset - kButton - 8, 50});
+      RectOf(*sw.button).Place({1, 1}, {1, 0.5f}, {-kInset, y}, {kButton, 56});
+      y -= 64;
+    } else {
+      const float label = labelRoom * kLabelShares[i];
+      RectOf(*sw.name).Place({0, 1}, {0, 0.5f}, {x, y}, {label, 50});
+      RectOf(*sw.button).Place({0, 1}, {0, 0.5f}, {x + label + 8, y}, {kButton, 56});
+      x += label + 8 + kButton + kSwitchGap;
+    }
+  }
+  RectOf(*note_).Place({0, 0}, {0, 0}, {kInset, 24}, {width - kInset - 32 - kBackWidth - 16, 72});
 }
 
 engine::Slider* SettingsScreen::SliderFor(const std::string& label) const {
@@ -132,6 +187,8 @@ void SettingsScreen::OnEnable() {
     ShowValue(r);
   }
   ShowInvert();
+  ShowSwitch(autoJump_, AutoJumpShown());
+  ShowSwitch(debugInfo_, settings_.showDebugInfo);
 }
 
 void SettingsScreen::Update() {

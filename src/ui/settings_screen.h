@@ -1,7 +1,7 @@
 #pragma once
 // The main menu's settings: render distance, field of view, look speed,
-// invert look, music and effects volumes, and the on-screen controls' size
-// and opacity. Each change is stored at once (PlayerSettings, in the settings
+// music and effects volumes, the on-screen controls' size and opacity, and
+// the switches invert look, auto-jump and "Show debug info". Each change is stored at once (PlayerSettings, in the settings
 // file). The sound follows the stored volumes every frame, so the menu's
 // music changes while the slider moves; the rest applies when a world opens.
 // Frame thread only.
@@ -40,6 +40,9 @@ class SettingsScreen : public engine::Behaviour<SettingsScreen> {
   // The slider of a row by its label ("Render distance", ...); null if none.
   engine::Slider* SliderFor(const std::string& label) const;
   void ToggleInvertLook();
+  // Auto-jump never chosen shows what it does here: on with a touch screen.
+  void ToggleAutoJump();
+  void ToggleDebugInfo();
 
   void OnEnable() override;  // shows the stored values
   void Update() override;    // Escape goes back
@@ -59,6 +62,15 @@ class SettingsScreen : public engine::Behaviour<SettingsScreen> {
   void Changed(Row& row, float v);
   void ShowValue(const Row& row);
   void ShowInvert();
+  // One switch: its label and its On / Off button.
+  struct Switch {
+    engine::Text* name = nullptr;
+    engine::Button* button = nullptr;
+    engine::Text* state = nullptr;
+  };
+  Switch AddSwitch(engine::GameObject& panel, const std::string& label, const char* name, void (SettingsScreen::*toggle)());
+  static void ShowSwitch(const Switch& s, bool on);
+  bool AutoJumpShown() const;
 
   PlayerSettings settings_;
   std::vector<Row> rows_;
@@ -66,4 +78,5 @@ class SettingsScreen : public engine::Behaviour<SettingsScreen> {
   engine::Text* invertLabel_ = nullptr;
   engine::Text* invertText_ = nullptr;
   engine::Text* note_ = nullptr;
+  Switch autoJump_, debugInfo_;
 };

@@ -337,6 +337,19 @@ TEST_F(MenuFlowTest, TheBackKeyClosesTheRatePanelAsksBeforeLeavingAndWaitsOutThe
   EXPECT_FALSE(app->runtime().quitRequested);
 }
 
+TEST_F(MenuFlowTest, TheAutoJumpAndDebugInfoSwitchesAreStored) {
+  Open();
+  Tap("SettingsButton");
+  engine::Prefs& prefs = app->runtime().prefs();
+  EXPECT_FALSE(prefs.HasKey("AutoJump")) << "never chosen: on for touch, off for keys";
+  Tap("AutoJump");  // no touch screen here: it showed off
+  EXPECT_EQ(prefs.GetInt("AutoJump"), 1);
+  Tap("AutoJump");
+  EXPECT_EQ(prefs.GetInt("AutoJump"), 0);
+  Tap("ShowDebugInfo");
+  EXPECT_EQ(prefs.GetInt("ShowDebugInfo"), 1);
+}
+
 TEST_F(MenuFlowTest, LeaveOnTheQuestionQuits) {
   Open();
   Back();

@@ -113,14 +113,15 @@ TEST_P(MenuLayoutTest, TheWorldListAndItsDialogFit) {
 
 TEST_P(MenuLayoutTest, TheSettingsFit) {
   Tap("SettingsButton");
-  std::vector<std::string> parts = {"InvertLook", "Invert Look Label", "Settings Note", "SettingsBack"};
+  std::vector<std::string> parts = {"InvertLook", "Invert Look Label", "AutoJump", "Auto-jump Label", "ShowDebugInfo",
+                                    "Show debug info Label", "Settings Note", "SettingsBack"};
   for (const char* row : {"Render distance", "Field of view", "Look speed", "Music volume", "Effects volume",
                           "Control size", "Control opacity"}) {
     parts.push_back(row);
     parts.push_back(std::string(row) + " Label");
     parts.push_back(std::string(row) + " Value");
   }
-  ExpectApart(parts, {"InvertLook", "SettingsBack"});
+  ExpectApart(parts, {"InvertLook", "AutoJump", "ShowDebugInfo", "SettingsBack"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, MenuLayoutTest, testing::ValuesIn(kShapes),

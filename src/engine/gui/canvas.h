@@ -3,14 +3,15 @@
 // whole screen and drawn on top of the world, canvases in sortOrder (then in
 // the order they were enabled).
 //
-// Scale: a reference pixel is scaleFactor() screen pixels, from the screen's
-// shorter side against the reference resolution's shorter side, corrected by
-// the display's density where it is known (physicalMatch blends, in log
-// space, between 0 = shorter side only and 1 = a constant physical size at
-// referenceDpi, a desktop monitor's density). The correction only ever makes things smaller, so the canvas
-// always has at least the reference's shorter side in reference pixels and a
-// layout made for the reference fits in either orientation. With the density
-// unknown (offscreen, headless) the shorter side alone decides.
+// Scale: where the display's density is known, a reference pixel has a
+// fixed physical size, millimetresPerUnit on phones and tablets (a thumb
+// control has the same size in millimetres on every one of them; a tablet
+// shows more world, not bigger buttons) and desktopMillimetresPerUnit on a
+// screen under kDesktopDpi (a monitor, looked at from farther away). The
+// screen's shorter side never holds fewer reference pixels than the
+// reference's shorter side, though, so a layout made for the reference fits
+// in either orientation (on a small phone the units shrink a little). With
+// the density unknown (offscreen, headless) the shorter side alone decides.
 //
 // A canvas under another canvas is simply part of the outer one (laid out in
 // its parent's rectangle, drawn in its tree order).
@@ -24,9 +25,10 @@ namespace engine {
 
 class Canvas : public Behaviour<Canvas> {
  public:
+  static constexpr float kDesktopDpi = 160;
   Vec2 referenceResolution{1280, 720};
-  float physicalMatch = 0.5f;
-  float referenceDpi = 96;
+  float millimetresPerUnit = 0.095f;
+  float desktopMillimetresPerUnit = 0.14f;
   int sortOrder = 0;
 
   // Screen pixels per reference pixel at the last layout.
@@ -35,7 +37,9 @@ class Canvas : public Behaviour<Canvas> {
 
   // The rule above. dpi <= 0: unknown.
   static float ComputeScale(Vec2 referenceResolution, float screenWidth, float screenHeight, float dpi,
-                            float physicalMatch, float referenceDpi);
+                            float millimetresPerUnit, float desktopMillimetresPerUnit);
+  // Millimetres a reference pixel measures at `scale` on a `dpi` screen.
+  static float Millimetres(float scale, float dpi) { return dpi > 0 ? scale * 25.4f / dpi : 0; }
 
   void OnEnable() override;
   void OnDisable() override;

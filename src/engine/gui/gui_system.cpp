@@ -66,7 +66,8 @@ void GuiSystem::Layout() {
     GameObject& root = canvas->gameObject();
     if (root.destroyed() || !canvas->isActiveAndEnabled() || InsideAnotherCanvas(root)) continue;
     float s = Canvas::ComputeScale(canvas->referenceResolution, float(width_), float(height_), dpi_,
-                                   canvas->physicalMatch, canvas->referenceDpi);
+                                   canvas->millimetresPerUnit,
+                                   canvas->desktopMillimetresPerUnit);
     canvas->setScaleFactor(s);
     // The canvas itself covers the screen whatever its own rectangle says.
     Node node;

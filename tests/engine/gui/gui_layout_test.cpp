@@ -63,24 +63,33 @@ TEST(RectTransformTest, AnchorsPivotPositionSizeAndScale) {
   }
 }
 
-TEST(CanvasTest, ScaleFollowsTheShorterSideAndShrinksOnlyForLowDensity) {
+TEST(CanvasTest, AUnitHasAPhysicalSizeWhereTheDensityIsKnown) {
   const Vec2 ref{1280, 720};
+  constexpr float mm = 0.095f, desk = 0.14f;
   struct Case {
-    float w, h, dpi, expected;
+    const char* what;
+    float w, h, dpi;
+    float scale;        // screen pixels per unit
+    float millimetres;  // one unit, 0: density unknown
   } cases[] = {
-      {1280, 720, 0, 1},        // the reference, density unknown
-      {720, 1280, 0, 1},        // portrait: the shorter side still decides
-      {2560, 1440, 0, 2},       // twice as big
-      {2340, 1080, 420, 1.5f},  // a phone: dense, the side decides
-      {1280, 720, 96, 1},       // a desktop window at the reference density
-      {2560, 1440, 96, 1.4142135f},  // a big monitor: half way (log) to the density's 1
-      {1280, 720, 48, 0.7071068f},   // a coarse screen
+      {"the reference, density unknown", 1280, 720, 0, 1, 0},
+      {"portrait, density unknown", 720, 1280, 0, 1, 0},
+      {"bigger, density unknown", 2560, 1440, 0, 2, 0},
+      {"4.7-inch phone: the shorter side holds 720 units", 1334, 750, 326, 750.0f / 720, 0.0812f},
+      {"6.4-inch phone", 2340, 1080, 403, 1.5f, 0.0945f},
+      {"6.7-inch phone", 2400, 1080, 393, 393 / 25.4f * mm, mm},
+      {"10-inch tablet: the same millimetres", 1920, 1200, 226, 226 / 25.4f * mm, mm},
+      {"96-dpi monitor", 1920, 1080, 96, 96 / 25.4f * desk, desk},
+      {"96-dpi window held upright", 720, 1280, 96, 96 / 25.4f * desk, desk},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " at " << c.dpi);
-    EXPECT_NEAR(Canvas::ComputeScale(ref, c.w, c.h, c.dpi, 0.5f, 96), c.expected, 1e-4f);
+    SCOPED_TRACE(c.what);
+    const float s = Canvas::ComputeScale(ref, c.w, c.h, c.dpi, mm, desk);
+    EXPECT_NEAR(s, c.scale, 1e-3f);
+    EXPECT_NEAR(Canvas::Millimetres(s, c.dpi), c.millimetres, 1e-3f);
+    EXPECT_GE(std::min(c.w, c.h) / s, 720 - 1e-2f) << "the shorter side holds the reference's";
   }
-  EXPECT_EQ(Canvas::ComputeScale(ref, 0, 0, 0, 0.5f, 96), 1);
+  EXPECT_EQ(Canvas::ComputeScale(ref, 0, 0, 0, mm, desk), 1);
 }
 
 // A canvas with a corner button and a stretched bar, laid out on 1280x720
