@@ -244,10 +244,9 @@ bool ChunkManager::Step() {
   for (size_t i = 0; i < loadQueue.size(); ++i) {
     if (!chunkDataManager_->Load(loadQueue[i])) continue;
     const int64_t dx = loadQueue[i].x - cameraChunk.x, dz = loadQueue[i].y - cameraChunk.y;
-    const int64_t distance = dx * dx + dz * dz;
-    if (selected < 0 || distance < nearest) {
+    if (selected < 0 || dx * dx + dz * dz < nearest) {
       selected = int(i);
-      nearest = distance;
+      nearest = dx * dx + dz * dz;
     }
   }
   if (selected < 0) return false;

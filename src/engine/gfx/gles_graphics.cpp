@@ -68,8 +68,7 @@ void GlesGraphics::RenderFrame(const DrawList& list) {
   stats_.glErrors = errors;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, width_, height_);
-  std::vector<const DrawList::View*>& views = views_;
-  views.clear();
+  std::vector<const DrawList::View*> views;
   for (const DrawList::View& v : list.views) views.push_back(&v);
   std::stable_sort(views.begin(), views.end(),
                    [](const DrawList::View* a, const DrawList::View* b) { return a->depth < b->depth; });
@@ -333,8 +332,7 @@ void GlesGraphics::ChooseDraws(const View& view, const Frustum& frustum, bool wa
 }
 
 void GlesGraphics::SubmitDraws(const View& view, const glm::mat4& viewProj, bool warmUp) {
-  std::vector<bool>& meshDrawn = meshDrawn_;
-  meshDrawn.assign(visible_.size(), false);
+  std::vector<bool> meshDrawn(visible_.size(), false);
   const BuiltMaterial* current = nullptr;
   const Visible* bound = nullptr;
   for (size_t di = 0; di < draws_.size(); ++di) {

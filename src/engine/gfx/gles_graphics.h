@@ -120,9 +120,6 @@ class GlesGraphics final : public Graphics {
   int64_t JoinedRangeEnd(size_t& di) const;
   std::vector<Visible> visible_;
   std::vector<Draw> draws_;
-  // Kept between frames so a frame allocates nothing for them.
-  std::vector<const DrawList::View*> views_;
-  std::vector<bool> meshDrawn_;
   std::unordered_set<const BuiltMaterial*> warmedMaterials_;
   bool skyWarmed_ = false;
   void DrawCrosshair();
