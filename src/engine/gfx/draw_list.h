@@ -22,8 +22,8 @@ struct UiBatch;
 
 struct DrawList {
   struct View {
-    Vec3 position;
-    Quat rotation;
+    Vec3 position{0, 0, 0};  // glm leaves its types unset unless told
+    Quat rotation = Identity();
     float fieldOfView = 60.0f;  // vertical, degrees
     float nearClip = 0.1f;
     float farClip = 1000.0f;
