@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/scene/camera.h"
+
 namespace engine {
 
 Scene::Scene(SceneContext context, std::string name, int buildIndex)
@@ -12,7 +14,7 @@ Scene::~Scene() {
 }
 
 GameObject& Scene::CreateObject(std::string name, GameObject* parent) {
-  objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+  objects_.push_back(std::make_unique<GameObject>(*this, std::move(name), created_++));
   GameObject& o = *objects_.back();
   if (parent) o.transform().SetParent(&parent->transform(), false);
   if (live_) o.RefreshActivation();
@@ -20,7 +22,7 @@ GameObject& Scene::CreateObject(std::string name, GameObject* parent) {
 }
 
 GameObject& Scene::CopyTree(const GameObject& original, Transform* parent) {
-  objects_.push_back(std::make_unique<GameObject>(*this, original.name()));
+  objects_.push_back(std::make_unique<GameObject>(*this, original.name(), created_++));
   GameObject& o = *objects_.back();
   o.layer_ = original.layer_;
   o.active_ = original.active_;
@@ -32,6 +34,7 @@ GameObject& Scene::CopyTree(const GameObject& original, Transform* parent) {
     auto copy = c->Clone();
     copy->owner_ = &o;
     o.components_.push_back(std::move(copy));
+    index_.Add(*o.components_.back());
   }
   for (auto* child : original.transform_.children()) CopyTree(child->gameObject(), &o.transform_);
   return o;
@@ -54,6 +57,15 @@ GameObject* Scene::Find(const std::string& name) const {
   for (auto& o : objects_)
     if (!o->destroyed() && o->name() == name) return o.get();
   return nullptr;
+}
+
+Camera* Scene::mainCamera() const {
+  Camera* chosen = nullptr;
+  for (Camera* c : index_.cameras())
+    if (!c->gameObject().destroyed() && c->gameObject().name() == "Main Camera") return c;
+  for (Camera* c : index_.cameras())
+    if (c->isActiveAndEnabled() && (!chosen || c->depth < chosen->depth)) chosen = c;
+  return chosen;
 }
 
 void Scene::Activate() {
@@ -142,6 +154,7 @@ void Scene::FlushDestroyed() {
   if (!any) return;
   for (size_t i = 0; i < objects_.size(); ++i)
     if (objects_[i]->destroyed_) DestroyNow(*objects_[i]);
+  index_.DropDestroyed();
   std::vector<std::unique_ptr<GameObject>> doomed;
   auto keep = std::stable_partition(objects_.begin(), objects_.end(), [](auto& o) { return !o->destroyed_; });
   std::move(keep, objects_.end(), std::back_inserter(doomed));
@@ -161,6 +174,7 @@ void Scene::Unload() {
     }
   }
   for (size_t i = 0; i < objects_.size(); ++i) DestroyNow(*objects_[i]);
+  index_.Clear();
   tasks_.StopAll(nullptr);
   live_ = false;
   // Free children before parents is not needed: destructors detach both ways.
