@@ -10,7 +10,7 @@
 namespace engine {
 namespace {
 
-uint64_t SerialOf(const Camera* c) { return c->gameObject().serial(); }
+uint64_t SerialOf(const Component* c) { return c->gameObject().serial(); }
 uint64_t SerialOf(const ComponentIndex::Renderer& r) { return r.renderer->gameObject().serial(); }
 
 // After every entry of the same or an earlier object: attachment order within
@@ -26,7 +26,34 @@ void InsertInOrder(std::vector<T>& list, T value) {
 
 }  // namespace
 
+int ComponentIndex::Slot(uint8_t hook) {
+  return hook == Component::kFixedUpdateHook ? 0 : hook == Component::kUpdateHook ? 1 : 2;
+}
+
+void ComponentIndex::ListHooks(Component* c) {
+  for (uint8_t hook : {Component::kFixedUpdateHook, Component::kUpdateHook, Component::kLateUpdateHook})
+    if (c->frameHooks() & hook) InsertInOrder(hooked_[Slot(hook)], c);
+}
+
+void ComponentIndex::HoldHooked(bool hold) {
+  holding_ = hold;
+  if (hold) return;
+  for (Component* c : held_) ListHooks(c);
+  held_.clear();
+}
+
+void ComponentIndex::Compact() {
+  std::erase_if(unstarted_, [](const Component* c) { return c->started(); });
+}
+
 void ComponentIndex::Add(Component& c) {
+  if (c.frameHooks() != 0) {
+    // Straight in, even during the start pass: it may start in the same pass,
+    // as it would in a walk of the objects.
+    InsertInOrder(unstarted_, &c);
+    if (holding_) held_.push_back(&c);
+    else ListHooks(&c);
+  }
   // A cast per attached component, once, instead of one per component every frame.
   if (auto* camera = dynamic_cast<Camera*>(&c)) {
     InsertInOrder(cameras_, camera);
@@ -46,12 +73,19 @@ void ComponentIndex::DropDestroyed() {
   std::erase_if(cameras_, [](const Camera* c) { return c->gameObject().destroyed(); });
   std::erase_if(renderers_, [](const Renderer& r) { return r.renderer->gameObject().destroyed(); });
   std::erase_if(unique_, [](const auto& slot) { return slot.second->gameObject().destroyed(); });
+  auto gone = [](const Component* c) { return c->gameObject().destroyed(); };
+  for (auto& list : hooked_) std::erase_if(list, gone);
+  std::erase_if(unstarted_, gone);
+  std::erase_if(held_, gone);
 }
 
 void ComponentIndex::Clear() {
   cameras_.clear();
   renderers_.clear();
   unique_.clear();
+  for (auto& list : hooked_) list.clear();
+  unstarted_.clear();
+  held_.clear();
 }
 
 Component* ComponentIndex::Unique(const void* kind) const {

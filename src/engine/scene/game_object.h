@@ -49,6 +49,7 @@ class GameObject {
   template <typename T, typename... Args>
   T& AddComponent(Args&&... args) {
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    c->frameHooks_ = FrameHooksOf<T>();
     T& ref = *c;
     Attach(std::move(c));
     return ref;

@@ -33,6 +33,7 @@ GameObject& Scene::CopyTree(const GameObject& original, Transform* parent) {
   for (auto& c : original.components_) {
     auto copy = c->Clone();
     copy->owner_ = &o;
+    copy->frameHooks_ = c->frameHooks_;
     o.components_.push_back(std::move(copy));
     index_.Add(*o.components_.back());
   }
@@ -77,41 +78,46 @@ void Scene::Activate() {
 }
 
 template <typename Fn>
-void Scene::ForEachStarted(Fn fn) {
-  // Index loop over a size taken now: objects made during the phase wait for the next.
-  size_t n = objects_.size();
+void Scene::ForEachStarted(uint8_t hook, Fn fn) {
+  // Only the components whose class has the hook, in the scene's order; an
+  // index loop over a size taken now, held still while the phase runs.
+  const std::vector<Component*>& list = index_.hooked(hook);
+  index_.HoldHooked(true);
+  const size_t n = list.size();
   for (size_t i = 0; i < n; ++i) {
-    GameObject& o = *objects_[i];
-    if (o.destroyed_ || !o.activeInHierarchy()) continue;
-    for (size_t k = 0; k < o.components_.size(); ++k) {
-      Component& c = *o.components_[k];
-      if (c.started_ && c.enabled_ && !c.destroyed_ && o.activeInHierarchy()) fn(c);
-    }
+    Component& c = *list[i];
+    GameObject& o = *c.owner_;
+    if (c.started_ && c.enabled_ && !c.destroyed_ && !o.destroyed_ && o.activeInHierarchy()) fn(c);
   }
+  index_.HoldHooked(false);
 }
 
-void Scene::RunFixedUpdate() { ForEachStarted([](Component& c) { c.FixedUpdate(); }); }
+void Scene::RunFixedUpdate() { ForEachStarted(Component::kFixedUpdateHook, [](Component& c) { c.FixedUpdate(); }); }
 
 void Scene::RunStart() {
-  size_t n = objects_.size();
-  for (size_t i = 0; i < n; ++i) {
-    GameObject& o = *objects_[i];
-    if (o.destroyed_ || !o.activeInHierarchy()) continue;
-    for (size_t k = 0; k < o.components_.size(); ++k) {
-      Component& c = *o.components_[k];
-      if (!c.started_ && c.enabled_ && !c.destroyed_ && o.activeInHierarchy()) {
-        c.started_ = true;
-        c.Start();
-      }
-    }
+  // As a walk of the objects would: objects made during the pass wait for
+  // the next one, and a component added to an object the pass has not
+  // reached yet starts in it. A Start may add entries anywhere in the list;
+  // the walk goes on after the one it called.
+  const uint64_t made = created_;
+  const std::vector<Component*>& list = index_.unstarted();
+  for (size_t i = 0; i < list.size(); ++i) {
+    Component* c = list[i];
+    GameObject& o = *c->owner_;
+    if (o.serial() >= made) break;  // the list is in creation order
+    if (c->started_ || !c->enabled_ || c->destroyed_ || o.destroyed_ || !o.activeInHierarchy()) continue;
+    c->started_ = true;
+    c->Start();
+    while (list[i] != c) ++i;  // entries added before it moved it on
   }
+  index_.Compact();
 }
 
-void Scene::RunUpdate() { ForEachStarted([](Component& c) { c.Update(); }); }
+void Scene::RunUpdate() { ForEachStarted(Component::kUpdateHook, [](Component& c) { c.Update(); }); }
 void Scene::RunTasks() {
   tasks_.Run([](Component& owner, const std::string& operation) { owner.CallOperation(operation); });
 }
-void Scene::RunLateUpdate() { ForEachStarted([](Component& c) { c.LateUpdate(); }); }
+void Scene::RunLateUpdate() { ForEachStarted(Component::kLateUpdateHook, [](Component& c) { c.LateUpdate(); }); }
 
 void Scene::RunApplicationQuit() {
   for (size_t i = 0; i < objects_.size(); ++i)

@@ -104,7 +104,7 @@ class Scene {
 
   friend class GameObject;
   template <typename Fn>
-  void ForEachStarted(Fn fn);
+  void ForEachStarted(uint8_t hook, Fn fn);
   GameObject& CopyTree(const GameObject& original, Transform* parent);
   void DestroyNow(GameObject& object);
 
