@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <regex>
 #include <stdexcept>
@@ -17,27 +16,6 @@
 #include "world/block_types.h"
 
 SaveDataManager* SaveDataManager::instance = nullptr;
-
-namespace {
-
-// UTC, sortable, no characters any file system refuses.
-std::string Timestamp() {
-  std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  gmtime_r(&t, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
-  return buf;
-}
-
-// `base`, or `base-2`, `base-3`... whichever does not exist yet.
-std::string FreeName(const std::string& base) {
-  std::string name = base;
-  for (int i = 2; engine::Files::Exists(name); ++i) name = base + "-" + std::to_string(i);
-  return name;
-}
-
-}  // namespace
 
 SaveDataManager::SaveDataManager() {
   const std::string& root = engine::Files::PersistentDataPath();
@@ -183,7 +161,7 @@ WorldInfo SaveDataManager::RecoverWorldInfo(const WorldInfo& world, bool exists,
   if (exists) {
     // The world's changes are all in the change files; the damaged info file
     // is kept for whoever wants it.
-    std::string aside = FreeName(worldInfoFile_ + ".damaged-" + Timestamp());
+    std::string aside = engine::Files::DamagedCopyName(worldInfoFile_);
     std::error_code ec;
     std::filesystem::rename(worldInfoFile_, aside, ec);
     kept = ec ? "; could not keep it aside (" + ec.message() + ")" : "; kept it as " + aside;
@@ -597,7 +575,7 @@ bool SaveDataManager::KeepOriginalAside(const std::string& file, const char* wha
   if (kind != engine::Files::Kind::RegularFile) {
     // A folder, FIFO, device or link in the file's place: no write can replace
     // it (or it would be read through), so it moves aside whole.
-    std::string aside = FreeName(file + ".damaged-" + Timestamp());
+    std::string aside = engine::Files::DamagedCopyName(file);
     if (::rename(file.c_str(), aside.c_str()) == 0) {
       engine::LogWarning("Moved {} aside as {}: it is not a regular file", file, aside);
       return true;
@@ -607,7 +585,7 @@ bool SaveDataManager::KeepOriginalAside(const std::string& file, const char* wha
     return false;
   }
   if (!what) return true;
-  std::string aside = FreeName(file + ".damaged-" + Timestamp());
+  std::string aside = engine::Files::DamagedCopyName(file);
   // A hard link keeps the original bytes without reading them (an unreadable
   // file can be linked); the folder's fsync in the write that follows makes it
   // durable. Where links are not supported, copy.
