@@ -17,6 +17,13 @@
 
 SaveDataManager* SaveDataManager::instance = nullptr;
 
+namespace {
+
+// What GetFileName makes, as a regular expression.
+constexpr const char* kChangeFilePattern = R"(R\.-?[0-9]+\.-?[0-9]+\.bin)";
+
+}  // namespace
+
 SaveDataManager::SaveDataManager() {
   const std::string& root = engine::Files::PersistentDataPath();
   if (root.empty()) {
@@ -214,11 +221,10 @@ bool SaveDataManager::WriteWhole(PendingFile& entry, std::string file, std::stri
 }
 
 int SaveDataManager::CountChangeFiles() const {
-  static const std::regex change(R"(^R\.-?[0-9]+\.-?[0-9]+\.bin$)");
   int n = 0;
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(worldDirectory_, ec)) {
-    n += std::regex_match(entry.path().filename().string(), change);
+    n += IsChangeFileName(entry.path().filename().string());
   }
   return n;
 }
@@ -264,6 +270,11 @@ bool SaveDataManager::SavePlayer(const PlayerSaveData& player, bool wait) {
 
 std::string SaveDataManager::GetFileName(engine::Int2 position) {
   return fmt::format("R.{0}.{1}.bin", position.x, position.y);
+}
+
+bool SaveDataManager::IsChangeFileName(const std::string& name) {
+  static const std::regex change(kChangeFilePattern);
+  return std::regex_match(name, change);
 }
 
 std::string SaveDataManager::ChunkFile(engine::Int2 position) const {
@@ -606,8 +617,8 @@ bool SaveDataManager::KeepOriginalAside(const std::string& file, const char* wha
 
 void SaveDataManager::RemoveStaleTempFiles() const {
   // Left by a write that a crash interrupted; the file it was to replace is intact.
-  static const std::regex temp(
-      R"(^(Info\.json|Player\.json|R\.-?[0-9]+\.-?[0-9]+\.bin)(\.damaged-[0-9TZ-]+)?\.tmp[0-9]+-[0-9]+$)");
+  static const std::regex temp(std::string(R"((Info\.json|Player\.json|)") + kChangeFilePattern +
+                                R"()(\.damaged-[0-9TZ-]+)?\.tmp[0-9]+-[0-9]+)");
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(worldDirectory_, ec)) {
     std::string name = entry.path().filename().string();
