@@ -38,7 +38,7 @@ const char* AppOptions::Usage() {
          "            [--frames-from-start] [--camera X,Y,Z,YAW,PITCH] [--script FILE]\n"
          "            [--bench-startup] [--bench-menu] [--bench-menu-frames N]"
          " [--bench-frame] [--unmerged] [--size WxH] [--fullscreen]\n"
-         "            [--fps 30|60] [--build-budget MS] [--services FILE]\n";
+         "            [--fps 30|60] [--render-scale PCT] [--build-budget MS] [--services FILE]\n";
 }
 
 namespace {
@@ -61,7 +61,8 @@ bool SetSwitch(const std::string& a, AppOptions& o) {
 // The options that take the next argument as their value.
 bool TakesValue(const std::string& a) {
   for (const char* name : {"--frames", "--render-distance", "--seed", "--data-dir", "--world", "--screenshot", "--camera",
-                           "--script", "--size", "--fps", "--build-budget", "--bench-menu-frames", "--services"})
+                           "--script", "--size", "--fps", "--render-scale", "--build-budget", "--bench-menu-frames",
+                           "--services"})
     if (a == name) return true;
   return false;
 }
@@ -140,6 +141,15 @@ bool SetValue(const std::string& a, const char* v, AppOptions& o, std::string& e
       return false;
     }
     o.frameCap = fps;
+  } else if (a == "--render-scale") {
+    int pct;
+    if (!intValue(pct, 0)) return false;
+    if (pct < AppOptions::kMinRenderScale || pct > AppOptions::kMaxRenderScale) {
+      error = fmt::format("--render-scale: expected {} to {} (per cent), got {}", AppOptions::kMinRenderScale,
+                          AppOptions::kMaxRenderScale, pct);
+      return false;
+    }
+    o.renderScale = pct;
   } else if (a == "--build-budget") {
     char* end = nullptr;
     const float ms = std::strtof(v, &end);
