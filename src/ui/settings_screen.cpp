@@ -20,7 +20,8 @@ namespace {
 using engine::RectOf;
 using engine::TextAlignment;
 
-constexpr float kRowHeight = 50;
+// Eight rows fit above the switches of a landscape panel on a screen 720 units high.
+constexpr float kRowHeight = 44;
 constexpr float kTop = -118;
 
 }  // namespace
@@ -44,6 +45,8 @@ SettingsScreen& SettingsScreen::Create(engine::GameObject& parent) {
   screen.AddRow(p, "Render distance", rd.min, rd.max, nullptr, 1, " chunks", true);
   screen.AddRow(p, "Field of view", PlayerSettings::kFieldOfView.min, PlayerSettings::kFieldOfView.max,
                 &PlayerSettings::fieldOfView, 1, "\u00b0", true);
+  screen.AddRow(p, "Render scale", PlayerSettings::kRenderScale.min, PlayerSettings::kRenderScale.max,
+                &PlayerSettings::renderScale, 1, "%", true);
   screen.AddRow(p, "Look speed", SpeedSettings::kCamera.minValue, SpeedSettings::kCamera.maxValue,
                 &PlayerSettings::lookSensitivity, 1, "", false);
   screen.AddRow(p, "Music volume", 0, 1, &PlayerSettings::musicVolume, 100, "%", false);
@@ -129,22 +132,22 @@ void SettingsScreen::Layout(engine::Vec2 size) {
   constexpr float kInset = 48, kValueWidth = 150, kBackWidth = 200;
   // A narrow screen that is not tall either (a 3:4 tablet held upright):
   // tighter two-line rows, and the note beside the Back button.
-  const bool compact = narrow && size.y < 1100;
-  const float step = compact ? 70 : narrow ? 100 : kRowHeight;
-  const float line = compact ? 34 : 46, bar = compact ? 34 : 48, below = compact ? 35 : 50;
+  const bool compact = narrow && size.y < 1300;
+  const float step = compact ? 66 : narrow ? 100 : kRowHeight;
+  const float line = compact ? 32 : narrow ? 46 : 42, bar = compact ? 32 : narrow ? 48 : 40, below = compact ? 33 : 50;
   engine::RectTransform& panel = RectOf(*gameObject().FindInChildren("Settings Panel"));
-  MenuLayout::PlacePanel(panel, {1000, narrow ? 1120.0f : 680.0f}, size);
+  MenuLayout::PlacePanel(panel, {1000, narrow ? 1220.0f : 680.0f}, size);
   const float width = panel.sizeDelta.x;
   float y = kTop;
   for (Row& r : rows_) {
     RectOf(*r.name).Place({0, 1}, {0, 0.5f}, {kInset, y}, {narrow ? width - 2 * kInset - kValueWidth : 280, line});
     RectOf(*r.value).Place({1, 1}, {1, 0.5f}, {-kInset, y}, {kValueWidth, line});
     if (narrow) RectOf(*r.slider).Place({0, 1}, {0, 0.5f}, {kInset, y - below}, {width - 2 * kInset, bar});
-    else RectOf(*r.slider).Place({0, 1}, {0, 0.5f}, {340, y}, {width - 340 - kInset - kValueWidth - 16, 48});
+    else RectOf(*r.slider).Place({0, 1}, {0, 0.5f}, {340, y}, {width - 340 - kInset - kValueWidth - 16, bar});
     y -= step;
   }
   // The switches are a thumb high, a little more than a row.
-  y -= narrow ? 10 : 6;
+  y -= compact ? 12 : narrow ? 10 : 6;
   // The switches: side by side in landscape, one under the other on a narrow screen.
   const Switch all[] = {{invertText_, invert_, invertLabel_}, autoJump_, debugInfo_};
   // Shares of the line the labels take beside their buttons, in landscape.
@@ -183,7 +186,10 @@ engine::Slider* SettingsScreen::SliderFor(const std::string& label) const {
 void SettingsScreen::OnEnable() {
   settings_ = PlayerSettings::Load(runtime().prefs());
   for (Row& r : rows_) {
-    r.slider->SetValueWithoutNotify(r.field ? settings_.*r.field : float(settings_.renderDistance));
+    float shown = r.field ? settings_.*r.field : float(settings_.renderDistance);
+    // Never chosen, the scale shows what this device draws at.
+    if (r.field == &PlayerSettings::renderScale) shown = settings_.RenderScaleFor(runtime().input().hasTouchScreen());
+    r.slider->SetValueWithoutNotify(shown);
     ShowValue(r);
   }
   ShowInvert();

@@ -115,7 +115,7 @@ TEST_P(MenuLayoutTest, TheSettingsFit) {
   Tap("SettingsButton");
   std::vector<std::string> parts = {"InvertLook", "Invert Look Label", "AutoJump", "Auto-jump Label", "ShowDebugInfo",
                                     "Show debug info Label", "Settings Note", "SettingsBack"};
-  for (const char* row : {"Render distance", "Field of view", "Look speed", "Music volume", "Effects volume",
+  for (const char* row : {"Render distance", "Field of view", "Render scale", "Look speed", "Music volume", "Effects volume",
                           "Control size", "Control opacity"}) {
     parts.push_back(row);
     parts.push_back(std::string(row) + " Label");

@@ -406,6 +406,7 @@ void App::Draw(const Scene& scene, bool capture, FrameTiming& timing) {
   const UiBatch& ui = rt.gui().BuildBatch();
   CollectDrawList(scene, *drawList_);
   drawList_->ui = &ui;
+  rt.graphics().renderScale = float(rt.options().renderScale.value_or(rt.renderScale)) / 100.0f;
   if (measuring) timing.cpu.drawing = -CpuClock::ThreadSeconds();
   rt.graphics().RenderFrame(*drawList_);
   if (measuring) timing.cpu.drawing += CpuClock::ThreadSeconds();

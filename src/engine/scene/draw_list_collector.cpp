@@ -15,7 +15,7 @@ void CollectDrawList(const Scene& scene, DrawList& list) {
     if (!camera->isActiveAndEnabled()) continue;
     const Transform& t = camera->transform();
     list.views.push_back({t.position(), t.rotation(), camera->fieldOfView, camera->nearClip, camera->farClip,
-                          camera->depth, camera->backgroundColor, camera->skyMaterial});
+                          camera->depth, camera->backgroundColor, &camera->skyMaterial});
   }
   for (const ComponentIndex::Renderer& entry : index.renderers()) {
     const MeshRenderer* renderer = entry.renderer;
