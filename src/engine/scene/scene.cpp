@@ -51,6 +51,7 @@ GameObject& Scene::Instantiate(const GameObject& original, GameObject* parent) {
 void Scene::Destroy(GameObject& object) {
   if (object.destroyed_) return;
   object.destroyed_ = true;
+  destroyPending_ = true;
   for (auto* child : object.transform().children()) Destroy(child->gameObject());
 }
 
@@ -156,8 +157,9 @@ void Scene::DestroyNow(GameObject& o) {
 }
 
 void Scene::FlushDestroyed() {
-  bool any = std::any_of(objects_.begin(), objects_.end(), [](auto& o) { return o->destroyed_; });
-  if (!any) return;
+  // Most frames destroy nothing: no walk of the objects then.
+  if (!destroyPending_) return;
+  destroyPending_ = false;
   for (size_t i = 0; i < objects_.size(); ++i)
     if (objects_[i]->destroyed_) DestroyNow(*objects_[i]);
   index_.DropDestroyed();

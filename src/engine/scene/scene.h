@@ -113,6 +113,7 @@ class Scene {
   int buildIndex_;
   bool live_ = false;
   bool unloading_ = false;
+  bool destroyPending_ = false;  // Destroy marked objects since the last flush
   std::vector<std::unique_ptr<GameObject>> objects_;
   uint64_t created_ = 0;  // objects ever created: the next serial
   ComponentIndex index_;
