@@ -17,9 +17,12 @@
 class BuildBudget {
  public:
   static constexpr int kFrames = 15;
-  // However long frames are, the budget stays below this: a frame of a few
-  // seconds (a stall) must not turn into builds of seconds.
-  static constexpr float kCeilingMs = 40.0f;
+  // However long frames are, the budget stays below this. On a loaded machine
+  // frames stretch while the frame thread waits for a CPU; a budget that
+  // followed them without bound would add CPU work and stretch them further
+  // (a flight at render distance 32 went from 55 to 94 ms of frame thread
+  // work a frame with a ceiling of 40 ms).
+  static constexpr float kCeilingMs = 20.0f;
 
   BuildBudget(float floorMs, float frameShare);
 

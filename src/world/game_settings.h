@@ -34,7 +34,7 @@ struct GameSettings {
   float chunkBuildBudgetMs = 3.0f;
   // Where frames are long, the budget is this share of the typical frame
   // period instead (BuildBudget); 0 keeps it at chunkBuildBudgetMs.
-  float chunkBuildFrameShare = 0.2f;
+  float chunkBuildFrameShare = 0.15f;
   // Lowest brightness of a block face in full darkness ("_MinLightLevel").
   float minimumLightLevel = 0.1f;
 
