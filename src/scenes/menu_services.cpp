@@ -165,8 +165,9 @@ void AddPauseMenuRewardButton(engine::Scene& scene, const ServicesConfig& config
   // In the panel's top right corner, beside the title: clear of the settings
   // rows and of the playing controls around the panel. Two short lines, so
   // the honest caption fits beside the title.
-  engine::Button& button = engine::CreateButton(pausePanel, "Rewarded Ad Button", RewardedAdButton::kReady, 18);
-  RectOf(button).Place({1, 1}, {1, 1}, {-12, -12}, {188, 60});
+  engine::Button& button =
+      engine::CreateButton(pausePanel, "Rewarded Ad Button", RewardedAdButton::kReady, engine::GuiStyle::kSmallestText);
+  RectOf(button).Place({1, 1}, {1, 1}, {-16, -14}, {330, 88});
   engine::Text* caption = engine::ButtonLabel(button);
   if (caption) {
     caption->wrap = true;
