@@ -31,7 +31,8 @@ void MenuLayout::PlaceHome(const Home& h, engine::Vec2 size) {
 }
 
 void MenuLayout::PlacePanel(engine::RectTransform& panel, engine::Vec2 most, engine::Vec2 size) {
-  const engine::Vec2 free{size.x - 2 * kMargin, size.y - kBannerBand - kMargin};
+  // A margin under the banner's band too: a panel touching the banner reads as covered by it.
+  const engine::Vec2 free{size.x - 2 * kMargin, size.y - kBannerBand - 2 * kMargin};
   const engine::Vec2 fit = glm::min(most, free);
   panel.Place({0.5f, 0}, {0.5f, 0}, {0, kMargin + (free.y - fit.y) / 2}, fit);
 }
