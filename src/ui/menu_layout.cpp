@@ -25,7 +25,7 @@ void MenuLayout::PlaceHome(const Home& h, engine::Vec2 size) {
     h.subTitle->Place({0.5f, 1}, {0.5f, 0.5f}, {x, top - 150}, line);
   }
   if (h.play) h.play->Place({0.5f, 1}, {0.5f, 1}, {0, top - 192}, {420, 100});
-  if (h.playWorld) h.playWorld->Place({0.5f, 1}, {0.5f, 1}, {0, top - 298}, {std::min(700.0f, width), 40});
+  if (h.playWorld) h.playWorld->Place({0.5f, 1}, {0.5f, 1}, {0, top - 298}, {std::min(700.0f, width), 44});
   if (h.worlds) h.worlds->Place({0.5f, 1}, {1, 1}, {-12, top - 350}, {260, 80});
   if (h.settings) h.settings->Place({0.5f, 1}, {0, 1}, {12, top - 350}, {260, 80});
 }

@@ -1,9 +1,11 @@
 // The main menu's screens on the screen shapes phones and desktops have,
 // landscape and portrait: every control lies inside the screen, no two of a
-// screen's controls overlap, and buttons stay big enough for a thumb.
+// screen's controls overlap, buttons stay big enough for a thumb and texts
+// big enough to read.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "scenes/scene_list.h"
+#include "storage/world_list.h"
 #include "test_support.h"
 
 namespace {
@@ -87,6 +90,11 @@ class MenuLayoutTest : public testing::TestWithParam<ScreenShape> {
       const engine::Rect r = RectNamed(b);
       EXPECT_GE(std::min(r.width, r.height), thumb) << b << " is smaller than a thumb";
     }
+    // Every text showing is 2.5 mm high where a reference pixel is smallest.
+    const float scale = app->scene().FindComponent<engine::Canvas>()->scaleFactor();
+    const std::vector<std::string> small =
+        testing_support::TextsUnder(app->scene(), scale, testing_support::SmallestMillimetresPerUnit(), 2.5f);
+    EXPECT_TRUE(small.empty()) << "texts under 2.5 mm: " << testing::PrintToString(small);
   }
 
   TempDir data;
@@ -108,6 +116,13 @@ TEST_P(MenuLayoutTest, TheFirstScreensPartsAreApartAndOnTheScreen) {
 }
 
 TEST_P(MenuLayoutTest, TheWorldListAndItsDialogFit) {
+  {
+    // Two worlds, so the rows' names and details are measured too.
+    std::filesystem::create_directories(data.path() + "/Worlds");
+    WorldList maker(data.path() + "/Worlds");
+    ASSERT_TRUE(maker.Create("Forest", "1"));
+    ASSERT_TRUE(maker.Create("Hills", "2"));
+  }
   Tap("WorldsButton");
   const std::vector<std::string> buttons = {"WorldsPlay",  "WorldsNew",    "WorldsRename",
                                             "WorldsCopy",  "WorldsDelete", "WorldsBack"};
@@ -162,9 +177,7 @@ TEST_P(MenuLayoutTest, TheSettingsFit) {
     EXPECT_GE(RectNamed(b).height / scale * mm, 7.0f) << b;
   for (size_t i = 1; i < std::size(rows); ++i)
     EXPECT_GE((RectNamed(rows[i]).y - RectNamed(rows[i - 1]).y) / scale * mm, 7.0f) << rows[i] << " under " << rows[i - 1];
-  // Every text 2.5 mm high, and none runs past its box (under a button).
-  const std::vector<std::string> small = testing_support::TextsUnder(app->scene(), scale, mm, 2.5f);
-  EXPECT_TRUE(small.empty()) << "texts under 2.5 mm: " << testing::PrintToString(small);
+  // No text runs past its box (a label under its button).
   app->runtime().gui().BuildBatch();  // lays the texts out
   for (const engine::Text* t : app->scene().FindComponents<engine::Text>())
     if (t->gameObject().activeInHierarchy() && !t->wrap) {
