@@ -110,7 +110,9 @@ bool GameLayout::FitHotbar(engine::Vec2 size, bool shown, engine::Vec2 left, eng
   float span = size.x - 2 * margin;
   if (place_ == HotbarPlace::Top) span -= pauseSpan;
   else if (place_ == HotbarPlace::Bottom && shown) span -= 2 * std::max(left.x, right.x);
-  const float scale = std::min(hotbarScale_, span / width);
+  float scale = std::min(hotbarScale_, span / width);
+  // Two rows along the top of a landscape screen take a thumb's size, no more: the view needs the room.
+  if (rows > 1 && place_ == HotbarPlace::Top && smallest > 0) scale = std::min(scale, smallest);
   hotbar->scale = engine::Vec2(scale);
   return scale >= smallest * 0.999f;
 }

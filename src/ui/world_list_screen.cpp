@@ -203,14 +203,15 @@ void WorldListScreen::FitRow(engine::GameObject& row) const {
 void WorldListScreen::Layout(engine::Vec2 size, float margin) {
   engine::GameObject& p = *gameObject().FindInChildren("World List Panel");
   const bool portrait = size.y > size.x;
-  MenuLayout::PlacePanel(RectOf(p), {1120, portrait ? 1400.0f : 660.0f}, size);
+  MenuLayout::PlacePanel(RectOf(p), {1240, portrait ? 1400.0f : 660.0f}, size);
   const engine::Vec2 panel = RectOf(p).sizeDelta;
   const float inner = panel.x - 80;  // 40 on each side
 
-  // Buttons: six in a row where they fit at a thumb's width, else two rows of three.
-  constexpr float kGap = 16, kButtonHeight = 72;
-  const int perRow = inner >= 6 * 120 + 5 * kGap ? 6 : 3;
-  const float bw = std::min(160.0f, (inner - float(perRow - 1) * kGap) / float(perRow));
+  // Buttons: six in a row where their labels ("Tap again" the longest) fit,
+  // else two rows of three.
+  constexpr float kGap = 16, kButtonHeight = 72, kLeast = 176;
+  const int perRow = inner >= 6 * kLeast + 5 * kGap ? 6 : 3;
+  const float bw = std::min(190.0f, (inner - float(perRow - 1) * kGap) / float(perRow));
   const int rows = 6 / perRow;
   const float rowsWidth = float(perRow) * bw + float(perRow - 1) * kGap;
   engine::GameObject& bar = *p.FindInChildren("World Actions");

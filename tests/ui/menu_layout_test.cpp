@@ -61,6 +61,14 @@ class MenuLayoutTest : public testing::TestWithParam<ScreenShape> {
     const float unit = std::min(GetParam().width, GetParam().height) / 720.0f;
     EXPECT_GE(RectNamed(panel).y, b.y + b.w + 8 * unit) << panel << " meets the banner";
   }
+  // No showing text runs past its box (a label under its button).
+  void ExpectNoTextRunsOut() {
+    app->runtime().gui().BuildBatch();  // lays the texts out
+    for (const engine::Text* t : app->scene().FindComponents<engine::Text>())
+      if (t->gameObject().activeInHierarchy() && !t->wrap && t->overflow == engine::TextOverflow::Visible) {
+        EXPECT_FALSE(t->overflowed()) << t->gameObject().name() << " \"" << t->text << "\" runs past its box";
+      }
+  }
   void Tap(const char* name) {
     engine::Vec2 at;
     ASSERT_TRUE(app->runtime().gui().FindControlCenter(name, at)) << "no " << name << " on the screen";
@@ -131,10 +139,12 @@ TEST_P(MenuLayoutTest, TheWorldListAndItsDialogFit) {
   ExpectApart(parts, buttons);
   EXPECT_GE(RectNamed("World Rows").height, 2.5f * RectNamed("WorldsNew").height) << "room for rows";
   ExpectClearOfTheBanner("World List Panel");
+  ExpectNoTextRunsOut();
 
   Tap("WorldsNew");
   ExpectApart({"Name Title", "NameField", "SeedField", "Name Error", "DialogOK", "DialogCancel"},
               {"NameField", "SeedField", "DialogOK", "DialogCancel"});
+  ExpectNoTextRunsOut();
 }
 
 TEST_P(MenuLayoutTest, TheSettingsFit) {
@@ -177,12 +187,7 @@ TEST_P(MenuLayoutTest, TheSettingsFit) {
     EXPECT_GE(RectNamed(b).height / scale * mm, 7.0f) << b;
   for (size_t i = 1; i < std::size(rows); ++i)
     EXPECT_GE((RectNamed(rows[i]).y - RectNamed(rows[i - 1]).y) / scale * mm, 7.0f) << rows[i] << " under " << rows[i - 1];
-  // No text runs past its box (a label under its button).
-  app->runtime().gui().BuildBatch();  // lays the texts out
-  for (const engine::Text* t : app->scene().FindComponents<engine::Text>())
-    if (t->gameObject().activeInHierarchy() && !t->wrap) {
-      EXPECT_FALSE(t->overflowed()) << t->gameObject().name() << " \"" << t->text << "\" runs past its box";
-    }
+  ExpectNoTextRunsOut();
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, MenuLayoutTest, testing::ValuesIn(kShapes),
