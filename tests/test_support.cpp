@@ -62,6 +62,10 @@ void TestApp::Frames(int n, float seconds) {
   for (int i = 0; i < n; ++i) Frame(seconds);
 }
 
+std::function<int64_t()> GameTimeMs(engine::Runtime& runtime) {
+  return [&runtime] { return int64_t(runtime.time().unscaledTime() * 1000.0); };
+}
+
 bool ChildRun::exited() const { return !timedOut && WIFEXITED(status); }
 int ChildRun::exitCode() const { return exited() ? WEXITSTATUS(status) : -1; }
 

@@ -48,6 +48,11 @@ class TestApp {
   std::function<void(engine::Input&)> pendingInput_;
 };
 
+// The unscaled game time of `runtime` in milliseconds, as a player's
+// timeSource: double taps are then judged on the frames a test runs, not on
+// the wall clock.
+std::function<int64_t()> GameTimeMs(engine::Runtime& runtime);
+
 // A child process run by a test: its output (stdout and stderr together) and
 // how it ended. A child that outlives the time limit is killed (timedOut), so
 // a hang fails the test instead of holding the suite.

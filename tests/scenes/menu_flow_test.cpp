@@ -21,6 +21,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/prefs/prefs.h"
 #include "engine/scene/scene.h"
+#include "menu_fixture.h"
 #include "player/game_pause.h"
 #include "player/hotbar.h"
 #include "player/player.h"
@@ -39,12 +40,9 @@ namespace {
 namespace fs = std::filesystem;
 using engine::Input;
 using engine::Key;
-using testing_support::TempDir;
 using testing_support::TestApp;
 
-constexpr float kFrame = 1.0f / 60;
-
-class MenuFlowTest : public testing::Test {
+class MenuFlowTest : public menu_test::MenuFixture {
  protected:
   void Open() {
     engine::AppOptions o;
@@ -52,16 +50,6 @@ class MenuFlowTest : public testing::Test {
     app = std::make_unique<TestApp>(scenes::SceneList(), o);
     app->Frames(2);
     ASSERT_EQ(app->runtime().scenes().activeSceneIndex(), scenes::kMainMenuIndex);
-  }
-  bool Showing(const char* name) {
-    engine::Vec2 at;
-    return app->runtime().gui().FindControlCenter(name, at);
-  }
-  void Tap(const char* name) {
-    engine::Vec2 at;
-    ASSERT_TRUE(app->runtime().gui().FindControlCenter(name, at)) << "no " << name << " on the screen";
-    app->Frame(kFrame, [at](Input& in) { in.TouchDown(9, at); });
-    app->Frame(kFrame, [](Input& in) { in.TouchUp(9); });
   }
   // Scrolls the settings' rows until `name` is in the middle of the list,
   // as a finger dragging them would.
@@ -72,9 +60,6 @@ class MenuFlowTest : public testing::Test {
     auto* scroll = list.GetComponent<engine::ScrollRect>();
     scroll->setScrollOffset(scroll->scrollOffset() + (r.center().y - view.center().y) / engine::RectOf(list).childUnit().y);
     app->Frame(kFrame);
-  }
-  void Type(const std::string& text) {
-    app->Frame(kFrame, [text](Input& in) { in.TypeText(text); });
   }
   // The phone's back key, as SDL reports it.
   void Back() {
@@ -117,8 +102,6 @@ class MenuFlowTest : public testing::Test {
     ASSERT_TRUE(World::activeWorld->chunkManager->Settled());
   }
 
-  TempDir data;
-  std::unique_ptr<TestApp> app;
 };
 
 TEST_F(MenuFlowTest, PlayArmsFirstAndThenOpensAFirstWorld) {
@@ -391,7 +374,7 @@ TEST_F(MenuFlowTest, BackToTheMenuAndIntoTheSameWorldFindsTheBlockAndThePlayer) 
 
   Player* player = Player::init;
   // Double taps are judged on the game's clock, which these frames advance by hand.
-  player->timeSource = [this] { return int64_t(app->runtime().time().unscaledTime() * 1000.0); };
+  player->timeSource = testing_support::GameTimeMs(app->runtime());
   for (int i = 0; i < 600 && player->setup.myBody->velocity.y != 0; ++i) app->Frame(kFrame);
   const engine::Vec3 start = player->transform().position();
   for (int i = 0; i < 120; ++i)
