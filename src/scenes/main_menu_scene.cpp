@@ -6,6 +6,7 @@
 #include "engine/files/assets.h"
 #include "engine/gfx/texture.h"
 #include "engine/gui/gui_factory.h"
+#include "engine/input/input.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/scene.h"
 #include "player/player_settings.h"
@@ -116,8 +117,10 @@ void BuildMainMenu(engine::Scene& scene, GameStart& start) {
     return;
   }
 
-  // The settings screen lives here: a changed cap holds from the next world on.
-  scene.runtime().frameCap = PlayerSettings::Load(scene.runtime().prefs()).frameCap;
+  // The settings screen lives here: a changed cap or scale holds from the next world on.
+  const PlayerSettings stored = PlayerSettings::Load(scene.runtime().prefs());
+  scene.runtime().frameCap = stored.frameCap;
+  scene.runtime().renderScale = int(stored.RenderScaleFor(scene.runtime().input().hasTouchScreen()));
   // Just above the treetops, looking a little down, so the turn sweeps over
   // hills and trees rather than open sky.
   const CameraAndAudio basics = AddCameraAndAudio(scene, {8, 88, 8});

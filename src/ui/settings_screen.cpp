@@ -67,6 +67,8 @@ SettingsScreen& SettingsScreen::Create(engine::GameObject& parent) {
   screen.AddRow(c, "Render distance", rd.min, rd.max, nullptr, 1, " chunks", true);
   screen.AddRow(c, "Field of view", PlayerSettings::kFieldOfView.min, PlayerSettings::kFieldOfView.max,
                 &PlayerSettings::fieldOfView, 1, "\u00b0", true);
+  screen.AddRow(c, "Render scale", PlayerSettings::kRenderScale.min, PlayerSettings::kRenderScale.max,
+                &PlayerSettings::renderScale, 1, "%", true);
   screen.AddRow(c, "Look speed", SpeedSettings::kCamera.minValue, SpeedSettings::kCamera.maxValue,
                 &PlayerSettings::lookSensitivity, 1, "", false);
   screen.AddRow(c, "Music volume", 0, 1, &PlayerSettings::musicVolume, 100, "%", false);
@@ -205,7 +207,10 @@ engine::Slider* SettingsScreen::SliderFor(const std::string& label) const {
 void SettingsScreen::OnEnable() {
   settings_ = PlayerSettings::Load(runtime().prefs());
   for (Row& r : rows_) {
-    r.slider->SetValueWithoutNotify(r.field ? settings_.*r.field : float(settings_.renderDistance));
+    float shown = r.field ? settings_.*r.field : float(settings_.renderDistance);
+    // Never chosen, the scale shows what this device draws at.
+    if (r.field == &PlayerSettings::renderScale) shown = settings_.RenderScaleFor(runtime().input().hasTouchScreen());
+    r.slider->SetValueWithoutNotify(shown);
     ShowValue(r);
   }
   ShowInvert();

@@ -1,5 +1,5 @@
 #pragma once
-// The main menu's settings: render distance, field of view, look speed,
+// The main menu's settings: render distance, field of view, render scale, look speed,
 // music and effects volumes, the on-screen controls' size and opacity, and
 // the switches invert look, auto-jump and "Show debug info". Each change is stored at once (PlayerSettings, in the settings
 // file). The sound follows the stored volumes every frame, so the menu's

@@ -256,6 +256,9 @@ TEST_F(MenuFlowTest, SettingsAreStoredAsTheyChange) {
   screen.SliderFor("Music volume")->setValue(0.25f);
   EXPECT_FLOAT_EQ(app->runtime().prefs().GetFloat("MusicVolume"), 0.25f);
   EXPECT_EQ(Text("Music volume Value"), "25%");
+  EXPECT_EQ(Text("Render scale Value"), "100%") << "never chosen: this device's own, no touch screen";
+  screen.SliderFor("Render scale")->setValue(60);
+  EXPECT_EQ(app->runtime().prefs().GetInt("RenderScale"), 60);
   Press(Key::Escape);
   EXPECT_TRUE(Showing("PlayButton"));
   // Shown again, the screen reads what is stored.

@@ -153,8 +153,8 @@ TEST_P(MenuLayoutTest, TheSettingsFit) {
   ExpectClearOfTheBanner("Settings Panel");
   std::vector<std::string> parts = {"InvertLook", "Invert look Label", "AutoJump", "Auto-jump Label", "ShowDebugInfo",
                                     "Show debug info Label", "Settings Note"};
-  const char* const rows[] = {"Render distance", "Field of view", "Look speed", "Music volume", "Effects volume",
-                              "Control size", "Control opacity"};
+  const char* const rows[] = {"Render distance", "Field of view", "Render scale", "Look speed", "Music volume",
+                              "Effects volume", "Control size", "Control opacity"};
   for (const char* row : rows) {
     parts.push_back(row);
     parts.push_back(std::string(row) + " Label");
