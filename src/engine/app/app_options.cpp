@@ -41,7 +41,7 @@ const char* AppOptions::Usage() {
          "            [--frames-from-start] [--camera X,Y,Z,YAW,PITCH] [--script FILE]\n"
          "            [--bench-startup] [--bench-menu] [--bench-menu-frames N]"
          " [--bench-frame] [--unmerged] [--size WxH] [--fullscreen]\n"
-         "            [--fps 30|60] [--build-budget MS] [--services FILE]\n";
+         "            [--fps 30|60] [--render-scale PCT] [--build-budget MS] [--services FILE]\n";
 }
 
 namespace {
@@ -123,6 +123,15 @@ std::string SetFrameCap(const char* v, AppOptions& o) {
   return "";
 }
 
+std::string SetRenderScale(const char* v, AppOptions& o) {
+  int pct;
+  if (std::string why = SetInt(v, 0, pct); !why.empty()) return why;
+  if (pct < AppOptions::kMinRenderScale || pct > AppOptions::kMaxRenderScale)
+    return fmt::format("expected {} to {} (per cent), got {}", AppOptions::kMinRenderScale, AppOptions::kMaxRenderScale, pct);
+  o.renderScale = pct;
+  return "";
+}
+
 std::string SetBuildBudget(const char* v, AppOptions& o) {
   char* end = nullptr;
   const float ms = std::strtof(v, &end);
@@ -152,6 +161,7 @@ constexpr ValueOption kValueOptions[] = {
     {"--script", [](const char* v, AppOptions& o) { return SetName(v, "file", o.script); }},
     {"--size", SetSize},
     {"--fps", SetFrameCap},
+    {"--render-scale", SetRenderScale},
     {"--build-budget", SetBuildBudget},
 };
 
