@@ -100,6 +100,9 @@ class WorldListScreen : public engine::Behaviour<WorldListScreen> {
   void OpenNameDialog(Asking what, const std::string& title, const std::string& name);
   void CloseDialogs();
   void Scroll(float dy);
+  // The list's height for its room and rows: part-way through a row where
+  // more follow below.
+  void FitList();
   void UpdateButtons();
   void FitRow(engine::GameObject& row) const;
 
@@ -109,7 +112,8 @@ class WorldListScreen : public engine::Behaviour<WorldListScreen> {
 
   engine::RectTransform* content_ = nullptr;
   engine::RectTransform* viewport_ = nullptr;
-  float listHeight_ = 392;  // the viewport's height (reference pixels)
+  float listRoom_ = 392;    // the most the viewport may take (reference pixels)
+  float listHeight_ = 392;  // the viewport's height
   bool wideRows_ = true;     // rows have room for a damaged world's reason
   engine::Text* empty_ = nullptr;
   engine::Text* message_ = nullptr;

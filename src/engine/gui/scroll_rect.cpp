@@ -55,4 +55,47 @@ void ScrollRect::Clamp() {
   c->anchoredPosition.y = std::clamp(c->anchoredPosition.y, 0.0f, std::max(overflow, 0.0f));
 }
 
+
+void ScrollRect::ShowBar() {
+  GameObject* bar = nullptr;
+  for (Transform* child : gameObject().transform().children())
+    if (child->gameObject().name() == barName) bar = &child->gameObject();
+  RectTransform* c = content();
+  auto* own = gameObject().GetComponent<RectTransform>();
+  if (!bar || !c || !own) return;
+  const float unit = own->childUnit().y;
+  const float view = own->screenRect().height, length = c->screenRect().height;
+  if (!(unit > 0) || !(view > 0)) return;
+  // Half a reference pixel over is rounding, not a list that goes on.
+  const bool overflows = length > view + 0.5f * unit;
+  if (bar->activeSelf() != overflows) bar->SetActive(overflows);
+  GameObject* thumbObject = overflows ? bar->FindInChildren("Thumb") : nullptr;
+  auto* thumb = thumbObject ? thumbObject->GetComponent<RectTransform>() : nullptr;
+  auto* track = bar->GetComponent<RectTransform>();
+  if (!thumb || !track || !(track->screenRect().height > 0)) return;
+  const float shown = view / length;
+  const float least = std::min(1.0f, shortestThumb * unit / track->screenRect().height);
+  const float share = std::max(shown, least);
+  // How far down the view is, 0 at the top to 1 at the end.
+  const float along = std::clamp(c->anchoredPosition.y * unit / (length - view), 0.0f, 1.0f);
+  const float top = along * (1 - share);
+  thumb->anchorMin = {thumb->anchorMin.x, 1 - top - share};
+  thumb->anchorMax = {thumb->anchorMax.x, 1 - top};
+}
+
+float ScrollRect::PeekingHeight(float room, const std::vector<Vec2>& rows) {
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const float top = rows[i].x, bottom = rows[i].y;
+    if (bottom <= room) continue;
+    // rows[i] is the first the view does not hold whole.
+    if (top >= room) {
+      // The edge falls before it: nothing of it shows; cut the one above.
+      return i == 0 ? room : (rows[i - 1].x + rows[i - 1].y) / 2;
+    }
+    const float share = (room - top) / (bottom - top);
+    return share > 0.7f ? (top + bottom) / 2 : room;
+  }
+  return room;
+}
+
 }  // namespace engine
