@@ -86,7 +86,7 @@ WorldListScreen& WorldListScreen::Create(engine::GameObject& parent) {
   RectOf(panel).sizeDelta = {1120, 660};
   engine::GameObject& p = panel.gameObject();
   engine::Text& title = engine::CreateLabel(p, "Title", "Worlds", 44, TextAlignment::MiddleLeft);
-  RectOf(title).Place({0, 1}, {0, 1}, {40, -20}, {600, 64});
+  RectOf(title).Place({0, 1}, {0, 1}, {40, -14}, {600, 60});
 
   screen.CreateList(p);
   screen.CreateActions(p);
@@ -210,6 +210,9 @@ void WorldListScreen::Layout(engine::Vec2 size, float margin) {
   const bool portrait = size.y > size.x;
   MenuLayout::PlacePanel(RectOf(p), {1240, portrait ? 1400.0f : 660.0f}, size);
   const engine::Vec2 panel = RectOf(p).sizeDelta;
+  panel_ = &RectOf(p);
+  canvasSize_ = size;
+  panelFit_ = panel;
   const float inner = panel.x - 80;  // 40 on each side
 
   // Buttons: six in a row where their labels ("Tap again" the longest) fit,
@@ -230,7 +233,7 @@ void WorldListScreen::Layout(engine::Vec2 size, float margin) {
   RectOf(*message_).Place({0.5f, 0}, {0.5f, 0}, {0, kBottom + barHeight + 8}, {inner, 40});
 
   // The list: from under the title to above the message.
-  const float listTop = 96, listBottom = kBottom + barHeight + 8 + 40 + 8;
+  const float listTop = 84, listBottom = kBottom + barHeight + 8 + 40 + 8;
   listRoom_ = std::max(kRowHeight, panel.y - listTop - listBottom);
   RectOf(*viewport_).Place({0.5f, 1}, {0.5f, 1}, {0, -listTop}, {inner, listRoom_});
   wideRows_ = inner >= 900;
@@ -353,6 +356,8 @@ void WorldListScreen::FitList() {
   }
   listHeight_ = engine::ScrollRect::PeekingHeight(listRoom_, rows);
   viewport_->sizeDelta.y = listHeight_;
+  // The panel closes up under the shortened list.
+  if (panel_) MenuLayout::PlacePanel(*panel_, {panelFit_.x, panelFit_.y - (listRoom_ - listHeight_)}, canvasSize_);
   Scroll(0);
 }
 

@@ -112,6 +112,9 @@ class WorldListScreen : public engine::Behaviour<WorldListScreen> {
 
   engine::RectTransform* content_ = nullptr;
   engine::RectTransform* viewport_ = nullptr;
+  engine::RectTransform* panel_ = nullptr;
+  engine::Vec2 canvasSize_{0, 0};  // at the last Layout
+  engine::Vec2 panelFit_{0, 0};    // the panel's size for the list's whole room
   float listRoom_ = 392;    // the most the viewport may take (reference pixels)
   float listHeight_ = 392;  // the viewport's height
   bool wideRows_ = true;     // rows have room for a damaged world's reason

@@ -90,8 +90,8 @@ class MenuLayoutTest : public testing::TestWithParam<ScreenShape> {
   }
   // The list named `list` shows that it goes on: its scroll bar shows (a
   // thumb shorter than the track, at the top) and the view's bottom edge
-  // cuts through one of `parts`, showing at most 70 % of it (a row that
-  // shows nearly whole reads as the list's last).
+  // cuts through one of `parts`, showing a fifth to 60 % of it (a row
+  // that shows nearly whole reads as the list's last, a sliver as nothing).
   void ExpectScrollCue(const char* list, const std::vector<std::string>& parts) {
     const engine::Rect view = RectNamed(list);
     engine::GameObject* bar = app->scene().Find(list)->FindInChildren("Scroll Bar");
@@ -107,7 +107,7 @@ class MenuLayoutTest : public testing::TestWithParam<ScreenShape> {
     for (const std::string& n : parts) {
       const engine::Rect r = RectNamed(n);
       const float shown = (view.yMax() - r.y) / r.height;
-      cut = cut || (shown > 0.01f && shown <= 0.7f);
+      cut = cut || (shown >= 0.19f && shown <= 0.61f);
     }
     EXPECT_TRUE(cut) << list << " ends between two rows: nothing peeks out";
   }

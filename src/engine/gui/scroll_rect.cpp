@@ -84,18 +84,17 @@ void ScrollRect::ShowBar() {
 }
 
 float ScrollRect::PeekingHeight(float room, const std::vector<Vec2>& rows) {
-  for (size_t i = 0; i < rows.size(); ++i) {
-    const float top = rows[i].x, bottom = rows[i].y;
-    if (bottom <= room) continue;
-    // rows[i] is the first the view does not hold whole.
-    if (top >= room) {
-      // The edge falls before it: nothing of it shows; cut the one above.
-      return i == 0 ? room : (rows[i - 1].x + rows[i - 1].y) / 2;
-    }
-    const float share = (room - top) / (bottom - top);
-    return share > 0.7f ? (top + bottom) / 2 : room;
+  if (rows.empty() || rows.back().y <= room) return room;
+  // A fifth of a row is the least that reads as one; over 60 % shown, it
+  // looks like the list's last.
+  constexpr float kLeast = 0.2f, kMost = 0.6f;
+  float height = room;
+  for (const Vec2& r : rows) {
+    const float tall = r.y - r.x;
+    if (r.x + kLeast * tall > room) break;
+    height = std::min(room, r.x + kMost * tall);
   }
-  return room;
+  return height;
 }
 
 }  // namespace engine

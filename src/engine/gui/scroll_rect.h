@@ -43,9 +43,9 @@ class ScrollRect : public Behaviour<ScrollRect>, public PointerHandler {
 
   // The tallest view not over `room` that shows a list of `rows` (each the
   // top and bottom of a row, reference pixels down from the content's top,
-  // in order) going on: where the view's bottom edge would fall between two
-  // rows or show nearly all of a row, it is raised to half-way through that
-  // row, so the next one visibly peeks out. `room` while all rows fit.
+  // in order) going on: its bottom edge cuts a row, showing 20 % to 60 % of
+  // it, so the rows plainly go on below. `room` while all rows fit (or where
+  // not even the first can be cut so).
   static float PeekingHeight(float room, const std::vector<Vec2>& rows);
 
   bool TakesDrags() const override { return true; }

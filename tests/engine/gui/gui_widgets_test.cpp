@@ -122,12 +122,12 @@ TEST(GuiWidgetsTest, AListThatGoesOnEndsPartWayThroughARow) {
   const struct {
     float room, height;
   } cases[] = {
-      {462, 428},   // 89 % of row 4 shows: cut it half-way
-      {420, 420},   // 41 % of row 4 shows: kept
-      {300, 300},   // 14 % of row 3 shows: kept, it peeks
-      {380, 332},   // between rows 3 and 4: row 3 cut half-way
-      {90, 44},     // between rows 0 and 1
-      {20, 20},     // inside the first row
+      {462, 436.8f},  // 89 % of row 4 would show: 60 % of it
+      {420, 420},     // 41 % of row 4 shows: kept
+      {300, 244.8f},  // 14 % of row 3 would show, too little to see: 60 % of row 2
+      {380, 340.8f},  // between rows 3 and 4: 60 % of row 3
+      {90, 52.8f},    // between rows 0 and 1
+      {17, 17},       // not a fifth of the first row: kept
       {568, 568},   // everything fits
       {1000, 1000},
   };
