@@ -30,7 +30,9 @@ constexpr int kTileMipLevels = 5;
 constexpr int kBandPlanes = 2;
 constexpr int kBands = 16 / kBandPlanes + 1;
 constexpr int kSections = SectionVisibility::kSections;
-constexpr int kSeeThroughBucket = 6 * kSections * ChunkBatches::kRegionChunks * ChunkBatches::kRegionChunks * kBands;
+// Six groups of opaque faces, then the same six of see-through ones.
+constexpr int kGroups = 12;
+constexpr int kBuckets = kGroups * kSections * ChunkBatches::kRegionChunks * ChunkBatches::kRegionChunks * kBands;
 // The light word's free bits (ChunkQuadMerger) hold the quad's slot in its region.
 constexpr int kSlotShift = 24;
 constexpr uint32_t kSlotBits = 0xFu << kSlotShift;
@@ -213,7 +215,7 @@ constexpr int kRegionSlots = ChunkBatches::kRegionChunks * ChunkBatches::kRegion
 constexpr int kGroupDir[6] = {2, 0, 1, 4, 5, 3};
 constexpr int kGroupOfDir[6] = {1, 2, 0, 5, 3, 4};
 
-// Bucket of a quad: opaque ones by group (+y, +x -x, +z -z, -y), then by section from the top down, then by
+// Bucket of a quad: by group (+y, +x -x, +z -z, -y, opaque ones first), then by section from the top down, then by
 // chunk, then by band of planes from high to low; see-through ones by chunk in the last buckets. Sections
 // go first because a view draws the upper ones of most chunks and few of the closed ones below: what it
 // draws of a region stays a few runs. Tops come first: drawn before the walls of the caves below them, they
@@ -227,8 +229,9 @@ struct QuadBuckets {
   static int RankOf(int group, int slot) {
     constexpr int n = ChunkBatches::kRegionChunks;
     const int x = slot % n, z = slot / n;
-    if (group == 1 || group == 2) return (n - 1 - x) * n + z;
-    if (group == 3 || group == 4) return (n - 1 - z) * n + x;
+    const int g = group % 6;
+    if (g == 1 || g == 2) return (n - 1 - x) * n + z;
+    if (g == 3 || g == 4) return (n - 1 - z) * n + x;
     return slot;
   }
   // The first vertex of a quad is its bottom-left corner in the tile's
@@ -237,12 +240,13 @@ struct QuadBuckets {
     constexpr int n = ChunkBatches::kRegionChunks;
     const uint32_t w = v.packed;
     const int tile = int(w >> 26);
-    if (tiles.seeThrough[size_t(tile)]) return kSeeThroughBucket + slot;
     const int dir = int((w >> 23) & 7);
     const int y = int((w >> 14) & 511);
     const int section = std::clamp(dir == 2 ? (y - 1) / 16 : y / 16, 0, kSections - 1);
     const int plane = dir < 2 ? int(w & 127) - slot % n * 16 : dir < 4 ? y - section * 16 : int((w >> 7) & 127) - slot / n * 16;
-    const int group = kGroupOfDir[dir];
+    // See-through faces (leaves) are split the same way: the half of them
+    // that faces away is skipped here instead of by the GPU.
+    const int group = kGroupOfDir[dir] + (tiles.seeThrough[size_t(tile)] ? 6 : 0);
     return ((group * kSections + (kSections - 1 - section)) * kRegionSlots + RankOf(group, slot)) * kBands +
            (kBands - 1 - plane / kBandPlanes);
   }
@@ -328,7 +332,7 @@ int64_t ChunkBatches::SortQuads(Region& region, int changed, const ChunkDrawForm
   const QuadBuckets bucketOf{tiles_};
 
   // Count: bucketCount_[b + 1] is the size of bucket b.
-  bucketCount_.assign(size_t(kSeeThroughBucket + kSlots + 1), 0);
+  bucketCount_.assign(size_t(kBuckets + 1), 0);
   for (size_t q = 0; q < oldQuads; ++q)
     if (const int slot = SlotOfQuad(old[q]); keeps(slot)) ++bucketCount_[size_t(bucketOf(old[q], slot) + 1)];
   const std::vector<ChunkDrawQuad>* lists[2] = {form ? &form->opaque : nullptr, form ? &form->seeThrough : nullptr};
@@ -378,9 +382,8 @@ int64_t ChunkBatches::SortQuads(Region& region, int changed, const ChunkDrawForm
 }
 
 void ChunkBatches::ListSubMeshes(Region& region, int changed) {
-  // One sub-mesh per group and chunk (and one per chunk for the see-through
-  // quads), boxed by its chunk so the view culls chunk by chunk, with the
-  // planes its faces use.
+  // One sub-mesh per group, section and chunk, boxed by that section of its
+  // chunk so the view culls it on its own, with the planes its faces use.
   engine::Mesh::PackedDraw& d = scratch_;
   d.subMeshes.clear();
   region.subMeshSlot.clear();
@@ -397,7 +400,7 @@ void ChunkBatches::ListSubMeshes(Region& region, int changed) {
     m.boundsMin = {x0, float(s.yMin), z0};
     m.boundsMax = {x0 + 16.0f, float(s.yMax), z0 + 16.0f};
   };
-  for (int group = 0; group < 6; ++group)
+  for (int group = 0; group < kGroups; ++group)
     for (int down = 0; down < kSections; ++down)
       for (int rank = 0; rank < kSlots; ++rank) {
         const int first = ((group * kSections + down) * kSlots + rank) * kBands;
@@ -415,12 +418,12 @@ void ChunkBatches::ListSubMeshes(Region& region, int changed) {
         int slot = 0;
         while (QuadBuckets::RankOf(group, slot) != rank) ++slot;
         const int section = kSections - 1 - down;
-        const int dir = kGroupDir[group];
+        const int dir = kGroupDir[group % 6];
         const int base = dir < 2 ? slot % kRegionChunks * 16 : dir < 4 ? section * 16 : slot / kRegionChunks * 16;
         engine::Mesh::SubMesh m;
         m.firstIndex = int64_t(start) * 6;
         m.indexCount = int64_t(end - start) * 6;
-        m.material = kOpaqueMaterial;
+        m.material = group < 6 ? kOpaqueMaterial : kSeeThroughMaterial;
         m.facing = dir;
         m.minPlane = float(base + lowBand * kBandPlanes);
         m.maxPlane = float(base + highBand * kBandPlanes + kBandPlanes - 1);
@@ -431,19 +434,6 @@ void ChunkBatches::ListSubMeshes(Region& region, int changed) {
         region.subMeshSlot.push_back(int8_t(slot));
         region.subMeshSection.push_back(int8_t(section));
       }
-  for (int slot = 0; slot < kSlots; ++slot) {
-    const int bucket = kSeeThroughBucket + slot;
-    const int32_t start = bucketCount_[size_t(bucket - 1)], end = bucketCount_[size_t(bucket)];
-    if (end <= start) continue;
-    engine::Mesh::SubMesh m;
-    m.firstIndex = int64_t(start) * 6;
-    m.indexCount = int64_t(end - start) * 6;
-    m.material = kSeeThroughMaterial;
-    chunkBox(m, slot);
-    d.subMeshes.push_back(m);
-    region.subMeshSlot.push_back(int8_t(slot));
-    region.subMeshSection.push_back(-1);
-  }
 }
 
 void ChunkBatches::HandOver(Region& region, int64_t quads, int rows) {
@@ -485,7 +475,7 @@ void ChunkBatches::UpdateVisibility(engine::Vec3 cameraPosition, const glm::mat4
     for (size_t i = 0; i < hidden.size(); ++i) {
       const uint16_t s = seen[region->subMeshSlot[i]];
       const int section = region->subMeshSection[i];
-      hidden[i] = section < 0 ? s == 0 : !((s >> section) & 1);
+      hidden[i] = !((s >> section) & 1);
     }
   }
 }
