@@ -48,6 +48,11 @@ class TestApp {
   std::function<void(engine::Input&)> pendingInput_;
 };
 
+// The unscaled game time of `runtime` in milliseconds, as a player's
+// timeSource: double taps are then judged on the frames a test runs, not on
+// the wall clock.
+std::function<int64_t()> GameTimeMs(engine::Runtime& runtime);
+
 // A child process run by a test: its output (stdout and stderr together) and
 // how it ended. A child that outlives the time limit is killed (timedOut), so
 // a hang fails the test instead of holding the suite.
@@ -67,5 +72,15 @@ ChildRun RunChild(const std::vector<std::string>& argv, std::chrono::seconds lim
 ChildRun RunGame(const std::vector<std::string>& args, std::chrono::seconds limit,
                  const std::function<void(const std::string& line, pid_t child)>& onLine = {},
                  const std::string& shellPrefix = "");
+
+// Millimetres a reference pixel measures where it is smallest of the screens
+// the tests know: a 4.7-inch phone (1334 x 750 at 326 dpi), whose shorter
+// side keeps 720 of them.
+float SmallestMillimetresPerUnit();
+// The showing, non-empty texts of `scene` whose letters (the font's size) are
+// under `mm` high where a reference pixel measures `mmPerUnit`, each as
+// "name: N units"; texts named in `except` are left out.
+std::vector<std::string> TextsUnder(const engine::Scene& scene, float canvasScale, float mmPerUnit, float mm,
+                                    const std::vector<std::string>& except = {});
 
 }  // namespace testing_support

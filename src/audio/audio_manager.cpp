@@ -162,29 +162,32 @@ std::string AudioManager::KindName(Dig::Type type) {
   return std::to_string(int(type));
 }
 
+namespace {
+
+// The list of a dig kind among lists by kind (dig, step, place); null for
+// silence or an unknown kind.
+template <typename ByKind>
+const AudioManager::ClipList* ListOfKind(const ByKind& lists, DigSoundType type) {
+  switch (type) {
+    case DigSoundType::Stone: return &lists.stone;
+    case DigSoundType::Wood: return &lists.wood;
+    case DigSoundType::Gravel: return &lists.gravel;
+    case DigSoundType::Grass: return &lists.grass;
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
 void AudioManager::Dig::Play(Type type, engine::Vec3 position) {
   engine::LogInfo("Playing sound of type {}", KindName(type));
-  const ClipList* list = nullptr;
-  switch (type) {
-    case Type::Stone: list = &stone; break;
-    case Type::Wood: list = &wood; break;
-    case Type::Gravel: list = &gravel; break;
-    case Type::Grass: list = &grass; break;
-    default: return;
-  }
-  if (manager_) manager_->PlayOne(*list, position);
+  const ClipList* list = ListOfKind(*this, type);
+  if (list && manager_) manager_->PlayOne(*list, position);
 }
 
 void AudioManager::Effects::Play(DigSoundType type, engine::Vec3 position) {
-  const ClipList* list = nullptr;
-  switch (type) {
-    case DigSoundType::Stone: list = &stone; break;
-    case DigSoundType::Wood: list = &wood; break;
-    case DigSoundType::Gravel: list = &gravel; break;
-    case DigSoundType::Grass: list = &grass; break;
-    default: return;
-  }
-  if (manager_) manager_->PlayOne(*list, position);
+  const ClipList* list = ListOfKind(*this, type);
+  if (list && manager_) manager_->PlayOne(*list, position);
 }
 
 void AudioManager::PlayPlace(DigSoundType type, engine::Vec3 position) {

@@ -50,6 +50,8 @@ PlayerSettings PlayerSettings::Load(const engine::Prefs& prefs) {
   if (prefs.HasKey(kAutoJumpKey)) s.autoJump = prefs.GetInt(kAutoJumpKey) != 0 ? 1 : 0;
   s.showDebugInfo = prefs.HasKey(kShowDebugInfoKey) && prefs.GetInt(kShowDebugInfoKey) != 0;
   s.frameCap = SnapFrameCap(Read(prefs, kFrameCapKey, kFrameCap));
+  if (prefs.HasKey(kRenderScaleKey) || !prefs.NotANumber(kRenderScaleKey).empty())
+    s.renderScale = Read(prefs, kRenderScaleKey, kRenderScale, true);
   return s;
 }
 
@@ -66,4 +68,5 @@ void PlayerSettings::Store(engine::Prefs& prefs) const {
   if (autoJump != kAutoJumpForTouch) prefs.SetInt(kAutoJumpKey, autoJump != 0 ? 1 : 0);
   prefs.SetInt(kShowDebugInfoKey, showDebugInfo ? 1 : 0);
   prefs.SetInt(kFrameCapKey, SnapFrameCap(kFrameCap.Clamp(float(frameCap))));
+  if (renderScale != kRenderScaleNotChosen) prefs.SetInt(kRenderScaleKey, int(std::lround(kRenderScale.Clamp(renderScale))));
 }

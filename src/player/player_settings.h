@@ -30,6 +30,7 @@ struct PlayerSettings {
   static constexpr const char* kAutoJumpKey = "AutoJump";
   static constexpr const char* kShowDebugInfoKey = "ShowDebugInfo";
   static constexpr const char* kFrameCapKey = "FrameCap";
+  static constexpr const char* kRenderScaleKey = "RenderScale";
 
   struct Range {
     float min, max, fallback;
@@ -45,6 +46,13 @@ struct PlayerSettings {
   static constexpr int32_t kAutoJumpForTouch = -1;
   // Frames a second at most: 30 or 60 (a stored value snaps to the nearer).
   static constexpr Range kFrameCap{30, 60, 60};
+  // Per cent of the window's width and height the world is drawn at (the UI
+  // always at full size), whole numbers. Never chosen, it follows the device:
+  // kRenderScaleForTouch where a touch screen says phone or tablet (their
+  // pixels are many for their GPUs), full size otherwise.
+  static constexpr Range kRenderScale{50, 100, 100};
+  static constexpr float kRenderScaleForTouch = 75;
+  static constexpr float kRenderScaleNotChosen = 0;
 
   int32_t renderDistance = 16;
   float fieldOfView = 60;
@@ -60,9 +68,13 @@ struct PlayerSettings {
   // Whether auto-jump helps a player steering by touch (or by keys).
   bool AutoJumpFor(bool touch) const { return autoJump == kAutoJumpForTouch ? touch : autoJump != 0; }
   int32_t frameCap = 60;
+  float renderScale = kRenderScaleNotChosen;  // per cent, or kRenderScaleNotChosen
+  float RenderScaleFor(bool touch) const {
+    return renderScale != kRenderScaleNotChosen ? renderScale : touch ? kRenderScaleForTouch : kRenderScale.fallback;
+  }
 
   static PlayerSettings Load(const engine::Prefs& prefs);
-  // Writes every value (clamped) under its key (auto-jump only once chosen). Where the pause menu's speeds
+  // Writes every value (clamped) under its key (auto-jump and the render scale only once chosen). Where the pause menu's speeds
   // were never written, their first-start values are written first, so the
   // player's first start (which writes all three when "WalkingSpeed" is
   // absent) keeps the look speed chosen here.

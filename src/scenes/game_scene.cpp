@@ -6,6 +6,7 @@
 #include "engine/files/assets.h"
 #include "engine/gfx/texture.h"
 #include "engine/gui/text.h"
+#include "engine/input/input.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
@@ -166,6 +167,7 @@ void BuildGame(engine::Scene& scene, GameStart& start) {
   manager.gameSettings.RenderDistance = options.renderDistance.value_or(settings.renderDistance);
   if (options.buildBudgetMs) manager.gameSettings.chunkBuildBudgetMs = *options.buildBudgetMs;
   scene.runtime().frameCap = settings.frameCap;
+  scene.runtime().renderScale = int(settings.RenderScaleFor(scene.runtime().input().hasTouchScreen()));
   player.setup.fieldOfView = settings.fieldOfView;
   camera.fieldOfView = settings.fieldOfView;
   player.invertLook = settings.invertLook;

@@ -6,6 +6,7 @@
 #include "engine/files/assets.h"
 #include "engine/gfx/texture.h"
 #include "engine/gui/gui_factory.h"
+#include "engine/input/input.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/scene.h"
 #include "player/player_settings.h"
@@ -55,11 +56,11 @@ engine::GameObject& BuildHome(engine::GameObject& canvas, MenuScreens& screens, 
   engine::GameObject& subTitleObject = scene.CreateObject("Sub Title", &home);
   places.subTitle = &RectOf(subTitleObject);
   auto& subTitle = subTitleObject.AddComponent<MenuSubTitle>();
-  engine::Text& shadow = engine::CreateLabel(subTitleObject, "Sub Title Shadow", "", 30);
+  engine::Text& shadow = engine::CreateLabel(subTitleObject, "Sub Title Shadow", "", 32);
   shadow.shadow = false;
   shadow.color = {0.25f, 0.18f, 0.0f, 0.9f};
   RectOf(shadow).Stretch(3, -3, -3, 3);
-  engine::Text& text = engine::CreateLabel(subTitleObject, "Sub Title Text", "", 30);
+  engine::Text& text = engine::CreateLabel(subTitleObject, "Sub Title Text", "", 32);
   text.shadow = false;
   text.color = MenuStyle::kSubTitle;
   RectOf(text).Stretch();
@@ -70,7 +71,7 @@ engine::GameObject& BuildHome(engine::GameObject& canvas, MenuScreens& screens, 
   places.play = &RectOf(play);
   play.gameObject().GetComponent<engine::Image>()->color = MenuStyle::kPlay;
   play.onClick.AddListener([&screens] { screens.PlayLatest(); });
-  engine::Text& playWorld = engine::CreateLabel(home, "Play World", "", 24);
+  engine::Text& playWorld = engine::CreateLabel(home, "Play World", "", engine::GuiStyle::kSmallestText);
   playWorld.color = MenuStyle::kDim;
   playWorld.overflow = engine::TextOverflow::Ellipsis;
   places.playWorld = &RectOf(playWorld);
@@ -116,8 +117,10 @@ void BuildMainMenu(engine::Scene& scene, GameStart& start) {
     return;
   }
 
-  // The settings screen lives here: a changed cap holds from the next world on.
-  scene.runtime().frameCap = PlayerSettings::Load(scene.runtime().prefs()).frameCap;
+  // The settings screen lives here: a changed cap or scale holds from the next world on.
+  const PlayerSettings stored = PlayerSettings::Load(scene.runtime().prefs());
+  scene.runtime().frameCap = stored.frameCap;
+  scene.runtime().renderScale = int(stored.RenderScaleFor(scene.runtime().input().hasTouchScreen()));
   // Just above the treetops, looking a little down, so the turn sweeps over
   // hills and trees rather than open sky.
   const CameraAndAudio basics = AddCameraAndAudio(scene, {8, 88, 8});

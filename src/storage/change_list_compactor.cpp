@@ -1,17 +1,18 @@
 #include "storage/change_list_compactor.h"
 
 #include <algorithm>
+#include <optional>
 
 ChangeListCompactor::ChangeListCompactor(bool (*isBlockType)(uint8_t)) : isBlockType_(isBlockType) {}
 
 void ChangeListCompactor::Take(const char* r) {
-  ChunkSaveData::C c{uint8_t(r[0]), uint8_t(r[1]), uint8_t(r[2]), uint8_t(r[3])};
-  if (c.x > 15 || c.z > 15 || (isBlockType_ && !isBlockType_(c.b))) {
+  std::optional<ChunkSaveData::C> c = SaveFileFormat::DecodeRecord(r, isBlockType_);
+  if (!c) {
     ++report_.badRecords;
     return;
   }
-  const size_t cell = (size_t(c.x) * 256 + c.y) * 16 + c.z;
-  last_[cell] = c.b;
+  const size_t cell = (size_t(c->x) * 256 + c->y) * 16 + c->z;
+  last_[cell] = c->b;
   changed_.set(cell);
   ++report_.records;
 }

@@ -4,8 +4,8 @@
 // as the whole file. For a file far longer than a chunk has cells, so that
 // neither the file's bytes nor its whole list are ever held at once: the
 // memory is one byte and one bit per cell of a chunk (72 KiB), whatever the
-// file's length. Records are checked as SaveFileFormat::ParseChangeFile
-// checks them. Any thread; one object per file.
+// file's length. Records are checked by SaveFileFormat::DecodeRecord, as
+// ParseChangeFile checks them. Any thread; one object per file.
 #include <array>
 #include <bitset>
 #include <cstdint>

@@ -130,22 +130,10 @@ uint8_t ChunkDataManager::GetBlock(Int2 chunk, int x, int y, int z) {
   ChunkData& d = *data.at(chunk);
   if (!d.chunkReady()) throw std::runtime_error(fmt::format("Chunk {} is not ready", chunk));
   if (y < 0 || y > 255) return BlockTypes::AIR;
-  if (x > 15) {
-    x -= 16;
-    chunk.x += 1;
-  }
-  if (x < 0) {
-    x += 16;
-    chunk.x -= 1;
-  }
-  if (z > 15) {
-    z -= 16;
-    chunk.y += 1;
-  }
-  if (z < 0) {
-    z += 16;
-    chunk.y -= 1;
-  }
+  chunk.x += chunk::FloorDiv(x);
+  chunk.y += chunk::FloorDiv(z);
+  x = chunk::FloorMod(x);
+  z = chunk::FloorMod(z);
   // The neighbour read may still be generated on a worker (or have no blocks
   // yet): it has to be complete too.
   ChunkData& n = *data.at(chunk);

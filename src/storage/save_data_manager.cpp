@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <regex>
 #include <stdexcept>
@@ -20,22 +19,8 @@ SaveDataManager* SaveDataManager::instance = nullptr;
 
 namespace {
 
-// UTC, sortable, no characters any file system refuses.
-std::string Timestamp() {
-  std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  gmtime_r(&t, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
-  return buf;
-}
-
-// `base`, or `base-2`, `base-3`... whichever does not exist yet.
-std::string FreeName(const std::string& base) {
-  std::string name = base;
-  for (int i = 2; engine::Files::Exists(name); ++i) name = base + "-" + std::to_string(i);
-  return name;
-}
+// What GetFileName makes, as a regular expression.
+constexpr const char* kChangeFilePattern = R"(R\.-?[0-9]+\.-?[0-9]+\.bin)";
 
 }  // namespace
 
@@ -183,7 +168,7 @@ WorldInfo SaveDataManager::RecoverWorldInfo(const WorldInfo& world, bool exists,
   if (exists) {
     // The world's changes are all in the change files; the damaged info file
     // is kept for whoever wants it.
-    std::string aside = FreeName(worldInfoFile_ + ".damaged-" + Timestamp());
+    std::string aside = engine::Files::DamagedCopyName(worldInfoFile_);
     std::error_code ec;
     std::filesystem::rename(worldInfoFile_, aside, ec);
     kept = ec ? "; could not keep it aside (" + ec.message() + ")" : "; kept it as " + aside;
@@ -236,11 +221,10 @@ bool SaveDataManager::WriteWhole(PendingFile& entry, std::string file, std::stri
 }
 
 int SaveDataManager::CountChangeFiles() const {
-  static const std::regex change(R"(^R\.-?[0-9]+\.-?[0-9]+\.bin$)");
   int n = 0;
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(worldDirectory_, ec)) {
-    n += std::regex_match(entry.path().filename().string(), change);
+    n += IsChangeFileName(entry.path().filename().string());
   }
   return n;
 }
@@ -286,6 +270,11 @@ bool SaveDataManager::SavePlayer(const PlayerSaveData& player, bool wait) {
 
 std::string SaveDataManager::GetFileName(engine::Int2 position) {
   return fmt::format("R.{0}.{1}.bin", position.x, position.y);
+}
+
+bool SaveDataManager::IsChangeFileName(const std::string& name) {
+  static const std::regex change(kChangeFilePattern);
+  return std::regex_match(name, change);
 }
 
 std::string SaveDataManager::ChunkFile(engine::Int2 position) const {
@@ -597,7 +586,7 @@ bool SaveDataManager::KeepOriginalAside(const std::string& file, const char* wha
   if (kind != engine::Files::Kind::RegularFile) {
     // A folder, FIFO, device or link in the file's place: no write can replace
     // it (or it would be read through), so it moves aside whole.
-    std::string aside = FreeName(file + ".damaged-" + Timestamp());
+    std::string aside = engine::Files::DamagedCopyName(file);
     if (::rename(file.c_str(), aside.c_str()) == 0) {
       engine::LogWarning("Moved {} aside as {}: it is not a regular file", file, aside);
       return true;
@@ -607,7 +596,7 @@ bool SaveDataManager::KeepOriginalAside(const std::string& file, const char* wha
     return false;
   }
   if (!what) return true;
-  std::string aside = FreeName(file + ".damaged-" + Timestamp());
+  std::string aside = engine::Files::DamagedCopyName(file);
   // A hard link keeps the original bytes without reading them (an unreadable
   // file can be linked); the folder's fsync in the write that follows makes it
   // durable. Where links are not supported, copy.
@@ -628,8 +617,8 @@ bool SaveDataManager::KeepOriginalAside(const std::string& file, const char* wha
 
 void SaveDataManager::RemoveStaleTempFiles() const {
   // Left by a write that a crash interrupted; the file it was to replace is intact.
-  static const std::regex temp(
-      R"(^(Info\.json|Player\.json|R\.-?[0-9]+\.-?[0-9]+\.bin)(\.damaged-[0-9TZ-]+)?\.tmp[0-9]+-[0-9]+$)");
+  static const std::regex temp(std::string(R"((Info\.json|Player\.json|)") + kChangeFilePattern +
+                                R"()(\.damaged-[0-9TZ-]+)?\.tmp[0-9]+-[0-9]+)");
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(worldDirectory_, ec)) {
     std::string name = entry.path().filename().string();

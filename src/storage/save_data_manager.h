@@ -135,7 +135,10 @@ class SaveDataManager : public ChangeStore {
   // the info file and the player file counting as one each.
   size_t PendingWrites() const;
 
+  // A chunk's change file name, "R.{x}.{z}.bin", and whether a file name is
+  // one. Any thread.
   static std::string GetFileName(engine::Int2 position);
+  static bool IsChangeFileName(const std::string& name);
 
   enum class ReadResult { Ok, Damaged, Unreadable };
   // Appends the whole valid records of `file` to data.changes (a missing file

@@ -48,14 +48,12 @@ ChangeFileReport ParseChangeFile(std::string_view bytes, std::vector<ChunkSaveDa
   report.trailingBytes = bytes.size() % kRecordSize;
   out.reserve(out.size() + whole);
   for (size_t i = 0; i < whole; ++i) {
-    const char* r = bytes.data() + i * kRecordSize;
-    ChunkSaveData::C c{uint8_t(r[0]), uint8_t(r[1]), uint8_t(r[2]), uint8_t(r[3])};
-    if (c.x > 15 || c.z > 15 || (isBlockType && !isBlockType(c.b))) {
+    if (std::optional<ChunkSaveData::C> c = DecodeRecord(bytes.data() + i * kRecordSize, isBlockType)) {
+      out.push_back(*c);
+      ++report.records;
+    } else {
       ++report.badRecords;
-      continue;
     }
-    out.push_back(c);
-    ++report.records;
   }
   return report;
 }

@@ -7,6 +7,7 @@
 // Readers never trust their input: a damaged file yields every whole valid
 // record (or nothing, for the info file) and says what it skipped.
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,8 +44,17 @@ struct ChangeFileReport {
   bool damaged() const { return badRecords != 0 || trailingBytes != 0; }
 };
 
-// Appends every whole record of `bytes` whose x and z are 0-15 (and, when
-// `isBlockType` is given, whose block type it accepts) to `out`, in order.
+// The change in the kRecordSize bytes at `record`, or nothing when it is not
+// valid: x or z above 15, or (when `isBlockType` is given) a block type it
+// refuses. Inline: readers call it for every record of a file.
+inline std::optional<ChunkSaveData::C> DecodeRecord(const char* record, bool (*isBlockType)(uint8_t)) {
+  ChunkSaveData::C c{uint8_t(record[0]), uint8_t(record[1]), uint8_t(record[2]), uint8_t(record[3])};
+  if (c.x > 15 || c.z > 15 || (isBlockType && !isBlockType(c.b))) return std::nullopt;
+  return c;
+}
+
+// Appends every whole record of `bytes` that DecodeRecord accepts to `out`,
+// in order.
 ChangeFileReport ParseChangeFile(std::string_view bytes, std::vector<ChunkSaveData::C>& out,
                                  bool (*isBlockType)(uint8_t) = nullptr);
 std::string EncodeChangeFile(const std::vector<ChunkSaveData::C>& changes);

@@ -8,10 +8,10 @@
 #include <chrono>
 #include <filesystem>
 #include <random>
-#include <regex>
 
 #include "engine/files/files.h"
 #include "engine/log/log.h"
+#include "storage/save_data_manager.h"
 #include "storage/save_file_format.h"
 #include "storage/world_lock.h"
 #include "world/seed_text.h"
@@ -50,11 +50,6 @@ std::optional<WorldInfo> ReadInfo(const std::string& file, std::string_view worl
   engine::Files::ReadResult read = engine::Files::ReadFile(file, SaveFileFormat::kMaxInfoFileBytes);
   if (!read.ok()) return std::nullopt;
   return SaveFileFormat::ReadWorldInfo(read.bytes, {std::string(worldName), 0}).info;
-}
-
-bool IsChangeFileName(const std::string& name) {
-  static const std::regex change(R"(^R\.-?[0-9]+\.-?[0-9]+\.bin$)");
-  return std::regex_match(name, change);
 }
 
 WorldList::Result Fail(std::string message) { return {false, std::move(message)}; }
@@ -139,8 +134,8 @@ const std::vector<WorldList::Entry>& WorldList::Refresh() {
     for (const auto& file : fs::recursive_directory_iterator(dirEntry.path(), e)) {
       std::error_code fe;
       if (file.is_regular_file(fe)) entry.sizeBytes += file.file_size(fe);
-      if (file.path().parent_path() == dirEntry.path() && IsChangeFileName(file.path().filename().string()))
-        ++entry.changedChunks;
+      const bool inWorldFolder = file.path().parent_path() == dirEntry.path();
+      if (inWorldFolder && SaveDataManager::IsChangeFileName(file.path().filename().string())) ++entry.changedChunks;
       fs::file_time_type t = file.last_write_time(fe);
       if (!fe && t > newest) newest = t;
     }

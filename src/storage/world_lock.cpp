@@ -8,6 +8,19 @@
 #include <cstring>
 #include <utility>
 
+namespace {
+
+// flock without waiting, tried again when a signal cuts it short. Returns 0, or
+// -1 with errno set (EWOULDBLOCK: someone else holds a conflicting lock).
+int FlockNoWait(int fd, int operation) {
+  int r;
+  do r = ::flock(fd, operation | LOCK_NB);
+  while (r != 0 && errno == EINTR);
+  return r;
+}
+
+}  // namespace
+
 WorldLock::WorldLock(WorldLock&& o) noexcept
     : fd_(std::exchange(o.fd_, -1)), status_(std::exchange(o.status_, Status::Free)), problem_(std::move(o.problem_)) {}
 
@@ -44,10 +57,7 @@ WorldLock WorldLock::Take(const std::string& path, bool folder) {
     lock.problem_ = std::strerror(errno);
     return lock;
   }
-  int r;
-  do r = ::flock(fd, LOCK_EX | LOCK_NB);
-  while (r != 0 && errno == EINTR);
-  if (r != 0) {
+  if (FlockNoWait(fd, LOCK_EX) != 0) {
     lock.status_ = errno == EWOULDBLOCK ? Status::Busy : Status::Failed;
     lock.problem_ = std::strerror(errno);
     ::close(fd);
@@ -64,10 +74,7 @@ bool WorldLock::WorldIsOpen(const std::string& worldFolder) {
   if (fd < 0) return false;
   // A shared probe: it never blocks, and it fails only while a game holds the
   // exclusive lock.
-  int r;
-  do r = ::flock(fd, LOCK_SH | LOCK_NB);
-  while (r != 0 && errno == EINTR);
-  bool open = r != 0 && errno == EWOULDBLOCK;
+  bool open = FlockNoWait(fd, LOCK_SH) != 0 && errno == EWOULDBLOCK;
   ::close(fd);
   return open;
 }

@@ -34,7 +34,7 @@ constexpr float kDegreesPerRadian = 57.29578f;
 constexpr int kStartupSteps = 8;
 // After those, startup steps go on while a frame is younger than this (a
 // frame of the loading screen at 60 a second).
-constexpr std::chrono::milliseconds kStartupBudget{12};
+constexpr double kStartupBudgetSeconds = 0.012;
 constexpr size_t kBuildSamples = 4096;
 
 bool Contains(const std::vector<engine::Int2>& list, engine::Int2 p) { return std::find(list.begin(), list.end(), p) != list.end(); }
@@ -169,20 +169,23 @@ void ChunkManager::UpdateChunks(const engine::Camera& camera) {
     cameraForward_[i].store(f[i], std::memory_order_relaxed);
   }
   bool worked = false;
-  const auto start = std::chrono::steady_clock::now();
+  // The budgets are measured on the app's clock, the wall clock in a game, so
+  // a test decides how long its builds take rather than the machine.
+  const engine::Clock& clock = runtime().clock();
+  const double start = clock.Now();
   if (isInStartup.load()) {
     for (int step = 0; step < kStartupSteps && isInStartup.load(); ++step) worked = Step() || worked;
     // Behind the loading screen a frame may take longer: more builds a frame
     // spread its fixed cost (the scene, the loading map) over more chunks.
-    while (worked && isInStartup.load() && std::chrono::steady_clock::now() - start < kStartupBudget && Step()) {
+    while (worked && isInStartup.load() && clock.Now() - start < kStartupBudgetSeconds && Step()) {
     }
   } else {
     // Steps until the budget is spent or one finds nothing to do; the clock is
     // read between steps, so a frame overruns it by at most one build.
-    const std::chrono::duration<float, std::milli> budget(buildBudgetMs_);
+    const double budget = double(buildBudgetMs_) / 1000.0;
     while (Step() && !isInStartup.load()) {
       worked = true;
-      if (std::chrono::steady_clock::now() - start >= budget) break;
+      if (clock.Now() - start >= budget) break;
     }
   }
   ++counters_.frames;

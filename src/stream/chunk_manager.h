@@ -7,7 +7,8 @@
 // shouldRenderWaitForUpdate, which the thread waits on until the frame
 // thread clears it); the frame thread does a bounded amount of that
 // work after all frame updates: 8 steps per frame during startup, afterwards
-// steps for GameSettings::chunkBuildBudgetMs a frame (at least one), each
+// steps for GameSettings::chunkBuildBudgetMs a frame (at least one; both
+// budgets are read on the runtime's clock), each
 // either one rebuild of a changed chunk or all queued unloads plus at most
 // one newly shown chunk, the ready one nearest the camera.
 //

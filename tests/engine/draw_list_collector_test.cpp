@@ -20,6 +20,7 @@ using testing_support::TestApp;
 
 TEST(DrawListCollector, EnabledCamerasAreViewsShownMeshesItemsAndOtherRenderersKept) {
   const engine::MeshRenderer *shown = nullptr, *pooled = nullptr, *meshless = nullptr, *disabled = nullptr;
+  const engine::Camera* frontCamera = nullptr;
   TestApp app({{"one", [&](engine::Scene& s) {
                   auto& back = s.CreateObject("Back camera");
                   back.AddComponent<engine::Camera>().depth = 2;
@@ -28,6 +29,7 @@ TEST(DrawListCollector, EnabledCamerasAreViewsShownMeshesItemsAndOtherRenderersK
                   auto& front = s.CreateObject("Front camera").AddComponent<engine::Camera>();
                   front.depth = 1;
                   front.skyMaterial = "sky";
+                  frontCamera = &front;
                   auto mesh = std::make_shared<engine::Mesh>();
                   auto add = [&](const char* name) -> engine::GameObject& {
                     auto& o = s.CreateObject(name);
@@ -59,7 +61,7 @@ TEST(DrawListCollector, EnabledCamerasAreViewsShownMeshesItemsAndOtherRenderersK
   ASSERT_EQ(list.views.size(), 2u);
   EXPECT_EQ(list.views[0].depth, 2) << "in the scene's order; the backend sorts by depth";
   EXPECT_EQ(list.views[0].position, engine::Vec3(0, 0, 5));
-  EXPECT_EQ(list.views[1].skyMaterial, "sky");
+  EXPECT_EQ(list.views[1].skyMaterial, &frontCamera->skyMaterial) << "the camera's own name, not a copy";
   ASSERT_EQ(list.items.size(), 1u);
   EXPECT_EQ(list.items[0].key, shown);
   EXPECT_EQ(list.items[0].material, &shown->material);

@@ -51,7 +51,7 @@ class GamePlayTest : public ::testing::Test {
     player = Player::init;
     ASSERT_NE(player, nullptr);
     // Double taps are judged on the game's clock, which these frames advance by hand.
-    player->timeSource = [this] { return int64_t(app->runtime().time().unscaledTime() * 1000.0); };
+    player->timeSource = testing_support::GameTimeMs(app->runtime());
     ASSERT_NE(GameManager::instance, nullptr);
     // The terrain threads work in real time: give them up to a minute.
     for (int i = 0; i < 6000 && GameManager::instance->isInStartup; ++i) {

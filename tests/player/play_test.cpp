@@ -65,7 +65,7 @@ class PlayTest : public ::testing::Test {
     player->Movmentsjoystick = &move;
     player->CameraJoystick = &look;
     // Double taps are judged on the game's clock, so a script's 200 ms are 200 ms.
-    player->timeSource = [this] { return int64_t(app->runtime().time().unscaledTime() * 1000.0); };
+    player->timeSource = testing_support::GameTimeMs(s.runtime());
     controls.player = player;
     controls.moveStick = &move;
     controls.lookStick = &look;

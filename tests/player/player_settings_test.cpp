@@ -27,6 +27,12 @@ TEST_F(PlayerSettingsTest, AnEmptyStoreReadsAsTheDefaults) {
   EXPECT_EQ(s.lookSensitivity, 5);
   EXPECT_FALSE(s.invertLook);
   EXPECT_EQ(s.musicVolume, 1);
+  // A render scale never chosen follows the device, and is not written down.
+  EXPECT_EQ(s.RenderScaleFor(true), PlayerSettings::kRenderScaleForTouch);
+  EXPECT_EQ(s.RenderScaleFor(false), 100);
+  s.Store(prefs);
+  EXPECT_FALSE(prefs.HasKey("RenderScale"));
+  EXPECT_EQ(PlayerSettings::Load(prefs).RenderScaleFor(true), PlayerSettings::kRenderScaleForTouch);
 }
 
 TEST_F(PlayerSettingsTest, StoredValuesRoundTripAndOddOnesAreBounded) {
@@ -40,6 +46,7 @@ TEST_F(PlayerSettingsTest, StoredValuesRoundTripAndOddOnesAreBounded) {
   s.controlSize = 1.25f;
   s.controlOpacity = 0.5f;
   s.frameCap = 30;
+  s.renderScale = 60;
   s.Store(prefs);
   EXPECT_EQ(PlayerSettings::Load(prefs), s);
   EXPECT_EQ(prefs.GetInt("RenderDistance"), 7);
@@ -60,6 +67,9 @@ TEST_F(PlayerSettingsTest, StoredValuesRoundTripAndOddOnesAreBounded) {
       {"ControlSize", 0.1f, &PlayerSettings::controlSize, 0.5f},
       {"ControlOpacity", 0, &PlayerSettings::controlOpacity, 0.2f},
       {"CameraSpeed", 0, &PlayerSettings::lookSensitivity, 0.5f},
+      {"RenderScale", 10, &PlayerSettings::renderScale, 50},
+      {"RenderScale", 250, &PlayerSettings::renderScale, 100},
+      {"RenderScale", 62.4f, &PlayerSettings::renderScale, 62},
   };
   for (const Case& c : cases) {
     prefs.SetFloat(c.key, c.stored);

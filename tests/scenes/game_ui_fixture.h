@@ -75,6 +75,17 @@ class GameUiFixture : public ::testing::Test {
     });
   }
 
+  // Two taps on the jump button 200 ms apart on the player's clock (the
+  // game's): the player flies, hovering where it was.
+  void StartFlying() {
+    player->timeSource = testing_support::GameTimeMs(app->runtime());
+    Tap("Jump Button");
+    Frames(12);
+    Tap("Jump Button");
+    Frames(2);
+    ASSERT_EQ(player->state, Player::State::Creative_Flying);
+  }
+
   engine::Vec3 Position() { return player->transform().position(); }
   // Until the player stands still on the ground (after startup the chunks
   // around it may still be building, more slowly on a busy machine).

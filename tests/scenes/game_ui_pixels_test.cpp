@@ -109,7 +109,8 @@ TEST_F(GameUiPixelsTest, HotbarSlotsShowTheirTilesTintedAndTheSelectionFrameMove
   // The selection frame: bright around the first slot, and after a change around the fifth.
   auto ring = [&](const engine::Texture& t, int slot) {
     const engine::Rect s = RectOf(("Hotbar Slot " + std::to_string(slot + 1)).c_str());
-    return Luma(At(t, s.center().x, s.y - 0.2f * s.height));  // between the tile and the frame's top edge
+    // Between the tile and the frame's top edge: 2.5 of the tile's 16 texels above it.
+    return Luma(At(t, s.center().x, s.y - s.height * 2.5f / 16));
   };
   EXPECT_GT(ring(*frame, 0), 200);
   EXPECT_LT(ring(*frame, 4), 200);

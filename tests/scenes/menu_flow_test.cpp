@@ -14,12 +14,14 @@
 #include "core/world.h"
 #include "engine/gui/gui_factory.h"
 #include "engine/gui/gui_system.h"
+#include "engine/gui/scroll_rect.h"
 #include "engine/gui/slider.h"
 #include "engine/gui/text.h"
 #include "engine/gui/text_field.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/prefs/prefs.h"
 #include "engine/scene/scene.h"
+#include "menu_fixture.h"
 #include "player/game_pause.h"
 #include "player/hotbar.h"
 #include "player/player.h"
@@ -38,12 +40,9 @@ namespace {
 namespace fs = std::filesystem;
 using engine::Input;
 using engine::Key;
-using testing_support::TempDir;
 using testing_support::TestApp;
 
-constexpr float kFrame = 1.0f / 60;
-
-class MenuFlowTest : public testing::Test {
+class MenuFlowTest : public menu_test::MenuFixture {
  protected:
   void Open() {
     engine::AppOptions o;
@@ -52,18 +51,15 @@ class MenuFlowTest : public testing::Test {
     app->Frames(2);
     ASSERT_EQ(app->runtime().scenes().activeSceneIndex(), scenes::kMainMenuIndex);
   }
-  bool Showing(const char* name) {
-    engine::Vec2 at;
-    return app->runtime().gui().FindControlCenter(name, at);
-  }
-  void Tap(const char* name) {
-    engine::Vec2 at;
-    ASSERT_TRUE(app->runtime().gui().FindControlCenter(name, at)) << "no " << name << " on the screen";
-    app->Frame(kFrame, [at](Input& in) { in.TouchDown(9, at); });
-    app->Frame(kFrame, [](Input& in) { in.TouchUp(9); });
-  }
-  void Type(const std::string& text) {
-    app->Frame(kFrame, [text](Input& in) { in.TypeText(text); });
+  // Scrolls the settings' rows until `name` is in the middle of the list,
+  // as a finger dragging them would.
+  void ScrollTo(const char* name) {
+    engine::GameObject& list = *app->scene().Find("Settings Rows");
+    const engine::Rect view = engine::RectOf(list).screenRect();
+    const engine::Rect r = engine::RectOf(*app->scene().Find(name)).screenRect();
+    auto* scroll = list.GetComponent<engine::ScrollRect>();
+    scroll->setScrollOffset(scroll->scrollOffset() + (r.center().y - view.center().y) / engine::RectOf(list).childUnit().y);
+    app->Frame(kFrame);
   }
   // The phone's back key, as SDL reports it.
   void Back() {
@@ -106,8 +102,6 @@ class MenuFlowTest : public testing::Test {
     ASSERT_TRUE(World::activeWorld->chunkManager->Settled());
   }
 
-  TempDir data;
-  std::unique_ptr<TestApp> app;
 };
 
 TEST_F(MenuFlowTest, PlayArmsFirstAndThenOpensAFirstWorld) {
@@ -214,7 +208,7 @@ TEST_F(MenuFlowTest, ALongListScrollsByDraggingStopsAtItsEndsAndSelectsOnlyOnATa
   ASSERT_GT(most, 0);
   EXPECT_FLOAT_EQ(content.anchoredPosition.y, most);
   // And back down past the top: it stops at the first.
-  ASSERT_TRUE(app->runtime().gui().FindControlCenter("WorldRow5", row));
+  ASSERT_TRUE(app->runtime().gui().FindControlCenter("WorldRow8", row));
   app->Frame(kFrame, [row](Input& in) { in.TouchDown(3, row); });
   for (int i = 1; i <= 20; ++i)
     app->Frame(kFrame, [row, i](Input& in) { in.TouchMove(3, {row.x, row.y + 100.0f * float(i)}); });
@@ -243,11 +237,13 @@ TEST_F(MenuFlowTest, SettingsAreStoredAsTheyChange) {
   Open();
   Tap("SettingsButton");
   ASSERT_TRUE(Showing("InvertLook"));
+  ScrollTo("InvertLook");
   Tap("InvertLook");
   EXPECT_EQ(app->runtime().prefs().GetInt("InvertLook"), 1);
   EXPECT_EQ(app->scene().Find("InvertLook")->transform().children().front()->gameObject().GetComponent<engine::Text>()->text,
             "On");
   SettingsScreen& screen = *app->scene().FindComponent<SettingsScreen>();
+  ScrollTo("Render distance");
   // A press on the render distance slider's right end sets it to the most.
   engine::Vec2 at;
   ASSERT_TRUE(app->runtime().gui().FindControlCenter("Render distance", at));
@@ -260,6 +256,9 @@ TEST_F(MenuFlowTest, SettingsAreStoredAsTheyChange) {
   screen.SliderFor("Music volume")->setValue(0.25f);
   EXPECT_FLOAT_EQ(app->runtime().prefs().GetFloat("MusicVolume"), 0.25f);
   EXPECT_EQ(Text("Music volume Value"), "25%");
+  EXPECT_EQ(Text("Render scale Value"), "100%") << "never chosen: this device's own, no touch screen";
+  screen.SliderFor("Render scale")->setValue(60);
+  EXPECT_EQ(app->runtime().prefs().GetInt("RenderScale"), 60);
   Press(Key::Escape);
   EXPECT_TRUE(Showing("PlayButton"));
   // Shown again, the screen reads what is stored.
@@ -342,10 +341,12 @@ TEST_F(MenuFlowTest, TheAutoJumpAndDebugInfoSwitchesAreStored) {
   Tap("SettingsButton");
   engine::Prefs& prefs = app->runtime().prefs();
   EXPECT_FALSE(prefs.HasKey("AutoJump")) << "never chosen: on for touch, off for keys";
+  ScrollTo("AutoJump");
   Tap("AutoJump");  // no touch screen here: it showed off
   EXPECT_EQ(prefs.GetInt("AutoJump"), 1);
   Tap("AutoJump");
   EXPECT_EQ(prefs.GetInt("AutoJump"), 0);
+  ScrollTo("ShowDebugInfo");
   Tap("ShowDebugInfo");
   EXPECT_EQ(prefs.GetInt("ShowDebugInfo"), 1);
 }
@@ -376,7 +377,7 @@ TEST_F(MenuFlowTest, BackToTheMenuAndIntoTheSameWorldFindsTheBlockAndThePlayer) 
 
   Player* player = Player::init;
   // Double taps are judged on the game's clock, which these frames advance by hand.
-  player->timeSource = [this] { return int64_t(app->runtime().time().unscaledTime() * 1000.0); };
+  player->timeSource = testing_support::GameTimeMs(app->runtime());
   for (int i = 0; i < 600 && player->setup.myBody->velocity.y != 0; ++i) app->Frame(kFrame);
   const engine::Vec3 start = player->transform().position();
   for (int i = 0; i < 120; ++i)

@@ -31,12 +31,8 @@ class TouchFeelTest : public GameUiFixture {
  protected:
   // Flies well clear of the ground (double tap, then a held jump).
   void FlyUp() {
-    player->timeSource = [this] { return int64_t(app->runtime().time().unscaledTime() * 1000); };
-    Tap("Jump Button");
-    Frames(12);
-    Tap("Jump Button");
-    Frames(2);
-    ASSERT_EQ(player->state, Player::State::Creative_Flying);
+    StartFlying();
+    if (HasFatalFailure()) return;
     Down(3, CenterOf("Jump Button"));
     Frames(90);
     Up(3);

@@ -90,13 +90,7 @@ TEST_F(TouchPlayTest, DoubleTapJumpFliesAndHoldingItRises) {
   StartGame();
   RevealTouchControls();
   Land();
-  // Two taps 200 ms apart on the player's clock.
-  player->timeSource = [this] { return int64_t(app->runtime().time().unscaledTime() * 1000); };
-  Tap("Jump Button");
-  Frames(12);
-  Tap("Jump Button");
-  Frames(2);
-  ASSERT_EQ(player->state, Player::State::Creative_Flying);
+  ASSERT_NO_FATAL_FAILURE(StartFlying());
   const float hover = Position().y;
   Frames(30);
   EXPECT_NEAR(Position().y, hover, 0.05f) << "flying without the button hovers";

@@ -13,6 +13,7 @@
 #include "engine/gui/text.h"
 #include "engine/prefs/prefs.h"
 #include "engine/scene/scene.h"
+#include "menu_fixture.h"
 #include "scenes/scene_list.h"
 #include "storage/world_list.h"
 #include "storage/world_lock.h"
@@ -24,12 +25,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using engine::Input;
-using testing_support::TempDir;
 using testing_support::TestApp;
 
-constexpr float kFrame = 1.0f / 60;
-
-class WorldListPlayTest : public testing::Test {
+class WorldListPlayTest : public menu_test::MenuFixture {
  public:
   void Open() {
     engine::AppOptions o;
@@ -38,19 +36,6 @@ class WorldListPlayTest : public testing::Test {
     app->runtime().prefs().SetInt("RenderDistance", 2);
     app->Frames(2);
     ASSERT_EQ(app->runtime().scenes().activeSceneIndex(), scenes::kMainMenuIndex);
-  }
-  bool Showing(const char* name) {
-    engine::Vec2 at;
-    return app->runtime().gui().FindControlCenter(name, at);
-  }
-  void Tap(const char* name) {
-    engine::Vec2 at;
-    ASSERT_TRUE(app->runtime().gui().FindControlCenter(name, at)) << "no " << name << " on the screen";
-    app->Frame(kFrame, [at](Input& in) { in.TouchDown(9, at); });
-    app->Frame(kFrame, [](Input& in) { in.TouchUp(9); });
-  }
-  void Type(const std::string& text) {
-    app->Frame(kFrame, [text](Input& in) { in.TypeText(text); });
   }
   WorldListScreen& List() { return *app->scene().FindComponent<WorldListScreen>(); }
   int Scene() { return app->runtime().scenes().activeSceneIndex(); }
@@ -76,9 +61,7 @@ class WorldListPlayTest : public testing::Test {
     if (withChanges) std::ofstream(Saves() + name + "/R.0.0.bin", std::ios::binary) << std::string("\x01\x50\x01\x03", 4);
   }
 
-  TempDir data;
   std::string root = data.path();
-  std::unique_ptr<TestApp> app;
 };
 
 // Rows whose info file is missing, damaged or no file at all (and whose seed

@@ -36,7 +36,8 @@ std::vector<std::string> DamagedFiles() {
 }
 
 TEST(SecretsInLogs, ADamagedServicesFileLogsWhereNotWhat) {
-  ASSERT_EQ(kKey.size(), 86u);
+  // Undamaged, the same file gives the key: each case below fails by its damage alone.
+  ASSERT_EQ(ServicesConfig::Read(R"({"adSdkKey": ")" + kKey + R"("})").adSdkKey, kKey);
   for (const std::string& text : DamagedFiles()) {
     SCOPED_TRACE(text.substr(0, 24));
     engine::LogCapture log;

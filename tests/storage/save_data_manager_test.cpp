@@ -48,6 +48,10 @@ class SaveDataManagerTest : public ::testing::Test {
 TEST_F(SaveDataManagerTest, FileNamesCarryThePositionWithItsSign) {
   EXPECT_EQ(SaveDataManager::GetFileName({-1, 0}), "R.-1.0.bin");
   EXPECT_EQ(SaveDataManager::GetFileName({12, -7}), "R.12.-7.bin");
+  EXPECT_TRUE(SaveDataManager::IsChangeFileName(SaveDataManager::GetFileName({-40, 3})));
+  for (const char* other : {"R.1.bin", "R.1.2.bin.tmp3-4", "R.1.2.bin.damaged-20270101T000000Z", "xR.1.2.bin",
+                            "R.a.2.bin", "Info.json"})
+    EXPECT_FALSE(SaveDataManager::IsChangeFileName(other)) << other;
 }
 
 TEST_F(SaveDataManagerTest, TheFirstStartCreatesWorldsAndANewWorldGetsItsInfoFile) {
@@ -182,6 +186,8 @@ TEST_F(SaveDataManagerTest, TempFilesOfAnInterruptedWriteAreRemovedOnOpen) {
   { SaveDataManager saves; saves.Initialize({"W", 1}); }
   std::string world = WorldDir("W");
   WriteFile(world + "/R.2.-3.bin.tmp123-4", "torn");
+  WriteFile(world + "/Player.json.tmp5-6", "torn");
+  WriteFile(world + "/R.0.0.bin.damaged-20270101T000000Z.tmp7-8", "torn");
   WriteFile(world + "/notes.txt", "mine");
   SaveDataManager saves;
   saves.Initialize({"W", 1});

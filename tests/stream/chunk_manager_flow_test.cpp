@@ -166,31 +166,52 @@ TEST(ChunkManagerFlowTest, ChangeQueuesNineRebuildsThatTakeNineStepsWithoutABudg
   EXPECT_EQ(log.CountContaining("Saved 1 changed chunks"), 1);
 }
 
-TEST(ChunkManagerFlowTest, WithABudgetTheNineRebuildsOfAChangeTakeOneFrame) {
-  // Generous, so a loaded machine's slow builds still fit; the first step of
-  // a frame always runs, whatever the budget.
-  FlowFixture f(2, 50.0f);
-  ASSERT_TRUE(f.RunStartup());
-  const int y = ShowCameraChunk(f);
-  ASSERT_GE(y, 0);
-  // Settled, so no newly shown chunk adds to the count of builds.
-  for (int frame = 0; frame < 5000 && !f.manager->Settled(); ++frame) {
+// The budget is read on the app's clock, which in a test moves only as the
+// test says: how long a build takes on this machine does not count.
+TEST(ChunkManagerFlowTest, ABudgetBoundsTheRebuildStepsOfAFrame) {
+  struct Case {
+    double secondsPerReading;  // how far the clock moves at each reading
+    size_t stepsInTheFirstFrame;
+  };
+  // A 50 ms budget: no time passing fits all nine rebuilds in one frame; 20 ms
+  // a reading (one at the frame's start, one after each step) spends it
+  // after the third step, the one that overruns it.
+  for (Case c : {Case{0.0, 9}, Case{0.020, 3}}) {
+    SCOPED_TRACE(c.secondsPerReading);
+    FlowFixture f(2, 50.0f);
+    ASSERT_TRUE(f.RunStartup());
+    const int y = ShowCameraChunk(f);
+    ASSERT_GE(y, 0);
+    // Settled, so no newly shown chunk adds to the count of builds.
+    for (int frame = 0; frame < 5000 && !f.manager->Settled(); ++frame) {
+      f.app.Frame();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(f.manager->Settled());
+    const int64_t builds = f.manager->buildCount();
+    ASSERT_EQ(f.manager->Modify({0, 0}, 0, y, 0, BlockTypes::AIR).outcome, BlockChange::Outcome::Applied);
+    // A render distance 2 view need not show all nine: those not shown take a
+    // step and build nothing.
+    const auto shown = AsSet(f.manager->GetActiveChunkPositions());
+    const std::vector<Int2> nine(f.manager->modifiedRebuildQueue().begin(), f.manager->modifiedRebuildQueue().end());
+    ASSERT_EQ(nine.size(), 9u);
+    int64_t shownInTheFirstFrame = 0;
+    for (size_t i = 0; i < c.stepsInTheFirstFrame; ++i) shownInTheFirstFrame += int64_t(shown.count({nine[i].x, nine[i].y}));
+    ASSERT_GT(shownInTheFirstFrame, 1);
+
+    f.app.clock->AdvanceOnEachReading(c.secondsPerReading);
     f.app.Frame();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_EQ(f.manager->modifiedRebuildQueue().size(), 9 - c.stepsInTheFirstFrame);
+    EXPECT_EQ(f.manager->buildCount() - builds, shownInTheFirstFrame);
+    if (c.stepsInTheFirstFrame == 9)
+      EXPECT_EQ(f.manager->Modify({0, 0}, 1, y, 1, BlockTypes::STONE).outcome, BlockChange::Outcome::Applied);
+    else
+      EXPECT_EQ(f.manager->Modify({0, 0}, 1, y, 1, BlockTypes::STONE).outcome, BlockChange::Outcome::Busy);
+    // The frames after it go on where it stopped.
+    for (int frame = 0; frame < 3 && !f.manager->modifiedRebuildQueue().empty(); ++frame) f.app.Frame();
+    EXPECT_TRUE(f.manager->modifiedRebuildQueue().empty());
+    f.app.clock->AdvanceOnEachReading(0);
   }
-  ASSERT_TRUE(f.manager->Settled());
-  const int64_t builds = f.manager->buildCount();
-  ASSERT_EQ(f.manager->Modify({0, 0}, 0, y, 0, BlockTypes::AIR).outcome, BlockChange::Outcome::Applied);
-  // A render distance 2 view need not show all nine: those not shown take a
-  // step and build nothing.
-  const auto shown = AsSet(f.manager->GetActiveChunkPositions());
-  int64_t shownOfNine = 0;
-  for (Int2 p : f.manager->modifiedRebuildQueue()) shownOfNine += int64_t(shown.count({p.x, p.y}));
-  ASSERT_GT(shownOfNine, 1);
-  f.app.Frame();
-  EXPECT_TRUE(f.manager->modifiedRebuildQueue().empty());
-  EXPECT_EQ(f.manager->buildCount() - builds, shownOfNine);
-  EXPECT_EQ(f.manager->Modify({0, 0}, 1, y, 1, BlockTypes::STONE).outcome, BlockChange::Outcome::Applied);
 }
 
 TEST(ChunkManagerFlowTest, MovingAwayHidesChunksAndReturnsThemToThePool) {

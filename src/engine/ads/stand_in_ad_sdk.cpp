@@ -116,10 +116,7 @@ void StandInAdSdk::DestroyBanner(const std::string& adUnitId) { banners_.erase(a
 
 void StandInAdSdk::LoadInterstitial(const std::string& adUnitId) { Load(interstitials_, adUnitId); }
 
-bool StandInAdSdk::IsInterstitialReady(const std::string& adUnitId) const {
-  auto it = interstitials_.find(adUnitId);
-  return it != interstitials_.end() && it->second.ready;
-}
+bool StandInAdSdk::IsInterstitialReady(const std::string& adUnitId) const { return IsReady(interstitials_, adUnitId); }
 
 void StandInAdSdk::ShowInterstitial(const std::string& adUnitId, const std::string&, const std::string&) {
   Show(Format::Interstitial, interstitials_, adUnitId);
@@ -127,10 +124,7 @@ void StandInAdSdk::ShowInterstitial(const std::string& adUnitId, const std::stri
 
 void StandInAdSdk::LoadRewardedAd(const std::string& adUnitId) { Load(rewarded_, adUnitId); }
 
-bool StandInAdSdk::IsRewardedAdReady(const std::string& adUnitId) const {
-  auto it = rewarded_.find(adUnitId);
-  return it != rewarded_.end() && it->second.ready;
-}
+bool StandInAdSdk::IsRewardedAdReady(const std::string& adUnitId) const { return IsReady(rewarded_, adUnitId); }
 
 void StandInAdSdk::ShowRewardedAd(const std::string& adUnitId, const std::string&, const std::string&) {
   Show(Format::Rewarded, rewarded_, adUnitId);
@@ -159,6 +153,11 @@ void StandInAdSdk::Show(Format format, std::map<std::string, Slot>& slots, const
     displayed.Raise(unit, info);
     revenue.Raise(unit, info);
   });
+}
+
+bool StandInAdSdk::IsReady(const std::map<std::string, Slot>& slots, const std::string& unit) {
+  auto it = slots.find(unit);
+  return it != slots.end() && it->second.ready;
 }
 
 void StandInAdSdk::FinishLoads() {

@@ -115,6 +115,7 @@ class StandInAdSdk final : public AdSdk {
   void StartLoad(Slot& slot);
   void Load(std::map<std::string, Slot>& slots, const std::string& unit);
   void Show(Format format, std::map<std::string, Slot>& slots, const std::string& unit);
+  static bool IsReady(const std::map<std::string, Slot>& slots, const std::string& unit);
   AdInfo Info(Format format, const std::string& unit, int creative) const;
   void FinishLoads();
   void HandleShownAd(Input& input, Vec2 screen);

@@ -386,6 +386,7 @@ void App::Frame() {
     drawList_->ui = &rt.gui().BuildBatch();
     CollectDrawList(*scene, *drawList_);
     drawnCovered = rt.graphics().worldCovered;
+    rt.graphics().renderScale = float(rt.options().renderScale.value_or(rt.renderScale)) / 100.0f;
     if (measuring) cpu.drawing = -CpuClock::ThreadSeconds();
     rt.graphics().RenderFrame(*drawList_);
     if (measuring) cpu.drawing += CpuClock::ThreadSeconds();

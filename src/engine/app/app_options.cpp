@@ -2,9 +2,12 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include <fmt/format.h>
@@ -38,7 +41,7 @@ const char* AppOptions::Usage() {
          "            [--frames-from-start] [--camera X,Y,Z,YAW,PITCH] [--script FILE]\n"
          "            [--bench-startup] [--bench-menu] [--bench-menu-frames N]"
          " [--bench-frame] [--unmerged] [--size WxH] [--fullscreen]\n"
-         "            [--fps 30|60] [--build-budget MS] [--services FILE]\n";
+         "            [--fps 30|60] [--render-scale PCT] [--build-budget MS] [--services FILE]\n";
 }
 
 namespace {
@@ -58,98 +61,114 @@ bool SetSwitch(const std::string& a, AppOptions& o) {
   return flag != nullptr;
 }
 
-// The options that take the next argument as their value.
-bool TakesValue(const std::string& a) {
-  for (const char* name : {"--frames", "--render-distance", "--seed", "--data-dir", "--world", "--screenshot", "--camera",
-                           "--script", "--size", "--fps", "--build-budget", "--bench-menu-frames", "--services"})
-    if (a == name) return true;
-  return false;
+// The setters of the options that take a value. Each sets its member from
+// `v` and returns "", or returns why it refuses `v` (the parser puts the
+// option's name before it).
+
+std::string SetInt(const char* v, int min, int& out) {
+  int n;
+  if (!ToInt(v, n) || n < min) return std::string("not a valid number: ") + v;
+  out = n;
+  return "";
 }
 
-// Sets option `a` (one TakesValue names) from `v`; false, with `error` set,
-// when the value is not one it takes.
-bool SetValue(const std::string& a, const char* v, AppOptions& o, std::string& error) {
-  auto intValue = [&](int& out, int min) {
-    if (!ToInt(v, out) || out < min) {
-      error = a + ": not a valid number: " + v;
-      return false;
-    }
-    return true;
-  };
-  if (a == "--frames") return intValue(o.frames, 0);
-  if (a == "--bench-menu-frames") return intValue(o.benchMenuFrames, 1);
-  if (a == "--render-distance") {
-    // Any whole number here; the game says which it takes.
-    int rd;
-    if (!ToInt(v, rd)) {
-      error = "--render-distance: not a whole number: " + std::string(v);
-      return false;
-    }
-    o.renderDistance = rd;
-  } else if (a == "--seed") {
-    int s;
-    if (!intValue(s, INT32_MIN)) return false;
-    o.seed = s;
-  } else if (a == "--data-dir") {
+std::string SetOptionalInt(const char* v, int min, std::optional<int>& out) {
+  int n;
+  std::string why = SetInt(v, min, n);
+  if (why.empty()) out = n;
+  return why;
+}
+
+// A file or folder name, which must not be empty; `what` is "file" or "folder".
+std::string SetName(const char* v, const char* what, std::string& out) {
+  if (*v == '\0') return fmt::format("the {} name is empty", what);
+  out = v;
+  return "";
+}
+
+std::string SetRenderDistance(const char* v, AppOptions& o) {
+  // Any whole number here; the game says which it takes.
+  int rd;
+  if (!ToInt(v, rd)) return std::string("not a whole number: ") + v;
+  o.renderDistance = rd;
+  return "";
+}
+
+std::string SetCamera(const char* v, AppOptions& o) {
+  CameraPose pose;
+  if (!AppOptions::ParseCameraPose(v, pose)) return std::string("expected X,Y,Z,YAW,PITCH (pitch -90..90), got ") + v;
+  o.cameraPose = pose;
+  return "";
+}
+
+std::string SetSize(const char* v, AppOptions& o) {
+  std::string_view text(v);
+  size_t x = text.find('x');
+  int w = 0, h = 0;
+  constexpr int kMin = AppOptions::kMinWindowSide, kMax = AppOptions::kMaxWindowSide;
+  if (x == std::string_view::npos || !ToInt(std::string(text.substr(0, x)).c_str(), w) ||
+      !ToInt(std::string(text.substr(x + 1)).c_str(), h) || w < kMin || h < kMin || w > kMax || h > kMax)
+    return fmt::format("expected WxH, each from {} to {} pixels, got {}", kMin, kMax, v);
+  o.width = w;
+  o.height = h;
+  return "";
+}
+
+std::string SetFrameCap(const char* v, AppOptions& o) {
+  int fps;
+  if (std::string why = SetInt(v, 0, fps); !why.empty()) return why;
+  if (fps != AppOptions::kFrameCaps[0] && fps != AppOptions::kFrameCaps[1])
+    return fmt::format("expected {} or {}, got {}", AppOptions::kFrameCaps[0], AppOptions::kFrameCaps[1], fps);
+  o.frameCap = fps;
+  return "";
+}
+
+std::string SetRenderScale(const char* v, AppOptions& o) {
+  int pct;
+  if (std::string why = SetInt(v, 0, pct); !why.empty()) return why;
+  if (pct < AppOptions::kMinRenderScale || pct > AppOptions::kMaxRenderScale)
+    return fmt::format("expected {} to {} (per cent), got {}", AppOptions::kMinRenderScale, AppOptions::kMaxRenderScale, pct);
+  o.renderScale = pct;
+  return "";
+}
+
+std::string SetBuildBudget(const char* v, AppOptions& o) {
+  char* end = nullptr;
+  const float ms = std::strtof(v, &end);
+  if (end == v || *end != '\0' || !std::isfinite(ms) || ms < 0 || ms > AppOptions::kMaxBuildBudgetMs)
+    return fmt::format("expected milliseconds from 0 to {}, got {}", AppOptions::kMaxBuildBudgetMs, v);
+  o.buildBudgetMs = ms;
+  return "";
+}
+
+// The options that take the next argument as their value.
+struct ValueOption {
+  const char* name;
+  std::string (*set)(const char* v, AppOptions& o);
+};
+
+constexpr ValueOption kValueOptions[] = {
+    {"--frames", [](const char* v, AppOptions& o) { return SetInt(v, 0, o.frames); }},
+    {"--bench-menu-frames", [](const char* v, AppOptions& o) { return SetInt(v, 1, o.benchMenuFrames); }},
+    {"--render-distance", SetRenderDistance},
+    {"--seed", [](const char* v, AppOptions& o) { return SetOptionalInt(v, INT32_MIN, o.seed); }},
     // An empty name would silently mean the per-user folder: the player's own saves.
-    if (*v == '\0') {
-      error = "--data-dir: the folder name is empty";
-      return false;
-    }
-    o.dataDir = v;
-  } else if (a == "--world") {
-    o.world = v;
-  } else if (a == "--screenshot") {
-    o.screenshot = v;
-  } else if (a == "--camera") {
-    CameraPose pose;
-    if (!AppOptions::ParseCameraPose(v, pose)) {
-      error = "--camera: expected X,Y,Z,YAW,PITCH (pitch -90..90), got " + std::string(v);
-      return false;
-    }
-    o.cameraPose = pose;
-  } else if (a == "--services") {
-    if (*v == '\0') {
-      error = "--services: the file name is empty";
-      return false;
-    }
-    o.services = v;
-  } else if (a == "--script") {
-    if (*v == '\0') {
-      error = "--script: the file name is empty";
-      return false;
-    }
-    o.script = v;
-  } else if (a == "--size") {
-    std::string_view text(v);
-    size_t x = text.find('x');
-    int w = 0, h = 0;
-    constexpr int kMin = AppOptions::kMinWindowSide, kMax = AppOptions::kMaxWindowSide;
-    if (x == std::string_view::npos || !ToInt(std::string(text.substr(0, x)).c_str(), w) ||
-        !ToInt(std::string(text.substr(x + 1)).c_str(), h) || w < kMin || h < kMin || w > kMax || h > kMax) {
-      error = fmt::format("--size: expected WxH, each from {} to {} pixels, got {}", kMin, kMax, v);
-      return false;
-    }
-    o.width = w;
-    o.height = h;
-  } else if (a == "--fps") {
-    int fps;
-    if (!intValue(fps, 0)) return false;
-    if (fps != AppOptions::kFrameCaps[0] && fps != AppOptions::kFrameCaps[1]) {
-      error = fmt::format("--fps: expected {} or {}, got {}", AppOptions::kFrameCaps[0], AppOptions::kFrameCaps[1], fps);
-      return false;
-    }
-    o.frameCap = fps;
-  } else if (a == "--build-budget") {
-    char* end = nullptr;
-    const float ms = std::strtof(v, &end);
-    if (end == v || *end != '\0' || !std::isfinite(ms) || ms < 0 || ms > AppOptions::kMaxBuildBudgetMs) {
-      error = fmt::format("--build-budget: expected milliseconds from 0 to {}, got {}", AppOptions::kMaxBuildBudgetMs, v);
-      return false;
-    }
-    o.buildBudgetMs = ms;
-  }
-  return true;
+    {"--data-dir", [](const char* v, AppOptions& o) { return SetName(v, "folder", o.dataDir); }},
+    {"--world", [](const char* v, AppOptions& o) { o.world = v; return std::string(); }},
+    {"--screenshot", [](const char* v, AppOptions& o) { o.screenshot = v; return std::string(); }},
+    {"--camera", SetCamera},
+    {"--services", [](const char* v, AppOptions& o) { return SetName(v, "file", o.services); }},
+    {"--script", [](const char* v, AppOptions& o) { return SetName(v, "file", o.script); }},
+    {"--size", SetSize},
+    {"--fps", SetFrameCap},
+    {"--render-scale", SetRenderScale},
+    {"--build-budget", SetBuildBudget},
+};
+
+const ValueOption* FindValueOption(const std::string& a) {
+  for (const ValueOption& option : kValueOptions)
+    if (a == option.name) return &option;
+  return nullptr;
 }
 
 }  // namespace
@@ -158,7 +177,8 @@ bool AppOptions::Parse(int argc, char** argv, AppOptions& o, std::string& error)
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (SetSwitch(a, o)) continue;
-    if (!TakesValue(a)) {
+    const ValueOption* option = FindValueOption(a);
+    if (!option) {
       error = "unknown argument: " + a;
       return false;
     }
@@ -166,7 +186,10 @@ bool AppOptions::Parse(int argc, char** argv, AppOptions& o, std::string& error)
       error = a + " needs a value";
       return false;
     }
-    if (!SetValue(a, argv[++i], o, error)) return false;
+    if (std::string why = option->set(argv[++i], o); !why.empty()) {
+      error = a + ": " + why;
+      return false;
+    }
   }
   return true;
 }

@@ -36,6 +36,9 @@ struct AppOptions {
   bool unmerged = false;             // --unmerged: draw meshes face by face, not in merged batches (picture checks)
   // --fps N: frames a second at most (30 or 60), over the stored setting.
   std::optional<int> frameCap;
+  // --render-scale PCT: the world drawn at PCT % of the window (50 to 100),
+  // the UI always at full size; over the stored setting.
+  std::optional<int> renderScale;
   // --build-budget MS: milliseconds of chunk building a frame after startup
   // (0 to 50; 0 builds one chunk a frame), over the game's default.
   std::optional<float> buildBudgetMs;
@@ -56,6 +59,8 @@ struct AppOptions {
   // "X,Y,Z,YAW,PITCH": five finite numbers, pitch within -90..90.
   static bool ParseCameraPose(const std::string& text, CameraPose& out);
   static constexpr int kFrameCaps[] = {30, 60};
+  static constexpr int kMinRenderScale = 50;
+  static constexpr int kMaxRenderScale = 100;
   static constexpr float kMaxBuildBudgetMs = 50;
 };
 

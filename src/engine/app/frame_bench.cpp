@@ -79,11 +79,12 @@ std::string FrameBench::Report() const {
   return fmt::format(
       "bench-frame: {} frames{}, median {:.2f} ms, p90 {:.2f} ms, p99 {:.2f} ms, max {:.2f} ms, "
       "triangles submitted {} of {} shown, draw calls {}, meshes drawn {} culled {}, GPU buffer bytes {}, "
-      "peak resident {} kB, CPU ms a frame: frame thread {:.2f} (game {:.2f}, drawing {:.2f}), process {:.2f}, "
+      "world drawn at {}x{}, peak resident {} kB, CPU ms a frame: frame thread {:.2f} (game {:.2f}, drawing {:.2f}), process {:.2f}, "
       "CPU ms a second: frame thread {:.0f}, process {:.0f}, view filled after the loading screen in {}",
       samples_.size(), forced_ ? " (loading never ended)" : "", MedianMilliseconds(), PercentileMilliseconds(90),
       PercentileMilliseconds(99), PercentileMilliseconds(100), last_.trianglesSubmitted, last_.trianglesShown,
-      last_.drawCalls, last_.meshesDrawn, last_.meshesCulled, last_.gpuBufferBytes, PeakResidentKb(),
+      last_.drawCalls, last_.meshesDrawn, last_.meshesCulled, last_.gpuBufferBytes, last_.worldWidth,
+      last_.worldHeight, PeakResidentKb(),
       MedianCpuMilliseconds(FrameCpu::Thread), MedianCpuMilliseconds(FrameCpu::Game),
       MedianCpuMilliseconds(FrameCpu::Drawing), MedianCpuMilliseconds(FrameCpu::Process), thread * perSecond,
       process * perSecond, filled);

@@ -7,7 +7,8 @@
 // few more frames settle (uploads of the last meshes), then times a fixed
 // number of frames and prints one line: median, 90th and 99th percentile and
 // longest frame, triangles submitted and shown, draw calls, meshes drawn and
-// culled, GPU buffer bytes and peak resident memory; the CPU time a frame of
+// culled, GPU buffer bytes, the picture size the world drew at and peak
+// resident memory; the CPU time a frame of
 // the frame thread (split into the game's own work and drawing, which is the
 // graphics layer and its GL calls) and of the whole process, and both per
 // second of wall time; and how long after the loading screen the view was

@@ -78,6 +78,10 @@ class Runtime {
   // be (0: as fast as it can). Set by the game from its stored setting; runs
   // that count frames or measure run unpaced unless --fps is given.
   int frameCap = 60;
+  // Per cent of the window's width and height the world is drawn at (the UI
+  // always at full size); --render-scale wins over it. Set by the game from
+  // its stored setting.
+  int renderScale = 100;
 
   // Something the player made could not be saved (`what`: "the changes to
   // chunk (1, 2) (40 changes)"). Whoever owns the data calls it at the end of a

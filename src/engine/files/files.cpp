@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <cstdint>
 #include <thread>
@@ -195,6 +196,18 @@ Files::Kind Files::KindOf(const std::string& path) {
 bool Files::Exists(const std::string& path) {
   std::error_code ec;
   return fs::exists(path, ec);
+}
+
+std::string Files::DamagedCopyName(const std::string& path) {
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &tm);
+  const std::string base = path + ".damaged-" + stamp;
+  std::string name = base;
+  for (int i = 2; Exists(name); ++i) name = base + "-" + std::to_string(i);
+  return name;
 }
 
 bool Files::IsDirectory(const std::string& path) {

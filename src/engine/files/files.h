@@ -60,6 +60,11 @@ class Files {
   static Kind KindOf(const std::string& path);
 
   static bool Exists(const std::string& path);
+  // A name beside `path` to keep a damaged copy under: `path.damaged-<UTC
+  // time>` (20270101T031000Z: sortable, no character a file system refuses),
+  // with -2, -3... appended while that name is taken, so a second damaged
+  // copy never replaces the first. Any thread.
+  static std::string DamagedCopyName(const std::string& path);
   static bool IsDirectory(const std::string& path);
   // Creates the folder and its parents; true if it exists afterwards.
   static bool CreateDirectories(const std::string& path);

@@ -29,9 +29,9 @@ struct DrawList {
     float farClip = 1000.0f;
     float depth = 0;  // views draw in ascending depth; equal depths keep the list's order
     // The picture is cleared to the first view's colour; the sky material, when
-    // named, is drawn over the whole view behind everything.
+    // named (null or empty: none), is drawn over the whole view behind everything.
     Vec4 backgroundColor{0, 0, 0, 1};
-    std::string skyMaterial;
+    const std::string* skyMaterial = nullptr;
 
     // The view and projection as the backend draws with them (clip volume
     // -w..w, +z forward in view space, as the world's frame has it).

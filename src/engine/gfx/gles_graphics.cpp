@@ -50,6 +50,7 @@ GlesGraphics::GlesGraphics(const Materials& materials, const ShaderGlobals& shad
 }
 
 GlesGraphics::~GlesGraphics() {
+  FreeScaledTarget();
   for (void* fence : frameFences_) glDeleteSync(static_cast<GLsync>(fence));
   if (scratch_.quadPattern) glDeleteBuffers(1, &scratch_.quadPattern);
   meshes_.clear();
@@ -66,29 +67,55 @@ void GlesGraphics::RenderFrame(const DrawList& list) {
   int errors = stats_.glErrors;
   stats_ = RenderStats{};
   stats_.glErrors = errors;
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glViewport(0, 0, width_, height_);
-  std::vector<const DrawList::View*> views;
-  for (const DrawList::View& v : list.views) views.push_back(&v);
-  std::stable_sort(views.begin(), views.end(),
+  views_.clear();
+  for (const DrawList::View& v : list.views) views_.push_back(&v);
+  std::stable_sort(views_.begin(), views_.end(),
                    [](const DrawList::View* a, const DrawList::View* b) { return a->depth < b->depth; });
-  Vec4 background = views.empty() ? Vec4(0, 0, 0, 1) : views.front()->backgroundColor;
+
+  // A covered world draws only its warm-up pixel: no smaller picture for that.
+  int worldWidth = width_, worldHeight = height_;
+  ScaledSize(worldWidth, worldHeight);
+  const bool scaled = ready_ && !worldCovered && (worldWidth < width_ || worldHeight < height_) &&
+                      BindScaledTarget(worldWidth, worldHeight);
+  if (!scaled) {
+    worldWidth = width_;
+    worldHeight = height_;
+    if (!(renderScale < 1) && scaled_.width) FreeScaledTarget();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+  stats_.worldWidth = worldWidth;
+  stats_.worldHeight = worldHeight;
+  glViewport(0, 0, worldWidth, worldHeight);
+  Vec4 background = views_.empty() ? Vec4(0, 0, 0, 1) : views_.front()->backgroundColor;
   glClearColor(background.x, background.y, background.z, background.w);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
   if (ready_) {
+    // The window's shape, also for a scaled picture whose sides rounded apart.
     float aspect = height_ > 0 ? float(width_) / float(height_) : 1;
     if (worldCovered) {
       glEnable(GL_SCISSOR_TEST);
       glScissor(0, 0, 1, 1);
     }
-    for (const DrawList::View* v : views) {
-      glClear(GL_DEPTH_BUFFER_BIT);
-      DrawView(list, View{v->position, v->rotation, v->fieldOfView, v->nearClip, v->farClip, aspect, &v->skyMaterial},
-               worldCovered);
+    for (size_t i = 0; i < views_.size(); ++i) {
+      if (i > 0) glClear(GL_DEPTH_BUFFER_BIT);
+      DrawView(list, *views_[i], aspect, true, worldCovered);
     }
     glDisable(GL_SCISSOR_TEST);
+  }
+  if (scaled) {
+    // Its depth is not needed after the views: a tiler need not write it out.
+    const GLenum depth = GL_DEPTH_ATTACHMENT;
+    glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, &depth);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, scaled_.framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    // The whole window is drawn over: what it held need not be read back in.
+    const GLenum window[] = {GL_COLOR, GL_DEPTH};
+    glInvalidateFramebuffer(GL_DRAW_FRAMEBUFFER, 2, window);
+    glBlitFramebuffer(0, 0, worldWidth, worldHeight, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width_, height_);
   }
   if (ready_) ForgetGone(list);
   for (auto& [r, gpu] : meshes_) stats_.gpuBufferBytes += gpu->bufferBytes();
@@ -113,6 +140,51 @@ void GlesGraphics::RenderFrame(const DrawList& list) {
   CheckErrors();
   SDL_GL_SwapWindow(window_);
   frameFences_.push_back(glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0));
+}
+
+void GlesGraphics::ScaledSize(int& w, int& h) const {
+  // Values past the ends hold to them, NaN to full size; a side is never below one pixel.
+  const float scale = !(renderScale < 1) ? 1 : renderScale > kMinRenderScale ? renderScale : kMinRenderScale;
+  w = std::max(1, int(std::lround(float(w) * scale)));
+  h = std::max(1, int(std::lround(float(h) * scale)));
+}
+
+bool GlesGraphics::BindScaledTarget(int w, int h) {
+  if (scaled_.width != w || scaled_.height != h) {
+    FreeScaledTarget();
+    scaled_.width = w;
+    scaled_.height = h;
+    glGenFramebuffers(1, &scaled_.framebuffer);
+    glGenRenderbuffers(1, &scaled_.color);
+    glGenRenderbuffers(1, &scaled_.depth);
+    glBindFramebuffer(GL_FRAMEBUFFER, scaled_.framebuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, scaled_.color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, scaled_.color);
+    glBindRenderbuffer(GL_RENDERBUFFER, scaled_.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, scaled_.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      LogWarning("The {} x {} picture for the render scale is incomplete; the world draws at full size", w, h);
+      FreeScaledTarget();
+      // Tried again only at another size.
+      scaled_.width = w;
+      scaled_.height = h;
+      return false;
+    }
+    return true;
+  }
+  if (!scaled_.framebuffer) return false;
+  glBindFramebuffer(GL_FRAMEBUFFER, scaled_.framebuffer);
+  return true;
+}
+
+void GlesGraphics::FreeScaledTarget() {
+  if (scaled_.framebuffer) glDeleteFramebuffers(1, &scaled_.framebuffer);
+  if (scaled_.color) glDeleteRenderbuffers(1, &scaled_.color);
+  if (scaled_.depth) glDeleteRenderbuffers(1, &scaled_.depth);
+  scaled_ = {};
 }
 
 void GlesGraphics::WaitForQueuedFrames() {
@@ -180,7 +252,7 @@ void GlesGraphics::BindItemTextures(ShaderProgram& p, const DrawList::Item& item
   glActiveTexture(GL_TEXTURE0);
 }
 
-void GlesGraphics::SetParameters(ShaderProgram& p, const Material& m, const View& view) {
+void GlesGraphics::SetParameters(ShaderProgram& p, const Material& m, const DrawList::View& view) {
   const ShaderGlobals& g = shaderGlobals_;
   int unit = 0;
   auto bindTexture = [&](const std::string& name, const std::shared_ptr<Texture>& texture) {
@@ -202,7 +274,7 @@ void GlesGraphics::SetParameters(ShaderProgram& p, const Material& m, const View
   glUniform3fv(p.Uniform("uCameraPos"), 1, glm::value_ptr(view.position));
 }
 
-void GlesGraphics::DrawSky(const View& view, const glm::mat4& proj) {
+void GlesGraphics::DrawSky(const DrawList::View& view, const glm::mat4& proj) {
   if (!view.skyMaterial || view.skyMaterial->empty()) return;
   BuiltMaterial* sky = FindMaterial(*view.skyMaterial);
   if (!sky) return;
@@ -228,14 +300,15 @@ namespace {
 constexpr int64_t kBridgedIndices = 6 * 16;
 }  // namespace
 
-void GlesGraphics::DrawView(const DrawList& list, const View& view, bool warmUp) {
-  const glm::mat4 proj = DrawList::View::Projection(view.fieldOfView, view.aspect, view.nearClip, view.farClip);
+void GlesGraphics::DrawView(const DrawList& list, const DrawList::View& view, float aspect, bool useHiddenSubMeshes,
+                            bool warmUp) {
+  const glm::mat4 proj = DrawList::View::Projection(view.fieldOfView, aspect, view.nearClip, view.farClip);
   const glm::mat4 viewProj = proj * DrawList::View::ViewMatrix(view.position, view.rotation);
   if (!warmUp || !skyWarmed_) DrawSky(view, proj);
   skyWarmed_ = skyWarmed_ || warmUp;
   const Frustum frustum(viewProj);
   CollectVisible(list, view, frustum, warmUp);
-  ChooseDraws(view, frustum, warmUp);
+  ChooseDraws(useHiddenSubMeshes, frustum, warmUp);
   SubmitDraws(view, viewProj, warmUp);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glDepthMask(GL_TRUE);
@@ -243,7 +316,8 @@ void GlesGraphics::DrawView(const DrawList& list, const View& view, bool warmUp)
   glDisable(GL_CULL_FACE);
 }
 
-void GlesGraphics::CollectVisible(const DrawList& list, const View& view, const Frustum& frustum, bool warmUp) {
+void GlesGraphics::CollectVisible(const DrawList& list, const DrawList::View& view, const Frustum& frustum,
+                                  bool warmUp) {
   visible_.clear();
   for (const DrawList::Item& item : list.items) {
     if (!item.mesh) continue;
@@ -287,7 +361,7 @@ void GlesGraphics::CollectVisible(const DrawList& list, const View& view, const 
   std::sort(visible_.begin(), visible_.end(), [](const Visible& a, const Visible& b) { return a.distance2 < b.distance2; });
 }
 
-void GlesGraphics::ChooseDraws(const View& view, const Frustum& frustum, bool warmUp) {
+void GlesGraphics::ChooseDraws(bool useHiddenSubMeshes, const Frustum& frustum, bool warmUp) {
   static const std::string kNoMaterial;
   draws_.clear();
   // Most sub-meshes name one of a handful of materials: the last few lookups
@@ -311,7 +385,7 @@ void GlesGraphics::ChooseDraws(const View& view, const Frustum& frustum, bool wa
     for (size_t j = 0; j < subMeshes.size(); ++j) {
       const Mesh::SubMesh& m = subMeshes[j];
       if (m.indexCount == 0) continue;
-      if (cullingEnabled && !warmUp && view.useHiddenSubMeshes && j < v.hidden->size() && (*v.hidden)[j]) continue;
+      if (cullingEnabled && !warmUp && useHiddenSubMeshes && j < v.hidden->size() && (*v.hidden)[j]) continue;
       if (warmUp) {
         BuiltMaterial* material = lookUp(m.material.empty() ? itemMaterial : m.material);
         if (material && warmedMaterials_.insert(material).second) draws_.push_back({&v, &m, material});
@@ -334,8 +408,8 @@ void GlesGraphics::ChooseDraws(const View& view, const Frustum& frustum, bool wa
                    [](const Draw& a, const Draw& b) { return a.material->material->queue < b.material->material->queue; });
 }
 
-void GlesGraphics::SubmitDraws(const View& view, const glm::mat4& viewProj, bool warmUp) {
-  std::vector<bool> meshDrawn(visible_.size(), false);
+void GlesGraphics::SubmitDraws(const DrawList::View& view, const glm::mat4& viewProj, bool warmUp) {
+  meshDrawn_.assign(visible_.size(), false);
   const BuiltMaterial* current = nullptr;
   const Visible* bound = nullptr;
   for (size_t di = 0; di < draws_.size(); ++di) {
@@ -350,8 +424,8 @@ void GlesGraphics::SubmitDraws(const View& view, const glm::mat4& viewProj, bool
       bound = d.visible;
       BindItem(*d.material->program, *d.visible);
       const size_t index = size_t(d.visible - visible_.data());
-      if (!meshDrawn[index] && !warmUp) {
-        meshDrawn[index] = true;
+      if (!meshDrawn_[index] && !warmUp) {
+        meshDrawn_[index] = true;
         ++stats_.meshesDrawn;
       }
     }
@@ -366,7 +440,7 @@ void GlesGraphics::SubmitDraws(const View& view, const glm::mat4& viewProj, bool
   }
 }
 
-void GlesGraphics::UseMaterial(const BuiltMaterial& built, const View& view, const glm::mat4& viewProj) {
+void GlesGraphics::UseMaterial(const BuiltMaterial& built, const DrawList::View& view, const glm::mat4& viewProj) {
   const Material& m = *built.material;
   ShaderProgram& p = *built.program;
   glUseProgram(p.id());
@@ -530,16 +604,10 @@ std::shared_ptr<Texture> GlesGraphics::RenderPanorama(const DrawList& list, cons
   }
   // Near and far planes of the list's first view, so the panorama shows what
   // the player sees.
-  float nearClip = 0.1f, farClip = 1000;
-  Vec4 background{0, 0, 0, 1};
-  const std::string* skyMaterial = nullptr;
-  if (!list.views.empty()) {
-    const DrawList::View& first = list.views.front();
-    nearClip = first.nearClip;
-    farClip = first.farClip;
-    background = first.backgroundColor;
-    skyMaterial = &first.skyMaterial;
-  }
+  DrawList::View face = list.views.empty() ? DrawList::View{} : list.views.front();
+  face.position = position;
+  face.fieldOfView = 90;
+  const Vec4 background = face.backgroundColor;
 
   auto makeTarget = [](int w, int h, GLuint& tex, GLuint& fbo) {
     glGenTextures(1, &tex);
@@ -578,7 +646,8 @@ std::shared_ptr<Texture> GlesGraphics::RenderPanorama(const DrawList& list, cons
       glDepthMask(GL_TRUE);
       glClearColor(background.x, background.y, background.z, background.w);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-      DrawView(list, View{position, rotation, 90, nearClip, farClip, 1, skyMaterial, false});
+      face.rotation = rotation;
+      DrawView(list, face, 1, false);
 
       glBindFramebuffer(GL_FRAMEBUFFER, outFbo);
       glViewport(0, 0, outWidth, outHeight);

@@ -64,15 +64,6 @@ class GlesGraphics final : public Graphics {
   void WaitForQueuedFrames();
   std::deque<void*> frameFences_;  // GLsync of each presented frame not yet waited for, oldest first
 
-  struct View {
-    Vec3 position;
-    Quat rotation;
-    float fieldOfView, nearClip, farClip, aspect;
-    const std::string* skyMaterial;
-    // Meshes' hidden sub-mesh flags are worked out for the main camera's view;
-    // a view from elsewhere (the panorama's other directions) draws them all.
-    bool useHiddenSubMeshes = true;
-  };
   struct BuiltMaterial {
     std::unique_ptr<ShaderProgram> program;  // null when it failed to build
     const Material* material = nullptr;
@@ -102,16 +93,20 @@ class GlesGraphics final : public Graphics {
   // drawn before goes out (into one scissored pixel) and meshes are sent only
   // the first time, so the driver compiles its shaders for the first shown
   // frame before that frame instead of during it.
-  void DrawView(const DrawList& list, const View& view, bool warmUp = false);
-  void DrawSky(const View& view, const glm::mat4& proj);
+  // `aspect`: the picture's width over its height. Meshes' hidden sub-mesh
+  // flags are worked out for the main camera's view; a view from elsewhere
+  // (the panorama's other directions) draws them all.
+  void DrawView(const DrawList& list, const DrawList::View& view, float aspect, bool useHiddenSubMeshes = true,
+                bool warmUp = false);
+  void DrawSky(const DrawList::View& view, const glm::mat4& proj);
   // The items inside the frustum, their meshes on the GPU up to date, near to far.
-  void CollectVisible(const DrawList& list, const View& view, const Frustum& frustum, bool warmUp);
+  void CollectVisible(const DrawList& list, const DrawList::View& view, const Frustum& frustum, bool warmUp);
   // The sub-meshes of the visible items that face the camera and lie in the
   // frustum, with their materials, in queue order (near to far within a queue).
-  void ChooseDraws(const View& view, const Frustum& frustum, bool warmUp);
-  void SubmitDraws(const View& view, const glm::mat4& viewProj, bool warmUp);
+  void ChooseDraws(bool useHiddenSubMeshes, const Frustum& frustum, bool warmUp);
+  void SubmitDraws(const DrawList::View& view, const glm::mat4& viewProj, bool warmUp);
   // The program, parameters and fixed state of a run of draws with one material.
-  void UseMaterial(const BuiltMaterial& material, const View& view, const glm::mat4& viewProj);
+  void UseMaterial(const BuiltMaterial& material, const DrawList::View& view, const glm::mat4& viewProj);
   // The model, own textures and buffers of an item for the draws that follow.
   void BindItem(ShaderProgram& p, const Visible& visible);
   // Where the index range that starts at draws_[di] ends once the draws after it
@@ -120,13 +115,29 @@ class GlesGraphics final : public Graphics {
   int64_t JoinedRangeEnd(size_t& di) const;
   std::vector<Visible> visible_;
   std::vector<Draw> draws_;
+  // Kept from frame to frame, so a steady frame allocates nothing for them.
+  std::vector<const DrawList::View*> views_;  // this frame's views in depth order
+  std::vector<bool> meshDrawn_;               // by visible_ index: counted in meshesDrawn
   std::unordered_set<const BuiltMaterial*> warmedMaterials_;
   bool skyWarmed_ = false;
   void DrawCrosshair();
+
+  // Where the views go below full scale: colour and depth the scaled size.
+  struct ScaledTarget {
+    unsigned framebuffer = 0, color = 0, depth = 0;
+    int width = 0, height = 0;
+  };
+  ScaledTarget scaled_;
+  // The picture size the views draw at this frame (the window's at full scale).
+  void ScaledSize(int& w, int& h) const;
+  // Binds the scaled target of w x h, made or remade as needed; false (the
+  // views then draw into the window) when the driver cannot make it.
+  bool BindScaledTarget(int w, int h);
+  void FreeScaledTarget();
   // The built program of a defined material; null (said once) otherwise.
   BuiltMaterial* FindMaterial(const std::string& name);
   // Shader globals, then the material's parameters, then the view's uniforms.
-  void SetParameters(ShaderProgram& p, const Material& m, const View& view);
+  void SetParameters(ShaderProgram& p, const Material& m, const DrawList::View& view);
   // An item's own textures, on units above those SetParameters uses.
   void BindItemTextures(ShaderProgram& p, const DrawList::Item& item);
   unsigned TextureHandle(const std::shared_ptr<Texture>& texture);

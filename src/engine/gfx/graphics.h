@@ -23,6 +23,7 @@ struct RenderStats {
   int meshesCulled = 0;            // outside the view frustum
   int64_t gpuBufferBytes = 0;      // vertex and index buffers and quad record textures held on the GPU
   int glErrors = 0;                // GL errors seen since the backend started
+  int worldWidth = 0, worldHeight = 0;  // the picture the views drew into (below the window's at a render scale)
 };
 
 class Graphics {
@@ -62,6 +63,13 @@ class Graphics {
   bool showCrosshair = false;
   // Turns off frustum and per-direction culling (tests compare both images).
   bool cullingEnabled = true;
+  // The share of the window's width and height the views are drawn at
+  // (kMinRenderScale to 1). Below 1 they go into a smaller picture that is
+  // stretched over the window (linear filtering) before the crosshair, the UI
+  // and the overlay, which stay at the window's own resolution; at 1 the
+  // views draw straight into the window.
+  float renderScale = 1;
+  static constexpr float kMinRenderScale = 0.5f;
   // Called after the world, the crosshair and the UI of each frame with the drawable
   // size in pixels, with depth testing off and alpha blending on (the app
   // draws the ad SDK's views here).

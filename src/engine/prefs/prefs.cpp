@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <limits>
 
 #include <nlohmann/json.hpp>
@@ -14,20 +13,6 @@
 #include "engine/log/log.h"
 
 namespace engine {
-
-namespace {
-
-// UTC, sortable, no characters any file system refuses.
-std::string Timestamp() {
-  std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  gmtime_r(&t, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
-  return buf;
-}
-
-}  // namespace
 
 Prefs::Prefs(std::string path) : path_(std::move(path)) {
   Files::ReadResult read = Files::ReadFile(path_, kMaxFileBytes);
@@ -57,10 +42,7 @@ Prefs::Prefs(std::string path) : path_(std::move(path)) {
 void Prefs::KeepDamagedAside(const std::string& why) {
   values_.clear();
   others_.clear();
-  // Each damaged file under its own name, so a second one never replaces the
-  // first kept copy.
-  std::string aside = path_ + ".damaged-" + Timestamp();
-  for (int i = 2; Files::Exists(aside); ++i) aside = path_ + ".damaged-" + Timestamp() + "-" + std::to_string(i);
+  const std::string aside = Files::DamagedCopyName(path_);
   if (std::rename(path_.c_str(), aside.c_str()) == 0)
     LogWarning("Stored settings {} are damaged ({}); kept them as {} and starting with defaults", path_, why, aside);
   else

@@ -19,7 +19,7 @@ void CollectDrawList(const Scene& scene, DrawList& list) {
         if (!camera->isActiveAndEnabled()) continue;
         const Transform& t = camera->transform();
         list.views.push_back({t.position(), t.rotation(), camera->fieldOfView, camera->nearClip, camera->farClip,
-                              camera->depth, camera->backgroundColor, camera->skyMaterial});
+                              camera->depth, camera->backgroundColor, &camera->skyMaterial});
       } else if (auto* renderer = dynamic_cast<const MeshRenderer*>(component.get())) {
         const MeshFilter* filter = renderer->isActiveAndEnabled() ? object->GetComponent<MeshFilter>() : nullptr;
         if (!filter || !filter->mesh) {

@@ -204,13 +204,7 @@ void Sound::Service() {
   }
   if (mixFadeTarget_ == 0 && mixFade_ == 0 && !mixPaused_ && now - mixSilentSince_ >= kStopSettle) {
     mixPaused_ = true;
-    if (PausesDevice()) {
-      device_->pause(device_->device);
-    } else {
-      for (auto& v : voices_)
-        if (v && v->playing && v->source) alSourcePause(v->source);
-      for (auto& f : fading_) alSourcePause(f->source);
-    }
+    HoldMix(true);
     wake_.notify_all();
   }
   if (mixPaused_) return;
@@ -410,6 +404,21 @@ void Sound::Start(Voice& v) {
 
 bool Sound::PausesDevice() const { return device_ && device_->pause && device_->resume && !device_->render; }
 
+void Sound::HoldMix(bool hold) {
+  if (PausesDevice()) {
+    if (hold) device_->pause(device_->device);
+    else device_->resume(device_->device);
+    return;
+  }
+  const auto apply = [hold](ALuint source) {
+    if (hold) alSourcePause(source);
+    else alSourcePlay(source);
+  };
+  for (auto& v : voices_)
+    if (v && v->playing && v->source) apply(v->source);
+  for (auto& f : fading_) apply(f->source);
+}
+
 void Sound::Play(int voice, std::shared_ptr<AudioClip> clip, bool loop, float volume) {
   std::lock_guard<std::mutex> l(lock_);
   Voice* v = Get(voice);
@@ -527,15 +536,7 @@ void Sound::SetPaused(bool paused) {
     if (!device_) return;
     if (!paused) {
       // Back: the mix goes on where it was and fades in.
-      if (mixPaused_) {
-        if (PausesDevice()) {
-          device_->resume(device_->device);
-        } else {
-          for (auto& v : voices_)
-            if (v && v->playing && v->source) alSourcePlay(v->source);
-          for (auto& f : fading_) alSourcePlay(f->source);
-        }
-      }
+      if (mixPaused_) HoldMix(false);
       mixPaused_ = false;
       mixFadeTarget_ = 1;
       return;

@@ -147,6 +147,9 @@ class Sound {
   void Halt(Voice& v);
   void ApplyGain(Voice& v);
   bool PausesDevice() const;
+  // Lock held: stops or restarts the whole mix, on the device where it can
+  // pause, otherwise voice by voice.
+  void HoldMix(bool hold);
   void FollowStoredVolumes();
   unsigned BufferOf(const AudioClip& clip);
   unsigned NewSource();

@@ -24,15 +24,19 @@ class SteadyClock final : public Clock {
   double Now() const override;
 };
 
-// A clock that only moves when told to.
+// A clock that only moves when told to: by hand, or by `seconds` at each
+// reading once AdvanceOnEachReading is set, so code that times its own steps
+// within a frame sees each of them take that long.
 class ManualClock final : public Clock {
  public:
-  double Now() const override { return now_; }
+  double Now() const override { return now_ += perReading_; }
   void Advance(double seconds) { now_ += seconds; }
   void Set(double seconds) { now_ = seconds; }
+  void AdvanceOnEachReading(double seconds) { perReading_ = seconds; }
 
  private:
-  double now_ = 0;
+  mutable double now_ = 0;
+  double perReading_ = 0;
 };
 
 class Time {

@@ -58,6 +58,9 @@ TEST(AppOptionsTest, RenderDistanceSizeDataDirAndScriptAreChecked) {
       {{"--fps", "30"}, true, ""},
       {{"--fps", "45"}, false, "--fps: expected 30 or 60, got 45"},
       {{"--fps", "x"}, false, "--fps: not a valid number"},
+      {{"--render-scale", "50"}, true, ""},
+      {{"--render-scale", "49"}, false, "--render-scale: expected 50 to 100"},
+      {{"--render-scale", "101"}, false, "--render-scale: expected 50 to 100"},
       {{"--build-budget", "2.5"}, true, ""},
       {{"--build-budget", "-1"}, false, "--build-budget: expected milliseconds from 0 to 50"},
       {{"--build-budget", "nan"}, false, "--build-budget: expected milliseconds"},
@@ -81,6 +84,8 @@ TEST(AppOptionsTest, RenderDistanceSizeDataDirAndScriptAreChecked) {
       EXPECT_EQ(o.width * 1000 + o.height, 640480);
     } else if (c.args[0] == "--fps") {
       EXPECT_EQ(o.frameCap, std::stoi(c.args[1]));
+    } else if (c.args[0] == "--render-scale") {
+      EXPECT_EQ(o.renderScale, std::stoi(c.args[1]));
     } else if (c.args[0] == "--build-budget") {
       EXPECT_EQ(o.buildBudgetMs, std::stof(c.args[1]));
     }

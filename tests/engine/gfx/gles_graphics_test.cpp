@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -19,11 +20,13 @@
 #include "engine/gfx/mesh.h"
 #include "engine/gfx/shader_globals.h"
 #include "engine/gfx/texture.h"
+#include "engine/gfx/ui_batch.h"
 #include "engine/log/log.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/mesh_filter.h"
 #include "engine/scene/mesh_renderer.h"
 #include "engine/scene/scene.h"
+#include "drawing_support.h"
 #include "test_support.h"
 
 namespace {
@@ -317,6 +320,76 @@ TEST_F(GlesGraphicsTest, AHandMadeListDrawsWithNoSceneObjectAndItsKeysDecideWhic
   draw();
   EXPECT_LT(graphics.stats().gpuBufferBytes, held);
   EXPECT_EQ(graphics.stats().glErrors, 0);
+}
+
+TEST_F(GlesGraphicsTest, AScaledWorldIsStretchedOverTheWindowAndTheUiStaysSharp) {
+  Start([](engine::Scene&) {});
+  engine::Graphics& graphics = app->runtime().graphics();
+  auto mesh = std::make_shared<engine::Mesh>();
+  mesh->SetPackedDraw(Square({{0, 6, "", engine::Mesh::kNoFacing, 0, 0}}));
+  const std::string red = "red";
+  const int key = 0;
+  engine::DrawList list;
+  engine::DrawList::View view;
+  view.position = {0, 0, -2};
+  list.views.push_back(view);
+  list.items.push_back({&key, mesh.get(), &red, nullptr, glm::mat4(1)});
+  // A green UI bar with its edges on odd pixels, over the red square's top edge.
+  auto white = std::make_shared<engine::Texture>(1, 1);
+  white->SetPixel(0, 0, {255, 255, 255, 255});
+  engine::UiBatch ui;
+  const float left = 11, top = 3, right = 29, bottom = 10;
+  const Rgba32 green{0, 255, 0, 255};
+  for (engine::Vec2 p : {engine::Vec2(left, top), {right, top}, {right, bottom}, {left, bottom}})
+    ui.vertices.push_back({p, {0, 0}, green});
+  ui.commands.push_back({white, {0, 0, -1, -1}, 0, 1});
+  list.ui = &ui;
+  auto draw = [&](float scale) {
+    graphics.renderScale = scale;
+    graphics.RequestCapture();
+    graphics.RenderFrame(list);
+    EXPECT_EQ(graphics.stats().glErrors, 0);
+    return graphics.ReadBackFrame();
+  };
+  // Pixels of the square's edges neither red nor black: filtered up from fewer pixels.
+  auto blended = [](const engine::Texture& f) {
+    int n = 0;
+    for (const Rgba32& p : f.pixels()) n += p.r > 0 && p.r < 255;
+    return n;
+  };
+  const std::shared_ptr<engine::Texture> full = draw(1);
+  ASSERT_TRUE(full);
+  EXPECT_EQ(graphics.stats().worldWidth, kSize);
+  EXPECT_EQ(blended(*full), 0);
+  EXPECT_EQ(testing_support::PixelFromTop(*full, kSize / 2, kSize / 2), (Rgba32{255, 0, 0, 255}));
+
+  struct Case {
+    float scale;
+    int side;
+  };
+  const Case cases[] = {{0.5f, 32}, {0.75f, 48}, {0.2f, 32}, {std::numeric_limits<float>::quiet_NaN(), kSize}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scale);
+    const std::shared_ptr<engine::Texture> frame = draw(c.scale);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(graphics.stats().worldWidth, c.side);
+    EXPECT_EQ(graphics.stats().worldHeight, c.side);
+    EXPECT_EQ(blended(*frame) > 0, c.side < kSize) << "the world drawn smaller and stretched";
+    EXPECT_EQ(testing_support::PixelFromTop(*frame, kSize / 2, kSize / 2), (Rgba32{255, 0, 0, 255}));
+    // The UI at the window's own pixels: the same as at full scale, edges included.
+    for (int y = int(top) - 1; y <= int(bottom); ++y)
+      for (int x = int(left) - 1; x <= int(right); ++x) {
+        const bool inside = x >= left && x < right && y >= top && y < bottom;
+        const Rgba32 p = testing_support::PixelFromTop(*frame, x, y);
+        if (inside) EXPECT_EQ(p, testing_support::PixelFromTop(*full, x, y)) << x << ", " << y;
+        else EXPECT_LT(p.g, 255) << "UI beyond its edge at " << x << ", " << y;
+      }
+  }
+  // Back at full scale the window is drawn straight again.
+  const std::shared_ptr<engine::Texture> again = draw(1);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(blended(*again), 0);
+  EXPECT_EQ(graphics.stats().worldWidth, kSize);
 }
 
 }  // namespace
