@@ -3,6 +3,7 @@
 // fills with white, and the pause menu dims the controls under it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 
@@ -22,6 +23,7 @@
 #include "drawing_support.h"
 #include "test_support.h"
 #include "world/block_types.h"
+#include "world/game_settings.h"
 
 namespace {
 
@@ -122,7 +124,10 @@ TEST_F(GameUiPixelsTest, HotbarSlotsShowTheirTilesTintedAndTheSelectionFrameMove
 
 class LoadingMapPixelsTest : public GameUiPixelsTest {
  protected:
-  int RenderDistance() const override { return 6; }
+  // A startup square larger than the load queue, so the map fills over
+  // several frames: the test's clock stands still within a frame, so a frame
+  // builds every queued chunk whose data is ready.
+  int RenderDistance() const override { return int(std::sqrt(double(GameSettings().maximumLoadQueueSize))) + 1; }
 };
 
 TEST_F(LoadingMapPixelsTest, TheLoadingMapFillsWithWhite) {
