@@ -10,6 +10,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "storage/world_list.h"
+#include "ui/menu_layout.h"
 #include "ui/menu_style.h"
 
 namespace {
@@ -17,7 +18,7 @@ namespace {
 // A thumb's 7 mm where a reference pixel is smallest: the buttons and the field.
 constexpr float kThumb = 88;
 // The panel's height with the three buttons on one line.
-constexpr float kOneLine = 590;
+constexpr float kOneLine = 560;
 
 int32_t DrawSeed() {
   std::random_device device;
@@ -42,13 +43,13 @@ LostSeedDialog& LostSeedDialog::Create(engine::GameObject& parent) {
   RectOf(title).Place({0.5f, 1}, {0.5f, 1}, {0, -20}, {700, 56});
   dialog.explanation_ = &engine::CreateLabel(p, "Lost Seed Text", "", engine::GuiStyle::kSmallestText);
   dialog.explanation_->wrap = true;
-  RectOf(*dialog.explanation_).Place({0.5f, 1}, {0.5f, 1}, {0, -84}, {740, 230});
+  RectOf(*dialog.explanation_).Place({0.5f, 1}, {0.5f, 1}, {0, -84}, {740, 200});
   dialog.seed_ = &engine::CreateTextField(p, "LostSeedField", "The old seed");
-  RectOf(*dialog.seed_).Place({0.5f, 1}, {0.5f, 1}, {0, -322}, {700, kThumb});
+  RectOf(*dialog.seed_).Place({0.5f, 1}, {0.5f, 1}, {0, -292}, {700, kThumb});
   dialog.seed_->onSubmit.AddListener([&dialog](const std::string&) { dialog.UseTypedSeed(); });
   dialog.error_ = &engine::CreateLabel(p, "Lost Seed Error", "", engine::GuiStyle::kSmallestText);
   dialog.error_->color = MenuStyle::kError;
-  RectOf(*dialog.error_).Place({0.5f, 1}, {0.5f, 1}, {0, -418}, {740, 44});
+  RectOf(*dialog.error_).Place({0.5f, 1}, {0.5f, 1}, {0, -388}, {740, 44});
 
   struct Choice {
     const char* name;
@@ -109,17 +110,18 @@ void LostSeedDialog::Cancel() {
 void LostSeedDialog::Layout(float width, bool portrait, engine::Vec2 size, float margin) {
   using engine::RectOf;
   engine::RectTransform& d = RectOf(*panel_);
-  const float h = d.sizeDelta.y;
-  if (portrait) d.Place({0.5f, 1}, {0.5f, 1}, {0, -std::max(margin, size.y * 0.12f)}, {width, h});
-  else d.Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {width, h});
-  RectOf(*seed_).sizeDelta.x = width - 100;
-  RectOf(*explanation_).sizeDelta.x = width - 60;
-  RectOf(*error_).sizeDelta.x = width - 60;
   // Three buttons side by side where their labels fit, else "Use this seed"
   // over the other two.
   constexpr float kButton = 236, kGap = 16;
   const bool oneLine = width - 60 >= 3 * kButton + 2 * kGap;
-  d.sizeDelta.y = oneLine ? kOneLine : kOneLine + kThumb + kGap;
+  const float h = oneLine ? kOneLine : kOneLine + kThumb + kGap;
+  // Too tall to centre on a landscape screen without meeting the banner: in
+  // the room under it.
+  if (portrait) d.Place({0.5f, 1}, {0.5f, 1}, {0, -std::max(margin, size.y * 0.12f)}, {width, h});
+  else MenuLayout::PlacePanel(d, {width, h}, size);
+  RectOf(*seed_).sizeDelta.x = width - 100;
+  RectOf(*explanation_).sizeDelta.x = width - 60;
+  RectOf(*error_).sizeDelta.x = width - 60;
   const char* names[] = {"LostSeedUse", "LostSeedNew", "LostSeedCancel"};
   for (int i = 0; i < 3; ++i) {
     engine::RectTransform& b = RectOf(*panel_->FindInChildren(names[i]));

@@ -186,19 +186,23 @@ TEST_P(MenuLayoutTest, TheWorldListAndItsDialogsFit) {
   auto* screen = app->scene().FindComponent<WorldListScreen>();
   ASSERT_NE(screen, nullptr);
   struct Dialog {
+    const char* panel;
     std::function<void()> open;
     std::vector<std::string> parts, buttons;
     const char* close;
   } const dialogs[] = {
-      {[this] { Tap("WorldsNew"); },
+      {"Name Panel",
+       [this] { Tap("WorldsNew"); },
        {"Name Title", "NameField", "SeedField", "Name Error", "DialogOK", "DialogCancel"},
        {"NameField", "SeedField", "DialogOK", "DialogCancel"},
        "DialogCancel"},
-      {[this] { Tap("WorldsDelete"); },
+      {"Delete Panel",
+       [this] { Tap("WorldsDelete"); },
        {"Delete Question", "ConfirmDelete", "ConfirmCancel"},
        {"ConfirmDelete", "ConfirmCancel"},
        "ConfirmCancel"},
-      {[this, screen] {
+      {"Lost Seed Panel",
+       [this, screen] {
          screen->lostSeedDialog().Ask("World 1", 12);
          app->Frames(2);
        },
@@ -211,6 +215,7 @@ TEST_P(MenuLayoutTest, TheWorldListAndItsDialogsFit) {
     SCOPED_TRACE(d.close);
     d.open();
     ExpectApart(d.parts, d.buttons);
+    ExpectClearOfTheBanner(d.panel);
     ExpectNoTextRunsOut();
     Tap(d.close);
     EXPECT_FALSE(app->scene().Find(d.close)->activeInHierarchy());
@@ -221,11 +226,14 @@ TEST_P(MenuLayoutTest, TheWorldListAndItsDialogsFit) {
 TEST_P(MenuLayoutTest, TheFirstScreensDialogsFit) {
   struct Dialog {
     const char* name;
+    const char* panel;
     const char* tap;  // what shows the rest (Submit shows once a star is chosen)
     std::vector<std::string> parts, buttons;
   } const dialogs[] = {
-      {"Leave Dialog", nullptr, {"Leave Question", "StayButton", "LeaveButton"}, {"StayButton", "LeaveButton"}},
+      {"Leave Dialog", "Leave Panel", nullptr, {"Leave Question", "StayButton", "LeaveButton"},
+       {"StayButton", "LeaveButton"}},
       {"Rate Panel",
+       "Rate Dialog",
        "Star Button 4",
        {"Rate Title", "Rate Line", "Star Button 1", "Star Button 2", "Star Button 3", "Star Button 4", "Star Button 5",
         "Submit Button", "Not Now Button"},
@@ -237,6 +245,7 @@ TEST_P(MenuLayoutTest, TheFirstScreensDialogsFit) {
     app->Frames(2);
     if (d.tap) Tap(d.tap);
     ExpectApart(d.parts, d.buttons);
+    ExpectClearOfTheBanner(d.panel);
     ExpectNoTextRunsOut();
     app->scene().Find(d.name)->SetActive(false);
   }
