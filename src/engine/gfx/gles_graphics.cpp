@@ -283,12 +283,16 @@ void GlesGraphics::DrawSky(const DrawList::View& view, const glm::mat4& proj) {
   glUseProgram(sky->program->id());
   SetParameters(*sky->program, *sky->material, view);
   glUniformMatrix4fv(sky->program->Uniform("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
-  glDisable(GL_DEPTH_TEST);
+  // At the far plane, after the opaque draws: only the pixels they left pass
+  // the depth test and are shaded.
+  glDepthRangef(1, 1);
   glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_POLYGON_OFFSET_FILL);
   glBindVertexArray(emptyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDepthRangef(0, 1);
   glDepthMask(GL_TRUE);
-  glEnable(GL_DEPTH_TEST);
 }
 
 namespace {
@@ -301,12 +305,10 @@ void GlesGraphics::DrawView(const DrawList& list, const DrawList::View& view, fl
                             bool warmUp) {
   const glm::mat4 proj = DrawList::View::Projection(view.fieldOfView, aspect, view.nearClip, view.farClip);
   const glm::mat4 viewProj = proj * DrawList::View::ViewMatrix(view.position, view.rotation);
-  if (!warmUp || !skyWarmed_) DrawSky(view, proj);
-  skyWarmed_ = skyWarmed_ || warmUp;
   const Frustum frustum(viewProj);
   CollectVisible(list, view, frustum, warmUp);
   ChooseDraws(useHiddenSubMeshes, frustum, warmUp);
-  SubmitDraws(view, viewProj, warmUp);
+  SubmitDraws(view, proj, viewProj, warmUp);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glDepthMask(GL_TRUE);
   glBindVertexArray(0);
@@ -405,12 +407,21 @@ void GlesGraphics::ChooseDraws(bool useHiddenSubMeshes, const Frustum& frustum, 
                    [](const Draw& a, const Draw& b) { return a.material->material->queue < b.material->material->queue; });
 }
 
-void GlesGraphics::SubmitDraws(const DrawList::View& view, const glm::mat4& viewProj, bool warmUp) {
+void GlesGraphics::SubmitDraws(const DrawList::View& view, const glm::mat4& proj, const glm::mat4& viewProj,
+                               bool warmUp) {
   meshDrawn_.assign(visible_.size(), false);
   const BuiltMaterial* current = nullptr;
   const Visible* bound = nullptr;
+  // The sky goes in between the opaque queues and the rest (once in warm-up).
+  bool skyDrawn = warmUp && skyWarmed_;
+  skyWarmed_ = skyWarmed_ || warmUp;
   for (size_t di = 0; di < draws_.size(); ++di) {
     const Draw& d = draws_[di];
+    if (!skyDrawn && d.material->material->queue > Material::kLastOpaqueQueue) {
+      DrawSky(view, proj);
+      skyDrawn = true;
+      current = nullptr;
+    }
     if (current != d.material) {
       // Parameters and the view go in once per run of draws with one material.
       current = d.material;
@@ -435,6 +446,7 @@ void GlesGraphics::SubmitDraws(const DrawList::View& view, const glm::mat4& view
       stats_.trianglesSubmitted += (end - first) / 3;
     }
   }
+  if (!skyDrawn) DrawSky(view, proj);
 }
 
 void GlesGraphics::UseMaterial(const BuiltMaterial& built, const DrawList::View& view, const glm::mat4& viewProj) {
@@ -556,8 +568,9 @@ unsigned GlesGraphics::TextureHandle(const std::shared_ptr<Texture>& texture) {
   glTexParameteri(target, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
   glTexParameteri(target, GL_TEXTURE_MIN_FILTER,
                   mips ? (point ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR) : (point ? GL_NEAREST : GL_LINEAR));
-  glTexParameteri(target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  const GLint wrap = texture->wrapMode == WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+  glTexParameteri(target, GL_TEXTURE_WRAP_S, wrap);
+  glTexParameteri(target, GL_TEXTURE_WRAP_T, wrap);
   slot.version = texture->version();
   return slot.handle;
 }

@@ -2,11 +2,12 @@
 // OpenGL ES 3.0 drawing into the app's window (or SDL's offscreen surface).
 //
 // Each frame draws a DrawList: the picture is cleared to the first view's
-// background colour; every view in depth order draws its sky material and the
-// list's items (uploaded again when their mesh's version moved, skipped when
-// outside the view frustum, sub-meshes also skipped when all their faces point
-// away), sub-mesh by sub-mesh in material queue order and near to far within
-// a queue; then the crosshair, the UI and the overlay; then the frame is kept
+// background colour; every view in depth order draws the list's items
+// (uploaded again when their mesh's version moved, skipped when outside the
+// view frustum, sub-meshes also skipped when all their faces point away),
+// sub-mesh by sub-mesh in material queue order and near to far within a
+// queue, with its sky material after the opaque queues where nothing was
+// drawn; then the crosshair, the UI and the overlay; then the frame is kept
 // if a capture was asked for, and presented. Materials build on first use.
 //
 // A frame starts only once the one before the last has been drawn by the GPU:
@@ -104,7 +105,8 @@ class GlesGraphics final : public Graphics {
   // The sub-meshes of the visible items that face the camera and lie in the
   // frustum, with their materials, in queue order (near to far within a queue).
   void ChooseDraws(bool useHiddenSubMeshes, const Frustum& frustum, bool warmUp);
-  void SubmitDraws(const DrawList::View& view, const glm::mat4& viewProj, bool warmUp);
+  // The sky goes in after the opaque queues (Material::kLastOpaqueQueue).
+  void SubmitDraws(const DrawList::View& view, const glm::mat4& proj, const glm::mat4& viewProj, bool warmUp);
   // The program, parameters and fixed state of a run of draws with one material.
   void UseMaterial(const BuiltMaterial& material, const DrawList::View& view, const glm::mat4& viewProj);
   // The model, own textures and buffers of an item for the draws that follow.
