@@ -38,7 +38,7 @@ class ShaderGlobals;
 
 class GlesGraphics final : public Graphics {
  public:
-  // `shaderDir` holds the GLSL files (the overlay's and panorama's, and those
+  // `shaderDir` holds the GLSL files (the overlay's, panorama's and upscale's, and those
   // materials name); empty means the asset folder's "shaders". The materials
   // and global shader parameters drawn with must outlive the backend.
   GlesGraphics(const Materials& materials, const ShaderGlobals& shaderGlobals, SDL_Window* window,
@@ -124,7 +124,8 @@ class GlesGraphics final : public Graphics {
   bool skyWarmed_ = false;
   void DrawCrosshair();
 
-  // Where the views go below full scale: colour and depth the scaled size.
+  // Where the views go below full scale: a colour texture and a depth buffer
+  // the scaled size.
   struct ScaledTarget {
     unsigned framebuffer = 0, color = 0, depth = 0;
     int width = 0, height = 0;
@@ -156,7 +157,7 @@ class GlesGraphics final : public Graphics {
   int width_ = 0;
   int height_ = 0;
   std::string shaderDir_;
-  ShaderProgram overlay_, panorama_;
+  ShaderProgram overlay_, panorama_, upscale_;
   std::unordered_map<std::string, BuiltMaterial> materials_;
   uint64_t materialsVersion_ = 0;
   unsigned emptyVao_ = 0, overlayVao_ = 0, overlayVbo_ = 0;
