@@ -1,7 +1,10 @@
 #include "test_support.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
+
+#include <fmt/format.h>
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -10,6 +13,12 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "engine/gui/canvas.h"
+#include "engine/gui/rect_transform.h"
+#include "engine/gui/text.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
 
 extern char** environ;
 
@@ -131,6 +140,28 @@ ChildRun RunGame(const std::vector<std::string>& args, std::chrono::seconds limi
   std::string command = shellPrefix + " exec '" GAME_BINARY "'";
   for (const std::string& a : args) command += " '" + a + "'";  // the tests' own arguments, no quotes in them
   return RunChild({"/bin/sh", "-c", command}, limit, onLine);
+}
+
+float SmallestMillimetresPerUnit() {
+  const engine::Vec2 reference{1280, 720};
+  constexpr float kDpi = 326;
+  const float scale = engine::Canvas::ComputeScale(reference, 1334, 750, kDpi, engine::Canvas().millimetresPerUnit,
+                                                   engine::Canvas().desktopMillimetresPerUnit);
+  return engine::Canvas::Millimetres(scale, kDpi);
+}
+
+std::vector<std::string> TextsUnder(const engine::Scene& scene, float canvasScale, float mmPerUnit, float mm,
+                                    const std::vector<std::string>& except) {
+  std::vector<std::string> small;
+  for (const engine::Text* t : scene.FindComponents<engine::Text>()) {
+    const engine::GameObject& o = t->gameObject();
+    if (!o.activeInHierarchy() || !t->enabled() || t->text.empty()) continue;
+    if (std::find(except.begin(), except.end(), o.name()) != except.end()) continue;
+    const auto* rect = o.GetComponent<engine::RectTransform>();
+    const float units = t->fontSize * (rect ? rect->childUnit().y : canvasScale) / canvasScale;
+    if (units * mmPerUnit < mm) small.push_back(fmt::format("{}: {:.1f} units", o.name(), units));
+  }
+  return small;
 }
 
 }  // namespace testing_support

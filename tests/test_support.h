@@ -73,4 +73,14 @@ ChildRun RunGame(const std::vector<std::string>& args, std::chrono::seconds limi
                  const std::function<void(const std::string& line, pid_t child)>& onLine = {},
                  const std::string& shellPrefix = "");
 
+// Millimetres a reference pixel measures where it is smallest of the screens
+// the tests know: a 4.7-inch phone (1334 x 750 at 326 dpi), whose shorter
+// side keeps 720 of them.
+float SmallestMillimetresPerUnit();
+// The showing, non-empty texts of `scene` whose letters (the font's size) are
+// under `mm` high where a reference pixel measures `mmPerUnit`, each as
+// "name: N units"; texts named in `except` are left out.
+std::vector<std::string> TextsUnder(const engine::Scene& scene, float canvasScale, float mmPerUnit, float mm,
+                                    const std::vector<std::string>& except = {});
+
 }  // namespace testing_support

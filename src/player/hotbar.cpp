@@ -14,8 +14,11 @@
 Hotbar* Hotbar::init = nullptr;
 
 namespace {
-// Slot spacing and first slot, in the slots' parent's units.
-constexpr float kSlotStep = 20, kFirstSlot = -80;
+// Slot spacing and first slot, in the slots' parent's units; in two rows the
+// first five slots go above the other four.
+constexpr float kSlotStep = 20, kFirstSlot = -80, kTopRow = 5;
+// How far the highlight stands out of its slot on each side.
+constexpr float kHighlightOverhang = 2;
 // One tile of the 8 x 8 atlas, in texture coordinates.
 constexpr float kTileUv = 0.0078125f * 16;
 }  // namespace
@@ -48,7 +51,7 @@ void Hotbar::Initialize() {
     copy.setName(original.name() + " " + std::to_string(i + 1));
     if (auto* rect = copy.GetComponent<engine::RectTransform>()) {
       rect->scale = {1, 1};
-      rect->anchoredPosition = {kFirstSlot + kSlotStep * float(i), y};
+      rect->anchoredPosition = rows_ == 1 ? engine::Vec2(kFirstSlot + kSlotStep * float(i), y) : SlotPosition(i, rows_);
     }
     elementGraphics[size_t(i)] = copy.GetComponent<engine::Image>();
     BlocksUi* slot = copy.GetComponent<BlocksUi>();
@@ -62,6 +65,36 @@ void Hotbar::Initialize() {
     }
   }
   original.SetActive(false);
+  Rebuild();
+}
+
+engine::Vec2 Hotbar::SlotPosition(int32_t i, int32_t rows) {
+  if (rows < 2) return {kFirstSlot + kSlotStep * float(i), 0};
+  const bool top = float(i) < kTopRow;
+  const float inRow = top ? kTopRow : float(kSlots) - kTopRow;
+  const float column = top ? float(i) : float(i) - kTopRow;
+  return {kSlotStep * (column - (inRow - 1) / 2), top ? kSlotStep / 2 : -kSlotStep / 2};
+}
+
+engine::Vec2 Hotbar::RowsSize(int32_t rows) {
+  const float across = rows < 2 ? float(kSlots) : kTopRow;
+  return engine::Vec2(across, rows < 2 ? 1 : 2) * kSlotStep + engine::Vec2(2 * kHighlightOverhang);
+}
+
+void Hotbar::Arrange(int32_t rows) {
+  rows = rows < 2 ? 1 : 2;
+  if (rows == rows_) return;
+  if (rows_ == 1 && currentSelectedGraphic) oneRowY_ = currentSelectedGraphic->anchoredPosition.y;
+  rows_ = rows;
+  if (auto* own = gameObject().GetComponent<engine::RectTransform>()) own->sizeDelta = RowsSize(rows);
+  for (int32_t i = 0; i < kSlots; ++i) {
+    const engine::Vec2 at = SlotPosition(i, rows);
+    highlightPositions[size_t(i)] = int32_t(at.x);
+    if (engine::RectTransform* frame = frames[size_t(i)]) frame->anchoredPosition = at;
+    if (engine::Image* g = elementGraphics[size_t(i)])
+      if (auto* rect = g->gameObject().GetComponent<engine::RectTransform>()) rect->anchoredPosition = at;
+  }
+  if (rows == 1 && currentSelectedGraphic) currentSelectedGraphic->anchoredPosition.y = oneRowY_;
   Rebuild();
 }
 
@@ -96,7 +129,10 @@ engine::Vec4 Hotbar::Tint(const TextureMap& map) {
 
 void Hotbar::Rebuild() {
   ++rebuilds_;
-  if (currentSelectedGraphic) currentSelectedGraphic->anchoredPosition.x = float(highlightPositions[size_t(currentHighlighted)]);
+  if (currentSelectedGraphic) {
+    currentSelectedGraphic->anchoredPosition.x = float(highlightPositions[size_t(currentHighlighted)]);
+    if (rows_ > 1) currentSelectedGraphic->anchoredPosition.y = SlotPosition(currentHighlighted, rows_).y;
+  }
   for (size_t i = 0; i < size_t(kSlots); ++i) {
     engine::Image* g = elementGraphics[i];
     if (!g) continue;

@@ -11,7 +11,12 @@
 // colour; an empty slot (negative element) shows nothing but can still be
 // selected. Selection comes from the mouse wheel (UpdateHotbar, once per
 // frame from the UI), from slot buttons (HotBarButtons, BlocksUi) and from
-// the number keys (DesktopControls). Frame thread only.
+// the number keys (DesktopControls).
+//
+// Where one row of nine is too wide for a thumb-sized slot (a phone held
+// upright), the layout asks for two rows (Arrange): five over four, centred.
+// Then the slots, their frames and the highlight stand at SlotPosition, and
+// the highlight also takes its slot's row. Frame thread only.
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -43,6 +48,8 @@ class Hotbar : public engine::Behaviour<Hotbar> {
   int32_t currentHighlighted = 0;
   engine::RectTransform* currentSelectedGraphic = nullptr;  // the selection highlight; set in the scene
   std::vector<BlocksUi*> blocksUi;                   // the copies' slot bindings (Initialize)
+  // The frame drawn around each slot (moved with it by Arrange); set in the scene.
+  std::array<engine::RectTransform*, kSlots> frames{};
   // The block texture map, handed over by the game manager before Initialize.
   const TextureMapper* textureMapper = nullptr;
 
@@ -53,6 +60,15 @@ class Hotbar : public engine::Behaviour<Hotbar> {
   // Selects slot i (0-8); other values are refused with a warning.
   void HotBarButtons(int32_t i);
   void Rebuild();
+  // One row (the default) or two: moves the slots, frames and highlight, and
+  // sets the hotbar's own size to RowsSize(rows). The layout calls it, before
+  // or after Initialize.
+  void Arrange(int32_t rows);
+  int32_t rows() const { return rows_; }
+  // Where slot i stands in `rows` rows (1 or 2), in the hotbar's units.
+  static engine::Vec2 SlotPosition(int32_t i, int32_t rows);
+  // The hotbar's size in `rows` rows: the slots and the highlight's overhang.
+  static engine::Vec2 RowsSize(int32_t rows);
   // The selected slot's block type, reduced to its low 8 bits (-1 gives 255).
   uint8_t GetCurrentHighlighted() const { return uint8_t(elements[size_t(currentHighlighted)] & 0xff); }
 
@@ -66,4 +82,6 @@ class Hotbar : public engine::Behaviour<Hotbar> {
 
  private:
   uint64_t rebuilds_ = 0;
+  int32_t rows_ = 1;
+  float oneRowY_ = 0;  // the highlight's anchored y in one row, as the scene set it
 };

@@ -45,9 +45,11 @@ constexpr float kEdge = 32, kGap = 18;
 // A thumb's button is at least 9 mm where a reference pixel is smallest (a
 // 4.7-inch phone: 0.081 mm), so 112; the pause button, tapped now and then, 7 mm.
 constexpr float kMoveStick = 230, kLookStick = 190, kJump = 120, kAction = 112, kPause = 88;
-// The hotbar: nine 20-unit slots, three reference pixels a unit (a slot 4.9
-// to 5.7 mm on phones; the control size scales it).
-constexpr float kHotbarScale = 3;
+// The hotbar: nine 20-unit slots of 88 reference pixels, 7.1 mm where a
+// reference pixel is smallest (a 4.7-inch phone) and 8.4 mm on most phones;
+// the control size scales them. To fit, a slot may shrink to 86.4 (7.0 mm)
+// before the hotbar takes two rows.
+constexpr float kHotbarScale = 4.4f, kSmallestHotbarScale = 4.32f;
 
 struct Looks {
   std::shared_ptr<engine::Texture> icons;
@@ -97,14 +99,19 @@ engine::Joystick& Stick(GameObject& parent, const std::string& name, const Looks
   return stick;
 }
 
+// A speed: its name and value on a line, the slider under them, 7 mm tall
+// to take a thumb anywhere over its track.
+constexpr float kSliderHeight = 88, kRowPitch = 132;
+
 engine::Slider& SettingRow(GameObject& panel, const std::string& title, const char* name, const SpeedSetting& setting,
                            float top, engine::Text*& valueOut) {
-  engine::Text& label = engine::CreateLabel(panel, title + " Label", title, 28, engine::TextAlignment::MiddleLeft);
-  RectOf(label).Place({0.5f, 1}, {0.5f, 1}, {0, top}, {520, 36});
-  engine::Text& value = engine::CreateLabel(panel, title + " Value", "", 28, engine::TextAlignment::MiddleRight);
-  RectOf(value).Place({0.5f, 1}, {0.5f, 1}, {0, top}, {520, 36});
+  const float size = engine::GuiStyle::kSmallestText;
+  engine::Text& label = engine::CreateLabel(panel, title + " Label", title, size, engine::TextAlignment::MiddleLeft);
+  RectOf(label).Place({0.5f, 1}, {0.5f, 1}, {0, top}, {600, 40});
+  engine::Text& value = engine::CreateLabel(panel, title + " Value", "", size, engine::TextAlignment::MiddleRight);
+  RectOf(value).Place({0.5f, 1}, {0.5f, 1}, {0, top}, {600, 40});
   engine::Slider& slider = engine::CreateSlider(panel, name, setting.minValue, setting.maxValue, setting.minValue);
-  RectOf(slider).Place({0.5f, 1}, {0.5f, 1}, {0, top - 38}, {520, 48});
+  RectOf(slider).Place({0.5f, 1}, {0.5f, 1}, {0, top - 40}, {600, kSliderHeight});
   slider.wholeNumbers = setting.maxValue > 100;  // the forces; the look speed keeps its fractions
   valueOut = &value;
   return slider;
@@ -135,24 +142,27 @@ void BuildPauseMenu(GameObject& canvas, const Looks& looks, GameUi& out) {
   RectOf(dim).Stretch();
   GameObject& root = dim.gameObject();
   engine::Image& panel = engine::CreatePanel(root, "Pause Panel", {0.07f, 0.09f, 0.12f, 0.9f});
-  RectOf(panel).Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {600, 540});
+  // 680 x 660: fits the 720 reference pixels of a landscape screen's height and a portrait screen's width.
+  RectOf(panel).Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {680, 660});
   GameObject& p = panel.gameObject();
-  engine::Text& title = engine::CreateLabel(p, "Pause Title", "Paused", 44);
-  RectOf(title).Place({0.5f, 1}, {0.5f, 1}, {0, -22}, {520, 60});
-  out.walkSlider = &SettingRow(p, "Walking speed", "Walking Speed Slider", SpeedSettings::kWalking, -100, out.walkValue);
-  out.runSlider = &SettingRow(p, "Running speed", "Running Speed Slider", SpeedSettings::kRunning, -200, out.runValue);
-  out.lookSlider = &SettingRow(p, "Look speed", "Look Speed Slider", SpeedSettings::kCamera, -300, out.lookValue);
+  engine::Text& title = engine::CreateLabel(p, "Pause Title", "Paused", 44, engine::TextAlignment::MiddleLeft);
+  RectOf(title).Place({0, 1}, {0, 1}, {40, -24}, {260, 64});
+  out.walkSlider = &SettingRow(p, "Walking speed", "Walking Speed Slider", SpeedSettings::kWalking, -112, out.walkValue);
+  out.runSlider = &SettingRow(p, "Running speed", "Running Speed Slider", SpeedSettings::kRunning, -112 - kRowPitch,
+                              out.runValue);
+  out.lookSlider = &SettingRow(p, "Look speed", "Look Speed Slider", SpeedSettings::kCamera, -112 - 2 * kRowPitch,
+                               out.lookValue);
   auto button = [&](const char* name, const char* label, Icon icon, float x, Vec4 color) {
-    engine::Button& b = engine::CreateButton(p, name, label, 30);
-    RectOf(b).Place({0.5f, 0}, {0.5f, 0}, {x, 28}, {250, 84});
+    engine::Button& b = engine::CreateButton(p, name, label, 32);
+    RectOf(b).Place({0.5f, 0}, {0.5f, 0}, {x, 24}, {300, 88});
     b.gameObject().GetComponent<engine::Image>()->color = color;
     if (engine::Text* text = engine::ButtonLabel(b)) RectOf(*text).Stretch(70, 4, 12, 4);
     engine::Image& glyph = IconImage(b.gameObject(), "Icon", looks, icon, {48, 48});
     RectOf(glyph).Place({0, 0.5f}, {0, 0.5f}, {22, 0}, {48, 48});
     return &b;
   };
-  out.resumeButton = button("Resume Button", "Resume", Icon::Resume, 135, engine::GuiStyle::kAccent);
-  out.menuButton = button("Menu Button", "Menu", Icon::Menu, -135, engine::GuiStyle::kButton);
+  out.resumeButton = button("Resume Button", "Resume", Icon::Resume, 160, engine::GuiStyle::kAccent);
+  out.menuButton = button("Menu Button", "Menu", Icon::Menu, -160, engine::GuiStyle::kButton);
   PauseMenu& menu = root.AddComponent<PauseMenu>();
   menu.WalkSlider = out.walkSlider;
   menu.RunSlider = out.runSlider;
@@ -165,7 +175,7 @@ void BuildPauseMenu(GameObject& canvas, const Looks& looks, GameUi& out) {
 void BuildHotbar(GameObject& parent, const Looks& looks, const std::shared_ptr<engine::Texture>& blockAtlas,
                  GameUi& out) {
   GameObject& bar = parent.scene().CreateObject("Hotbar", &parent);
-  RectOf(bar).Place({0.5f, 0}, {0.5f, 0}, {0, 16}, {184, 24});
+  RectOf(bar).Place({0.5f, 0}, {0.5f, 0}, {0, 16}, Hotbar::RowsSize(1));
   RectOf(bar).scale = engine::Vec2(kHotbarScale * looks.size);
   Hotbar& hotbar = bar.AddComponent<Hotbar>();
   for (int i = 0; i < Hotbar::kSlots; ++i) {
@@ -175,6 +185,7 @@ void BuildHotbar(GameObject& parent, const Looks& looks, const std::shared_ptr<e
     // The whole frame takes the tap, not only the picture inside it.
     frame.pointerMode = engine::PointerMode::Stop;
     frame.gameObject().AddComponent<engine::Button>().onClick.AddListener([&hotbar, i] { hotbar.HotBarButtons(i); });
+    hotbar.frames[size_t(i)] = &RectOf(frame);
   }
   engine::Image& selection = IconImage(bar, "Hotbar Selection", looks, Icon::SlotHighlight, {24, 24});
   hotbar.currentSelectedGraphic = &RectOf(selection);
@@ -253,7 +264,7 @@ GameUi BuildGameUi(engine::Scene& scene, const std::shared_ptr<engine::Texture>&
   out.pauseButton = &IconButton(playing, "Pause Button", looks, Icon::Pause, pause, std::max(0.6f, looks.opacity));
   RectOf(*out.pauseButton).Place({1, 1}, {1, 1}, {-24, -24}, {pause, pause});
 
-  engine::Text& message = engine::CreateLabel(canvas, "Message", "", 30);
+  engine::Text& message = engine::CreateLabel(canvas, "Message", "", 32);
   RectOf(message).Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 150}, {1000, 48});
   out.ui->messageText = &message;
   out.noInternetWindow = &NoInternetWindow::Build(canvas);
@@ -265,6 +276,9 @@ GameUi BuildGameUi(engine::Scene& scene, const std::shared_ptr<engine::Texture>&
   GameLayout& layout = canvas.AddComponent<GameLayout>();
   layout.canvas = out.canvas;
   layout.hotbar = &RectOf(*out.hotbar);
+  layout.hotbarSlots = out.hotbar;
+  // A chosen size under 100 % is the player's; above it the slots may shrink to 7 mm to fit.
+  layout.smallestHotbarScale = kSmallestHotbarScale * std::min(1.0f, looks.size);
   layout.noInternetWindow = &RectOf(*out.noInternetWindow);
   layout.leftCluster = {&RectOf(*out.moveStick)};
   layout.rightCluster = {&RectOf(*out.lookStick), &RectOf(*out.jumpButton), &RectOf(*out.placeButton),

@@ -56,11 +56,11 @@ engine::GameObject& BuildHome(engine::GameObject& canvas, MenuScreens& screens, 
   engine::GameObject& subTitleObject = scene.CreateObject("Sub Title", &home);
   places.subTitle = &RectOf(subTitleObject);
   auto& subTitle = subTitleObject.AddComponent<MenuSubTitle>();
-  engine::Text& shadow = engine::CreateLabel(subTitleObject, "Sub Title Shadow", "", 30);
+  engine::Text& shadow = engine::CreateLabel(subTitleObject, "Sub Title Shadow", "", 32);
   shadow.shadow = false;
   shadow.color = {0.25f, 0.18f, 0.0f, 0.9f};
   RectOf(shadow).Stretch(3, -3, -3, 3);
-  engine::Text& text = engine::CreateLabel(subTitleObject, "Sub Title Text", "", 30);
+  engine::Text& text = engine::CreateLabel(subTitleObject, "Sub Title Text", "", 32);
   text.shadow = false;
   text.color = MenuStyle::kSubTitle;
   RectOf(text).Stretch();
@@ -71,7 +71,7 @@ engine::GameObject& BuildHome(engine::GameObject& canvas, MenuScreens& screens, 
   places.play = &RectOf(play);
   play.gameObject().GetComponent<engine::Image>()->color = MenuStyle::kPlay;
   play.onClick.AddListener([&screens] { screens.PlayLatest(); });
-  engine::Text& playWorld = engine::CreateLabel(home, "Play World", "", 24);
+  engine::Text& playWorld = engine::CreateLabel(home, "Play World", "", engine::GuiStyle::kSmallestText);
   playWorld.color = MenuStyle::kDim;
   playWorld.overflow = engine::TextOverflow::Ellipsis;
   places.playWorld = &RectOf(playWorld);

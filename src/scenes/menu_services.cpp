@@ -57,7 +57,7 @@ RateSystem& BuildRatePanel(engine::GameObject& canvas, const ServicesConfig& con
   d.SetActive(false);  // the panel's first child: shown by the panel when it starts
   engine::Text& title = engine::CreateLabel(d, "Rate Title", "Enjoying the game?", 40);
   RectOf(title).Place({0.5f, 1}, {0.5f, 1}, {0, -28}, {600, 56});
-  engine::Text& line = engine::CreateLabel(d, "Rate Line", "Tap the stars to rate it", 26);
+  engine::Text& line = engine::CreateLabel(d, "Rate Line", "Tap the stars to rate it", engine::GuiStyle::kSmallestText);
   line.color = {1, 1, 1, 0.75f};
   RectOf(line).Place({0.5f, 1}, {0.5f, 1}, {0, -88}, {600, 40});
 
@@ -94,7 +94,7 @@ RateSystem& BuildRatePanel(engine::GameObject& canvas, const ServicesConfig& con
 }  // namespace
 
 engine::Button& AddPromotionButton(engine::GameObject& parent, const ServicesConfig& config) {
-  engine::Button& promotion = engine::CreateButton(parent, "Promotion Button", "", 20);
+  engine::Button& promotion = engine::CreateButton(parent, "Promotion Button", "", engine::GuiStyle::kSmallestText);
   engine::Image& image = *promotion.gameObject().GetComponent<engine::Image>();
   image.sprite = engine::Sprite{engine::Texture::LoadPng(engine::Assets::Path("ads/promotion.png"))};
   image.type = engine::Image::Type::Simple;
@@ -141,7 +141,7 @@ void AddMenuServices(engine::Scene& scene, const ServicesConfig& config, engine:
   RectOf(AddPromotionButton(home, config)).Place({0, 0}, {0, 0}, {24, 24}, {220, 124});
 
   // The rate switch, its "Rate us" button (bottom right) and the panel.
-  engine::Button& rateButton = engine::CreateButton(home, "Rate Button", "Rate us", 28);
+  engine::Button& rateButton = engine::CreateButton(home, "Rate Button", "Rate us", 32);
   RectOf(rateButton).Place({1, 0}, {1, 0}, {-24, 24}, {200, 72});
   rateButton.gameObject().SetActive(false);  // the rate checker shows it
   RateSystem& rate = BuildRatePanel(canvas, config, rateButton.gameObject());
@@ -165,8 +165,9 @@ void AddPauseMenuRewardButton(engine::Scene& scene, const ServicesConfig& config
   // In the panel's top right corner, beside the title: clear of the settings
   // rows and of the playing controls around the panel. Two short lines, so
   // the honest caption fits beside the title.
-  engine::Button& button = engine::CreateButton(pausePanel, "Rewarded Ad Button", RewardedAdButton::kReady, 18);
-  RectOf(button).Place({1, 1}, {1, 1}, {-12, -12}, {188, 60});
+  engine::Button& button =
+      engine::CreateButton(pausePanel, "Rewarded Ad Button", RewardedAdButton::kReady, engine::GuiStyle::kSmallestText);
+  RectOf(button).Place({1, 1}, {1, 1}, {-16, -14}, {330, 88});
   engine::Text* caption = engine::ButtonLabel(button);
   if (caption) {
     caption->wrap = true;

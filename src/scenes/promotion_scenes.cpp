@@ -81,7 +81,7 @@ void BuildSendTraffic(engine::Scene& scene) {
   RectOf(content).Stretch();
   engine::Text& title = engine::CreateLabel(content, "Page Title", kPages[0][0], 64);
   RectOf(title).Place({0.5f, 1}, {0.5f, 1}, {0, -90}, {1100, 90});
-  engine::Text& body = engine::CreateLabel(content, "Page Text", kPages[0][1], 30);
+  engine::Text& body = engine::CreateLabel(content, "Page Text", kPages[0][1], 32);
   body.color = kPageText;
   body.wrap = true;
   RectOf(body).Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40}, {900, 120});

@@ -81,6 +81,17 @@ void ChunkDataManager::Update() {
 }
 
 bool ChunkDataManager::Load(Int2 position) {
+  // The chunk manager asks every queued position on every step. Once a Load
+  // of `position` has placed its references they all stay until
+  // UnloadChunk(position) takes them all, and the data they hold stays in
+  // memory, queued until it is ready: asking again only reads the nine flags.
+  if (auto it = data.find(position); it != data.end() && it->second->references.count(position)) {
+    for (Int2 offset : chunk::kAround3x3) {
+      auto n = data.find(position + offset);
+      if (n == data.end() || !n->second->chunkReady()) return false;
+    }
+    return true;
+  }
   bool ready = true;
   for (Int2 offset : chunk::kAround3x3) {
     ready = LoadCompletely(position + offset, position).chunkReady() && ready;

@@ -97,7 +97,7 @@ void ChunkManager::Initialize(const engine::Camera* startView) {
     engine::LogWarning("Render distance {} is outside 0 to {}; using {}", given.RenderDistance,
                        GameSettings::kMaxRenderDistance, renderDistance_);
   maximumLoadQueueSize_ = std::max(1, given.maximumLoadQueueSize);
-  buildBudgetMs_ = std::isfinite(given.chunkBuildBudgetMs) ? std::max(0.0f, given.chunkBuildBudgetMs) : 0.0f;
+  buildBudget_ = BuildBudget(given.chunkBuildBudgetMs, given.chunkBuildFrameShare);
 
   ChunkData::Context context;
   context.generator = generator;
@@ -168,6 +168,7 @@ void ChunkManager::UpdateChunks(const engine::Camera& camera) {
     cameraPosition_[i].store(p[i], std::memory_order_relaxed);
     cameraForward_[i].store(f[i], std::memory_order_relaxed);
   }
+  buildBudget_.AddFrame(runtime().time().unscaledDeltaTime());
   bool worked = false;
   // The budgets are measured on the app's clock, the wall clock in a game, so
   // a test decides how long its builds take rather than the machine.
@@ -182,10 +183,13 @@ void ChunkManager::UpdateChunks(const engine::Camera& camera) {
   } else {
     // Steps until the budget is spent or one finds nothing to do; the clock is
     // read between steps, so a frame overruns it by at most one build.
-    const double budget = double(buildBudgetMs_) / 1000.0;
+    const double budget = double(buildBudget_.Milliseconds()) / 1000.0;
     while (Step() && !isInStartup.load()) {
       worked = true;
-      if (clock.Now() - start >= budget) break;
+      if (clock.Now() - start >= budget) {
+        ++counters_.framesBudgetSpent;
+        break;
+      }
     }
   }
   ++counters_.frames;
@@ -194,13 +198,40 @@ void ChunkManager::UpdateChunks(const engine::Camera& camera) {
   // poll added up to its period to every hand-over, which bounded startup.
   shouldRenderWaitForUpdate.store(false);
   shouldRenderWaitForUpdate.notify_one();
-  if (!Settled()) runtime().contentLoading = true;
+  const bool settled = Settled();
+  if (!settled) runtime().contentLoading = true;
+  NoteViewFill(settled);
   if (batches_) {
     const engine::Graphics& g = runtime().graphics();
     const float aspect = g.height() > 0 ? float(g.width()) / float(g.height()) : 1.0f;
     batches_->UpdateVisibility(p, camera.ViewProjection(aspect));
   }
 
+}
+
+void ChunkManager::NoteViewFill(bool settled) {
+  if (fillNoted_ || isInStartup.load()) return;
+  const auto now = std::chrono::steady_clock::now();
+  const Counters c = counters();
+  if (!fillStarted_) {
+    fillStarted_ = true;
+    fillStart_ = now;
+    fillFrom_ = c;
+  }
+  if (!settled) return;
+  fillNoted_ = true;
+  // Where the time went until the view first held everything it wants: the
+  // frame thread's budget (frames that spent it), the workers (frames that
+  // found no queued chunk ready), or the passes (frames with nothing queued).
+  const Counters& a = fillFrom_;
+  engine::LogInfo(
+      "View filled {:.2f} s after startup: {} frames, {} of them spent the build budget, {} found nothing to do "
+      "({} waiting for a pass, {} for data); {} builds ({:.0f} ms); terrain steps {} ({:.0f} ms of worker time), details {}",
+      std::chrono::duration<double>(now - fillStart_).count(), c.frames - a.frames, c.framesBudgetSpent - a.framesBudgetSpent,
+      (c.framesQueueEmpty + c.framesWaitingForData) - (a.framesQueueEmpty + a.framesWaitingForData),
+      c.framesQueueEmpty - a.framesQueueEmpty, c.framesWaitingForData - a.framesWaitingForData, c.builds - a.builds,
+      (c.buildMicroseconds - a.buildMicroseconds) / 1000.0, c.terrainSteps - a.terrainSteps,
+      double(c.terrainMicroseconds - a.terrainMicroseconds) / 1000.0, c.detailSteps - a.detailSteps);
 }
 
 std::string ChunkManager::DebugSummary() {
@@ -247,9 +278,10 @@ bool ChunkManager::Step() {
   for (size_t i = 0; i < loadQueue.size(); ++i) {
     if (!chunkDataManager_->Load(loadQueue[i])) continue;
     const int64_t dx = loadQueue[i].x - cameraChunk.x, dz = loadQueue[i].y - cameraChunk.y;
-    if (selected < 0 || dx * dx + dz * dz < nearest) {
+    const int64_t distance = dx * dx + dz * dz;
+    if (selected < 0 || distance < nearest) {
       selected = int(i);
-      nearest = dx * dx + dz * dz;
+      nearest = distance;
     }
   }
   if (selected < 0) return false;

@@ -7,8 +7,8 @@
 // shouldRenderWaitForUpdate, which the thread waits on until the frame
 // thread clears it); the frame thread does a bounded amount of that
 // work after all frame updates: 8 steps per frame during startup, afterwards
-// steps for GameSettings::chunkBuildBudgetMs a frame (at least one; both
-// budgets are read on the runtime's clock), each
+// steps for a BuildBudget a frame (at least one; both budgets are read on
+// the runtime's clock), each
 // either one rebuild of a changed chunk or all queued unloads plus at most
 // one newly shown chunk, the ready one nearest the camera.
 //
@@ -17,6 +17,7 @@
 // touches loadQueue, unloadQueue and activeChunks only under shouldRenderLock.
 // Destroying the manager stops and joins the thread; the lock is never left held.
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -32,6 +33,7 @@
 #include "render/chunk.h"
 #include "render/chunk_batches.h"
 #include "storage/chunk_data_manager.h"
+#include "stream/build_budget.h"
 #include "world/block_change.h"
 
 namespace engine {
@@ -111,6 +113,7 @@ class ChunkManager : public engine::Behaviour<ChunkManager> {
     int64_t frames = 0;                 // UpdateChunks calls
     int64_t framesQueueEmpty = 0;       // nothing done: no position queued (waiting for a pass)
     int64_t framesWaitingForData = 0;   // nothing done: no queued position's data ready yet
+    int64_t framesBudgetSpent = 0;      // after startup: steps stopped by the build budget
     int64_t builds = 0;
     double buildMicroseconds = 0;       // the frame thread's time in builds
     int64_t handOvers = 0;              // publications of the should-render thread
@@ -152,6 +155,9 @@ class ChunkManager : public engine::Behaviour<ChunkManager> {
   // False when it found nothing to do (no rebuild, no queued position ready).
   bool Step();
   void ShouldRenderLoop();
+  // Logs, once, where the time went from the end of startup until the view
+  // first settled.
+  void NoteViewFill(bool settled);
 
   // Builds `chunk` from the chunk data around its position; false (logged) when
   // some of it is not ready. Build also counts the build's duration.
@@ -169,7 +175,7 @@ class ChunkManager : public engine::Behaviour<ChunkManager> {
   int64_t buildCount_ = 0;
   int renderDistance_ = 0;
   int maximumLoadQueueSize_ = 0;
-  float buildBudgetMs_ = 0;
+  BuildBudget buildBudget_{0.0f, 0.0f};
   std::deque<Chunk*> chunkPool_;
   std::deque<engine::Int2> modifiedRebuildQueue_;
   std::vector<engine::Int2> modifyNeighborOrder_;
@@ -190,6 +196,10 @@ class ChunkManager : public engine::Behaviour<ChunkManager> {
   int missingCandidates_ = -1;
   engine::Vec3 passCamera_{0, 0, 0};  // where that pass looked from
   bool passInStartup_ = true;         // and whether it began during startup
+
+  bool fillStarted_ = false, fillNoted_ = false;
+  std::chrono::steady_clock::time_point fillStart_;
+  Counters fillFrom_;
 
   int noteLoadQueueSize_ = 0;
   bool warnedEmptyPool_ = false;

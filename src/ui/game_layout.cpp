@@ -6,6 +6,7 @@
 #include "engine/gui/canvas.h"
 #include "engine/gui/gui_system.h"
 #include "engine/gui/rect_transform.h"
+#include "player/hotbar.h"
 #include "player/touch_controls.h"
 
 GameLayout::HotbarPlace GameLayout::Choose(engine::Vec2 size, float hotbarWidth, float leftWidth, float rightWidth,
@@ -62,17 +63,12 @@ float GameLayout::Place(engine::Vec2 size, bool shown, float k) {
   }
   const engine::Vec2 left = ClusterExtent(leftCluster, false) * k, right = ClusterExtent(rightCluster, true) * k;
   if (hotbar && hotbarScale_ <= 0) hotbarScale_ = hotbar->scale.x;
-  if (hotbar) hotbar->scale = engine::Vec2(hotbarScale_);
-  engine::Vec2 bar = hotbar ? hotbar->sizeDelta * hotbar->scale : engine::Vec2(0);
-  place_ = Choose(size, bar.x, left.x, right.x, shown, margin);
-  // Along the top the hotbar keeps left of the pause button; elsewhere it
-  // only shrinks for a screen narrower than itself.
+  // Along the top the hotbar keeps left of the pause button.
   const float pauseSpan = pauseButton ? -pauseButton->anchoredPosition.x + pauseButton->sizeDelta.x * pauseButton->scale.x + margin : 0;
-  const float span = place_ == HotbarPlace::Top ? size.x - 2 * margin - pauseSpan : size.x - 2 * margin;
-  if (hotbar && bar.x > span) {
-    hotbar->scale = engine::Vec2(span / hotbar->sizeDelta.x);
-    bar = hotbar->sizeDelta * hotbar->scale;
-  }
+  place_ = Choose(size, 0, left.x, right.x, shown, margin);
+  if (hotbar && !FitHotbar(size, shown, left, right, pauseSpan, 1) && hotbarSlots)
+    FitHotbar(size, shown, left, right, pauseSpan, 2);
+  const engine::Vec2 bar = hotbar ? hotbar->sizeDelta * hotbar->scale : engine::Vec2(0);
   float besideTop = 0;
   if (besideJump && jumpButton) {
     // In screen units (the touch root may be scaled); placed back in the root's.
@@ -102,6 +98,23 @@ float GameLayout::Place(engine::Vec2 size, bool shown, float k) {
     noInternetWindow->Place({0.5f, 1}, {0.5f, 1}, {0, -below}, noInternetWindow->sizeDelta);
   }
   return std::max({left.y, right.y, besideTop});
+}
+
+bool GameLayout::FitHotbar(engine::Vec2 size, bool shown, engine::Vec2 left, engine::Vec2 right, float pauseSpan,
+                           int rows) {
+  if (hotbarSlots) hotbarSlots->Arrange(rows);
+  const float width = hotbar->sizeDelta.x;
+  const float smallest = smallestHotbarScale > 0 ? std::min(smallestHotbarScale, hotbarScale_) : 0;
+  // The place is chosen for the hotbar at its smallest; there it takes what room it has.
+  place_ = Choose(size, width * smallest, left.x, right.x, shown, margin);
+  float span = size.x - 2 * margin;
+  if (place_ == HotbarPlace::Top) span -= pauseSpan;
+  else if (place_ == HotbarPlace::Bottom && shown) span -= 2 * std::max(left.x, right.x);
+  float scale = std::min(hotbarScale_, span / width);
+  // Two rows along the top of a landscape screen take a thumb's size, no more: the view needs the room.
+  if (rows > 1 && place_ == HotbarPlace::Top && smallest > 0) scale = std::min(scale, smallest);
+  hotbar->scale = engine::Vec2(scale);
+  return scale >= smallest * 0.999f;
 }
 
 bool GameLayout::CanvasSize(const engine::Canvas* canvas, engine::Vec2& size) {

@@ -8,7 +8,9 @@
 //   - above the clusters on a portrait screen;
 //   - along the top, left of the pause button, on a narrower landscape
 //     screen, with the no-network window moved below it.
-// A hotbar wider than its room shrinks to fit. The on-screen controls shrink
+// A hotbar wider than its room shrinks to fit, its slots down to
+// smallestHotbarScale (a thumb's 7 mm); where one row cannot keep them that
+// big (a phone held upright), it takes two rows. The on-screen controls shrink
 // together (the touch root's scale) where the clusters would not fit side by
 // side, would reach the hotbar along the top, or would reach the crosshair.
 // The button beside jump (descend, shown while flying) sits left of the jump
@@ -25,6 +27,7 @@ namespace engine {
 class Canvas;
 class RectTransform;
 }  // namespace engine
+class Hotbar;
 class TouchControls;
 
 class GameLayout : public engine::Behaviour<GameLayout> {
@@ -35,6 +38,8 @@ class GameLayout : public engine::Behaviour<GameLayout> {
   engine::Canvas* canvas = nullptr;
   TouchControls* touchControls = nullptr;
   engine::RectTransform* hotbar = nullptr;
+  Hotbar* hotbarSlots = nullptr;    // the hotbar's slots: one row or two
+  float smallestHotbarScale = 0;    // the least the hotbar shrinks to in one row (0: any)
   engine::RectTransform* noInternetWindow = nullptr;
   // Controls anchored at the bottom left and at the bottom right corners.
   std::vector<engine::RectTransform*> leftCluster, rightCluster;
@@ -69,6 +74,9 @@ class GameLayout : public engine::Behaviour<GameLayout> {
   float hotbarScale_ = 0;  // the scene's, before any fit
   // One layout with the touch controls scaled by k; returns how high they reach.
   float Place(engine::Vec2 size, bool shown, float k);
+  // Chooses the hotbar's place and scale in `rows` rows; false where its
+  // slots would have to shrink below smallestHotbarScale.
+  bool FitHotbar(engine::Vec2 size, bool shown, engine::Vec2 left, engine::Vec2 right, float pauseSpan, int rows);
   engine::Vec2 lastSize_{-1, -1};
   bool lastShown_ = false;
 };

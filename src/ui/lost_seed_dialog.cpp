@@ -30,20 +30,20 @@ LostSeedDialog& LostSeedDialog::Create(engine::GameObject& parent) {
   RectOf(shade).Stretch();
   auto& dialog = shade.gameObject().AddComponent<LostSeedDialog>();
   engine::Image& panel = engine::CreatePanel(shade.gameObject(), "Lost Seed Panel", MenuStyle::kDialog);
-  RectOf(panel).sizeDelta = {760, 500};
+  RectOf(panel).sizeDelta = {800, 562};
   engine::GameObject& p = panel.gameObject();
   dialog.panel_ = &p;
   engine::Text& title = engine::CreateLabel(p, "Lost Seed Title", "This world's seed is lost", 34);
   RectOf(title).Place({0.5f, 1}, {0.5f, 1}, {0, -20}, {700, 56});
-  dialog.explanation_ = &engine::CreateLabel(p, "Lost Seed Text", "", 22);
+  dialog.explanation_ = &engine::CreateLabel(p, "Lost Seed Text", "", engine::GuiStyle::kSmallestText);
   dialog.explanation_->wrap = true;
-  RectOf(*dialog.explanation_).Place({0.5f, 1}, {0.5f, 1}, {0, -84}, {700, 130});
+  RectOf(*dialog.explanation_).Place({0.5f, 1}, {0.5f, 1}, {0, -84}, {740, 230});
   dialog.seed_ = &engine::CreateTextField(p, "LostSeedField", "The old seed");
-  RectOf(*dialog.seed_).Place({0.5f, 1}, {0.5f, 1}, {0, -226}, {640, 72});
+  RectOf(*dialog.seed_).Place({0.5f, 1}, {0.5f, 1}, {0, -326}, {700, 72});
   dialog.seed_->onSubmit.AddListener([&dialog](const std::string&) { dialog.UseTypedSeed(); });
-  dialog.error_ = &engine::CreateLabel(p, "Lost Seed Error", "", 22);
+  dialog.error_ = &engine::CreateLabel(p, "Lost Seed Error", "", engine::GuiStyle::kSmallestText);
   dialog.error_->color = MenuStyle::kError;
-  RectOf(*dialog.error_).Place({0.5f, 0}, {0.5f, 0}, {0, 104}, {700, 40});
+  RectOf(*dialog.error_).Place({0.5f, 1}, {0.5f, 1}, {0, -406}, {740, 44});
 
   struct Choice {
     const char* name;
@@ -54,7 +54,7 @@ LostSeedDialog& LostSeedDialog::Create(engine::GameObject& parent) {
                  {"LostSeedNew", "New seed", MenuStyle::kButton, &LostSeedDialog::UseNewSeed},
                  {"LostSeedCancel", "Cancel", MenuStyle::kButton, &LostSeedDialog::Cancel}};
   for (int i = 0; i < 3; ++i) {
-    engine::Button& b = engine::CreateButton(p, choices[i].name, choices[i].label, 26);
+    engine::Button& b = engine::CreateButton(p, choices[i].name, choices[i].label, engine::GuiStyle::kSmallestText);
     RectOf(b).Place({0.5f, 0}, {0.5f, 0}, {float(i - 1) * 236, 24}, {220, 72});
     b.gameObject().GetComponent<engine::Image>()->color = choices[i].color;
     auto press = choices[i].press;
@@ -110,9 +110,16 @@ void LostSeedDialog::Layout(float width, bool portrait, engine::Vec2 size, float
   RectOf(*seed_).sizeDelta.x = width - 100;
   RectOf(*explanation_).sizeDelta.x = width - 60;
   RectOf(*error_).sizeDelta.x = width - 60;
-  // Three buttons side by side where they fit, else narrower.
-  const float bw = std::min(220.0f, (width - 60 - 2 * 16) / 3);
+  // Three buttons side by side where their labels fit, else "Use this seed"
+  // over the other two.
+  constexpr float kButton = 236, kGap = 16;
+  const bool oneLine = width - 60 >= 3 * kButton + 2 * kGap;
+  d.sizeDelta.y = oneLine ? 562 : 650;
   const char* names[] = {"LostSeedUse", "LostSeedNew", "LostSeedCancel"};
-  for (int i = 0; i < 3; ++i)
-    RectOf(*panel_->FindInChildren(names[i])).Place({0.5f, 0}, {0.5f, 0}, {float(i - 1) * (bw + 16), 24}, {bw, 72});
+  for (int i = 0; i < 3; ++i) {
+    engine::RectTransform& b = RectOf(*panel_->FindInChildren(names[i]));
+    if (oneLine) b.Place({0.5f, 0}, {0.5f, 0}, {float(i - 1) * (kButton + kGap), 24}, {kButton, 72});
+    else if (i == 0) b.Place({0.5f, 0}, {0.5f, 0}, {0, 24 + 72 + kGap}, {2 * kButton + kGap, 72});
+    else b.Place({0.5f, 0}, {0.5f, 0}, {(float(i) - 1.5f) * (kButton + kGap), 24}, {kButton, 72});
+  }
 }

@@ -25,13 +25,14 @@ void MenuLayout::PlaceHome(const Home& h, engine::Vec2 size) {
     h.subTitle->Place({0.5f, 1}, {0.5f, 0.5f}, {x, top - 150}, line);
   }
   if (h.play) h.play->Place({0.5f, 1}, {0.5f, 1}, {0, top - 192}, {420, 100});
-  if (h.playWorld) h.playWorld->Place({0.5f, 1}, {0.5f, 1}, {0, top - 298}, {std::min(700.0f, width), 40});
+  if (h.playWorld) h.playWorld->Place({0.5f, 1}, {0.5f, 1}, {0, top - 298}, {std::min(700.0f, width), 44});
   if (h.worlds) h.worlds->Place({0.5f, 1}, {1, 1}, {-12, top - 350}, {260, 80});
   if (h.settings) h.settings->Place({0.5f, 1}, {0, 1}, {12, top - 350}, {260, 80});
 }
 
 void MenuLayout::PlacePanel(engine::RectTransform& panel, engine::Vec2 most, engine::Vec2 size) {
-  const engine::Vec2 free{size.x - 2 * kMargin, size.y - kBannerBand - kMargin};
+  // A margin under the banner's band too: a panel touching the banner reads as covered by it.
+  const engine::Vec2 free{size.x - 2 * kMargin, size.y - kBannerBand - 2 * kMargin};
   const engine::Vec2 fit = glm::min(most, free);
   panel.Place({0.5f, 0}, {0.5f, 0}, {0, kMargin + (free.y - fit.y) / 2}, fit);
 }

@@ -41,7 +41,7 @@ class MenuLayout : public engine::Behaviour<MenuLayout> {
   SettingsScreen* settings = nullptr;    // set in the scene
 
   // A screen's panel of at most `most` reference pixels, centred in the
-  // canvas below the banner's band.
+  // canvas below the banner's band, a margin clear of it.
   static void PlacePanel(engine::RectTransform& panel, engine::Vec2 most, engine::Vec2 size);
 
   // Every screen for a canvas of `size` reference pixels.

@@ -8,6 +8,8 @@
 
 #include "engine/app/runtime.h"
 #include "engine/gui/gui_factory.h"
+#include "engine/gui/rect_mask.h"
+#include "engine/gui/scroll_rect.h"
 #include "engine/input/input.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
@@ -20,9 +22,10 @@ namespace {
 using engine::RectOf;
 using engine::TextAlignment;
 
-// Eight rows fit above the switches of a landscape panel on a screen 720 units high.
-constexpr float kRowHeight = 44;
-constexpr float kTop = -118;
+constexpr float kText = engine::GuiStyle::kSmallestText;
+// A thumb's 7 mm where a reference pixel is smallest (a 4.7-inch phone):
+// the sliders' and buttons' height.
+constexpr float kThumb = 88;
 
 }  // namespace
 
@@ -40,59 +43,63 @@ SettingsScreen& SettingsScreen::Create(engine::GameObject& parent) {
   engine::GameObject& p = panel.gameObject();
   engine::Text& title = engine::CreateLabel(p, "Title", "Settings", 44, TextAlignment::MiddleLeft);
   RectOf(title).Place({0, 1}, {0, 1}, {40, -20}, {600, 64});
-
-  const PlayerSettings::Range& rd = PlayerSettings::kRenderDistance;
-  screen.AddRow(p, "Render distance", rd.min, rd.max, nullptr, 1, " chunks", true);
-  screen.AddRow(p, "Field of view", PlayerSettings::kFieldOfView.min, PlayerSettings::kFieldOfView.max,
-                &PlayerSettings::fieldOfView, 1, "\u00b0", true);
-  screen.AddRow(p, "Render scale", PlayerSettings::kRenderScale.min, PlayerSettings::kRenderScale.max,
-                &PlayerSettings::renderScale, 1, "%", true);
-  screen.AddRow(p, "Look speed", SpeedSettings::kCamera.minValue, SpeedSettings::kCamera.maxValue,
-                &PlayerSettings::lookSensitivity, 1, "", false);
-  screen.AddRow(p, "Music volume", 0, 1, &PlayerSettings::musicVolume, 100, "%", false);
-  screen.AddRow(p, "Effects volume", 0, 1, &PlayerSettings::effectsVolume, 100, "%", false);
-  screen.AddRow(p, "Control size", PlayerSettings::kControlSize.min, PlayerSettings::kControlSize.max,
-                &PlayerSettings::controlSize, 100, "%", false);
-  screen.AddRow(p, "Control opacity", PlayerSettings::kControlOpacity.min, PlayerSettings::kControlOpacity.max,
-                &PlayerSettings::controlOpacity, 100, "%", false);
-
-  float y = kTop - float(screen.rows_.size()) * kRowHeight;
-  engine::Text& invertText = engine::CreateLabel(p, "Invert Look Label", "Invert look", 26, TextAlignment::MiddleLeft);
-  RectOf(invertText).Place({0, 1}, {0, 0.5f}, {48, y}, {280, 56});
-  screen.invertText_ = &invertText;
-  screen.invert_ = &engine::CreateButton(p, "InvertLook", "Off", 26);
-  RectOf(*screen.invert_).Place({0, 1}, {0, 0.5f}, {340, y}, {160, 56});
-  screen.invertLabel_ = engine::ButtonLabel(*screen.invert_);
-  screen.invert_->onClick.AddListener([&screen] { screen.ToggleInvertLook(); });
-
-  screen.autoJump_ = screen.AddSwitch(p, "Auto-jump", "AutoJump", &SettingsScreen::ToggleAutoJump);
-  screen.debugInfo_ = screen.AddSwitch(p, "Show debug info", "ShowDebugInfo", &SettingsScreen::ToggleDebugInfo);
-
-  engine::Text& note = engine::CreateLabel(p, "Settings Note", "Volumes change at once; the rest when a world opens.",
-                                           20, TextAlignment::MiddleLeft);
-  note.color = MenuStyle::kDim;
-  note.wrap = true;
-  screen.note_ = &note;
-  RectOf(note).Place({0, 0}, {0, 0}, {48, 36}, {640, 40});
-  engine::Button& back = engine::CreateButton(p, "SettingsBack", "Back", 28);
-  RectOf(back).Place({1, 0}, {1, 0}, {-32, 24}, {200, 72});
+  engine::Button& back = engine::CreateButton(p, "SettingsBack", "Back", 32);
   back.onClick.AddListener([&screen] {
     if (screen.onBack) screen.onBack();
   });
+
+  // The rows scroll under the title line where the screen is too short for
+  // them at a thumb's height (every phone held sideways).
+  engine::GameObject& viewport = scene.CreateObject("Settings Rows", &p);
+  viewport.AddComponent<engine::Image>().color = {0, 0, 0, 0};  // a drag between the rows scrolls
+  viewport.AddComponent<engine::RectMask>();
+  screen.scroll_ = &viewport.AddComponent<engine::ScrollRect>();
+  screen.scroll_->contentName = "Settings Rows Content";
+  engine::GameObject& content = scene.CreateObject("Settings Rows Content", &viewport);
+  RectOf(content).anchorMin = {0, 1};
+  RectOf(content).anchorMax = {1, 1};
+  RectOf(content).pivot = {0.5f, 1};
+  RectOf(content).sizeDelta = {0, 0};
+  screen.content_ = &RectOf(content);
+  engine::GameObject& c = content;
+
+  const PlayerSettings::Range& rd = PlayerSettings::kRenderDistance;
+  screen.AddRow(c, "Render distance", rd.min, rd.max, nullptr, 1, " chunks", true);
+  screen.AddRow(c, "Field of view", PlayerSettings::kFieldOfView.min, PlayerSettings::kFieldOfView.max,
+                &PlayerSettings::fieldOfView, 1, "\u00b0", true);
+  screen.AddRow(c, "Render scale", PlayerSettings::kRenderScale.min, PlayerSettings::kRenderScale.max,
+                &PlayerSettings::renderScale, 1, "%", true);
+  screen.AddRow(c, "Look speed", SpeedSettings::kCamera.minValue, SpeedSettings::kCamera.maxValue,
+                &PlayerSettings::lookSensitivity, 1, "", false);
+  screen.AddRow(c, "Music volume", 0, 1, &PlayerSettings::musicVolume, 100, "%", false);
+  screen.AddRow(c, "Effects volume", 0, 1, &PlayerSettings::effectsVolume, 100, "%", false);
+  screen.AddRow(c, "Control size", PlayerSettings::kControlSize.min, PlayerSettings::kControlSize.max,
+                &PlayerSettings::controlSize, 100, "%", false);
+  screen.AddRow(c, "Control opacity", PlayerSettings::kControlOpacity.min, PlayerSettings::kControlOpacity.max,
+                &PlayerSettings::controlOpacity, 100, "%", false);
+
+  const Switch invert = screen.AddSwitch(c, "Invert look", "InvertLook", &SettingsScreen::ToggleInvertLook);
+  screen.invertText_ = invert.name;
+  screen.invert_ = invert.button;
+  screen.invertLabel_ = invert.state;
+  screen.autoJump_ = screen.AddSwitch(c, "Auto-jump", "AutoJump", &SettingsScreen::ToggleAutoJump);
+  screen.debugInfo_ = screen.AddSwitch(c, "Show debug info", "ShowDebugInfo", &SettingsScreen::ToggleDebugInfo);
+
+  engine::Text& note = engine::CreateLabel(c, "Settings Note", "Volumes change at once; the rest when a world opens.",
+                                           kText, TextAlignment::MiddleLeft);
+  note.color = MenuStyle::kDim;
+  note.wrap = true;
+  screen.note_ = &note;
   root.SetActive(false);
   return screen;
 }
 
 void SettingsScreen::AddRow(engine::GameObject& panel, const std::string& label, float min, float max,
                             float PlayerSettings::*field, float shownScale, const char* unit, bool whole) {
-  const float y = kTop - float(rows_.size()) * kRowHeight;
-  engine::Text& name = engine::CreateLabel(panel, label + " Label", label, 28, TextAlignment::MiddleLeft);
-  RectOf(name).Place({0, 1}, {0, 0.5f}, {48, y}, {280, 56});
+  engine::Text& name = engine::CreateLabel(panel, label + " Label", label, kText, TextAlignment::MiddleLeft);
   engine::Slider& slider = engine::CreateSlider(panel, label, min, max, min);
   slider.wholeNumbers = whole;
-  RectOf(slider).Place({0, 1}, {0, 0.5f}, {340, y}, {440, 48});
-  engine::Text& value = engine::CreateLabel(panel, label + " Value", "", 26, TextAlignment::MiddleRight);
-  RectOf(value).Place({1, 1}, {1, 0.5f}, {-48, y}, {150, 56});
+  engine::Text& value = engine::CreateLabel(panel, label + " Value", "", kText, TextAlignment::MiddleRight);
   rows_.push_back({label, &slider, &name, &value, field, shownScale, unit});
   size_t index = rows_.size() - 1;
   slider.onValueChanged.AddListener([this, index](float v) { Changed(rows_[index], v); });
@@ -101,8 +108,8 @@ void SettingsScreen::AddRow(engine::GameObject& panel, const std::string& label,
 SettingsScreen::Switch SettingsScreen::AddSwitch(engine::GameObject& panel, const std::string& label, const char* name,
                                                  void (SettingsScreen::*toggle)()) {
   Switch s;
-  s.name = &engine::CreateLabel(panel, label + " Label", label, 26, TextAlignment::MiddleLeft);
-  s.button = &engine::CreateButton(panel, name, "Off", 26);
+  s.name = &engine::CreateLabel(panel, label + " Label", label, kText, TextAlignment::MiddleLeft);
+  s.button = &engine::CreateButton(panel, name, "Off", kText);
   s.state = engine::ButtonLabel(*s.button);
   s.button->onClick.AddListener([this, toggle] { (this->*toggle)(); });
   return s;
@@ -129,52 +136,66 @@ void SettingsScreen::ToggleDebugInfo() {
 
 void SettingsScreen::Layout(engine::Vec2 size) {
   const bool narrow = size.x < 900;
-  constexpr float kInset = 48, kValueWidth = 150, kBackWidth = 200;
-  // A narrow screen that is not tall either (a 3:4 tablet held upright):
-  // tighter two-line rows, and the note beside the Back button.
-  const bool compact = narrow && size.y < 1300;
-  const float step = compact ? 66 : narrow ? 100 : kRowHeight;
-  const float line = compact ? 32 : narrow ? 46 : 42, bar = compact ? 32 : narrow ? 48 : 40, below = compact ? 33 : 50;
+  constexpr float kInset = 32, kValueWidth = 170, kLabelWidth = 300, kButton = 120, kGap = 16;
   engine::RectTransform& panel = RectOf(*gameObject().FindInChildren("Settings Panel"));
-  MenuLayout::PlacePanel(panel, {1000, narrow ? 1220.0f : 680.0f}, size);
-  const float width = panel.sizeDelta.x;
-  float y = kTop;
+  MenuLayout::PlacePanel(panel, {narrow ? 1000.0f : 1200.0f, narrow ? 1400.0f : 720.0f}, size);
+  const engine::Vec2 room = panel.sizeDelta;
+  // The title line: the title at the left, Back at the right; the rows under it.
+  RectOf(*gameObject().FindInChildren("SettingsBack")).Place({1, 1}, {1, 1}, {-24, -14}, {200, kThumb});
+  const float top = 14 + kThumb + 8;
+  engine::RectTransform& view = RectOf(scroll_->gameObject());
+  view.Place({0.5f, 1}, {0.5f, 1}, {0, -top}, {room.x - 2 * kGap, room.y - top - kGap});
+  const float width = view.sizeDelta.x;
+
+  // Label, slider and value on one line in landscape; on a narrow screen the
+  // name and value over the slider, which takes the whole width.
+  float y = 0;
   for (Row& r : rows_) {
-    RectOf(*r.name).Place({0, 1}, {0, 0.5f}, {kInset, y}, {narrow ? width - 2 * kInset - kValueWidth : 280, line});
-    RectOf(*r.value).Place({1, 1}, {1, 0.5f}, {-kInset, y}, {kValueWidth, line});
-    if (narrow) RectOf(*r.slider).Place({0, 1}, {0, 0.5f}, {kInset, y - below}, {width - 2 * kInset, bar});
-    else RectOf(*r.slider).Place({0, 1}, {0, 0.5f}, {340, y}, {width - 340 - kInset - kValueWidth - 16, bar});
-    y -= step;
+    if (narrow) {
+      RectOf(*r.name).Place({0, 1}, {0, 1}, {kInset, y}, {width - 2 * kInset - kValueWidth - 8, 44});
+      RectOf(*r.value).Place({1, 1}, {1, 1}, {-kInset, y}, {kValueWidth, 44});
+      RectOf(*r.slider).Place({0, 1}, {0, 1}, {kInset, y - 48}, {width - 2 * kInset, kThumb});
+      y -= 48 + kThumb + 12;
+    } else {
+      const float middle = y - kThumb / 2;
+      RectOf(*r.name).Place({0, 1}, {0, 0.5f}, {kInset, middle}, {kLabelWidth, 44});
+      RectOf(*r.value).Place({1, 1}, {1, 0.5f}, {-kInset, middle}, {kValueWidth, 44});
+      RectOf(*r.slider).Place({0, 1}, {0, 0.5f}, {kInset + kLabelWidth + 12, middle},
+                              {width - 2 * kInset - kLabelWidth - 12 - kValueWidth - kGap, kThumb});
+      y -= kThumb + 8;
+    }
   }
-  // The switches are a thumb high, a little more than a row.
-  y -= compact ? 12 : narrow ? 10 : 6;
-  // The switches: side by side in landscape, one under the other on a narrow screen.
+  y -= 8;
+  // The switches: three on a line where the labels fit beside their buttons,
+  // two to a line on a 4:3 screen, one under the other on a narrow one.
   const Switch all[] = {{invertText_, invert_, invertLabel_}, autoJump_, debugInfo_};
-  // Shares of the line the labels take beside their buttons, in landscape.
-  constexpr float kLabelShares[] = {0.27f, 0.24f, 0.49f}, kButton = 100, kSwitchGap = 16;
-  const float labelRoom = width - 2 * kInset - 3 * (kButton + 8) - 2 * kSwitchGap;
+  constexpr float kLabelShares[] = {0.28f, 0.26f, 0.46f};
+  const float line = width - 2 * kInset;
+  const float threeRoom = line - 3 * (kButton + 8) - 2 * kGap;
+  const int perLine = narrow ? 1 : threeRoom >= 640 ? 3 : 2;
   float x = kInset;
   for (size_t i = 0; i < std::size(all); ++i) {
     const Switch& sw = all[i];
-    if (compact && i < 2) {
-      // Two to a line: a narrow screen that is not tall either has no room for three lines.
-      const float half = (width - 2 * kInset - kSwitchGap) / 2;
-      const float left = kInset + float(i % 2) * (half + kSwitchGap);
-      RectOf(*sw.name).Place({0, 1}, {0, 0.5f}, {left, y}, {half - kButton - 8, 50});
-      RectOf(*sw.button).Place({0, 1}, {0, 0.5f}, {left + half - kButton, y}, {kButton, 56});
-      if (i % 2 == 1) y -= 60;
-    } else if (narrow) {
-      RectOf(*sw.name).Place({0, 1}, {0, 0.5f}, {kInset, y}, {width - 2 * kInset - kButton - 8, 50});
-      RectOf(*sw.button).Place({1, 1}, {1, 0.5f}, {-kInset, y}, {kButton, 56});
-      y -= 64;
+    const int column = int(i) % perLine;
+    float label;
+    if (perLine == 3) {
+      label = threeRoom * kLabelShares[i];
     } else {
-      const float label = labelRoom * kLabelShares[i];
-      RectOf(*sw.name).Place({0, 1}, {0, 0.5f}, {x, y}, {label, 50});
-      RectOf(*sw.button).Place({0, 1}, {0, 0.5f}, {x + label + 8, y}, {kButton, 56});
-      x += label + 8 + kButton + kSwitchGap;
+      const float cell = (line - float(perLine - 1) * kGap) / float(perLine);
+      x = kInset + float(column) * (cell + kGap);
+      label = cell - kButton - 8;
     }
+    const float middle = y - kThumb / 2;
+    RectOf(*sw.name).Place({0, 1}, {0, 0.5f}, {x, middle}, {label, 50});
+    RectOf(*sw.button).Place({0, 1}, {0, 0.5f}, {x + label + 8, middle}, {kButton, kThumb});
+    x += label + 8 + kButton + kGap;
+    if (column == perLine - 1 || i + 1 == std::size(all)) y -= kThumb + 12;
   }
-  RectOf(*note_).Place({0, 0}, {0, 0}, {kInset, 24}, {width - kInset - 32 - kBackWidth - 16, 72});
+  const float noteHeight = narrow ? 120 : 80;
+  RectOf(*note_).Place({0, 1}, {0, 1}, {kInset, y}, {line, noteHeight});
+  y -= noteHeight + 8;
+  content_->sizeDelta.y = -y;
+  scroll_->setScrollOffset(scroll_->scrollOffset());  // kept within the new length
 }
 
 engine::Slider* SettingsScreen::SliderFor(const std::string& label) const {

@@ -16,6 +16,8 @@
 namespace engine {
 class Button;
 class GameObject;
+class RectTransform;
+class ScrollRect;
 class Slider;
 class Text;
 }  // namespace engine
@@ -33,7 +35,9 @@ class SettingsScreen : public engine::Behaviour<SettingsScreen> {
   // Fits the screen to a canvas of `size` reference pixels (MenuLayout
   // calls it when the size changes; the panel goes where PlacePanel says):
   // label, slider and value on one line in landscape; on a narrow screen the
-  // slider goes under its label at the panel's full width.
+  // slider goes under its label at the panel's full width. Sliders and
+  // buttons are a thumb high (7 mm on the smallest phone); the rows scroll
+  // ("Settings Rows") under the title line where they do not all fit.
   void Layout(engine::Vec2 size);
 
   const PlayerSettings& settings() const { return settings_; }
@@ -79,4 +83,6 @@ class SettingsScreen : public engine::Behaviour<SettingsScreen> {
   engine::Text* invertText_ = nullptr;
   engine::Text* note_ = nullptr;
   Switch autoJump_, debugInfo_;
+  engine::ScrollRect* scroll_ = nullptr;
+  engine::RectTransform* content_ = nullptr;
 };

@@ -26,7 +26,7 @@ using engine::GuiStyle::kText;
 using engine::RectOf;
 using engine::TextAlignment;
 
-constexpr float kRowHeight = 88;
+constexpr float kRowHeight = 100;
 constexpr float kRowGap = 10;
 constexpr float kListWidth = 1040;
 constexpr float kListHeight = 392;
@@ -34,7 +34,7 @@ constexpr const char* kActions[] = {"WorldsPlay", "WorldsNew", "WorldsRename", "
 
 engine::Button& ActionButton(engine::GameObject& bar, const std::string& name, const std::string& label, float x,
                              engine::Vec4 color) {
-  engine::Button& b = engine::CreateButton(bar, name, label, 26);
+  engine::Button& b = engine::CreateButton(bar, name, label, engine::GuiStyle::kSmallestText);
   RectOf(b).Place({0, 0.5f}, {0, 0.5f}, {x, 0}, {160, 72});
   b.gameObject().GetComponent<engine::Image>()->color = color;
   return b;
@@ -111,10 +111,10 @@ void WorldListScreen::CreateList(engine::GameObject& p) {
   RectOf(content).sizeDelta = {0, 0};
   viewport_ = &RectOf(viewport);
   content_ = &RectOf(content);
-  empty_ = &engine::CreateLabel(viewport, "No Worlds", "No worlds yet. Tap New to make one.", 30);
+  empty_ = &engine::CreateLabel(viewport, "No Worlds", "No worlds yet. Tap New to make one.", 32);
   RectOf(*empty_).Stretch();
 
-  message_ = &engine::CreateLabel(p, "World List Message", "", 24, TextAlignment::MiddleCenter);
+  message_ = &engine::CreateLabel(p, "World List Message", "", engine::GuiStyle::kSmallestText, TextAlignment::MiddleCenter);
   message_->overflow = engine::TextOverflow::Ellipsis;
   RectOf(*message_).Place({0.5f, 0}, {0.5f, 0}, {0, 112}, {1040, 40});
 }
@@ -141,7 +141,7 @@ engine::GameObject& WorldListScreen::CreateNameDialog(engine::GameObject& root) 
   engine::Image& nameShade = engine::CreateImage(root, "Name Dialog", MenuStyle::kShade);
   RectOf(nameShade).Stretch();
   engine::Image& namePanel = engine::CreatePanel(nameShade.gameObject(), "Name Panel", MenuStyle::kDialog);
-  RectOf(namePanel).sizeDelta = {720, 420};
+  RectOf(namePanel).sizeDelta = {720, 440};
   engine::GameObject& np = namePanel.gameObject();
   nameTitle_ = &engine::CreateLabel(np, "Name Title", "New world", 34);
   nameTitle_->overflow = engine::TextOverflow::Ellipsis;
@@ -156,15 +156,15 @@ engine::GameObject& WorldListScreen::CreateNameDialog(engine::GameObject& root) 
     else ConfirmDialog();
   });
   seedField_->onSubmit.AddListener([this](const std::string&) { ConfirmDialog(); });
-  nameError_ = &engine::CreateLabel(np, "Name Error", "", 22);
+  nameError_ = &engine::CreateLabel(np, "Name Error", "", engine::GuiStyle::kSmallestText);
   nameError_->color = MenuStyle::kError;
   nameError_->wrap = true;
-  RectOf(*nameError_).Place({0.5f, 0}, {0.5f, 0}, {0, 104}, {660, 60});
-  engine::Button& ok = engine::CreateButton(np, "DialogOK", "OK", 28);
+  RectOf(*nameError_).Place({0.5f, 0}, {0.5f, 0}, {0, 104}, {660, 76});
+  engine::Button& ok = engine::CreateButton(np, "DialogOK", "OK", 32);
   RectOf(ok).Place({0.5f, 0}, {1, 0}, {-12, 24}, {220, 72});
   ok.gameObject().GetComponent<engine::Image>()->color = MenuStyle::kPlay;
   ok.onClick.AddListener([this] { ConfirmDialog(); });
-  engine::Button& cancel = engine::CreateButton(np, "DialogCancel", "Cancel", 28);
+  engine::Button& cancel = engine::CreateButton(np, "DialogCancel", "Cancel", 32);
   RectOf(cancel).Place({0.5f, 0}, {0, 0}, {12, 24}, {220, 72});
   cancel.onClick.AddListener([this] { CancelDialog(); });
   nameDialog_ = &nameShade.gameObject();
@@ -177,14 +177,14 @@ engine::GameObject& WorldListScreen::CreateDeleteDialog(engine::GameObject& root
   RectOf(confirmShade).Stretch();
   engine::Image& confirmPanel = engine::CreatePanel(confirmShade.gameObject(), "Delete Panel", MenuStyle::kDialog);
   RectOf(confirmPanel).sizeDelta = {720, 300};
-  confirmText_ = &engine::CreateLabel(confirmPanel.gameObject(), "Delete Question", "", 30);
+  confirmText_ = &engine::CreateLabel(confirmPanel.gameObject(), "Delete Question", "", 32);
   confirmText_->wrap = true;
   RectOf(*confirmText_).Place({0.5f, 1}, {0.5f, 1}, {0, -24}, {660, 150});
-  engine::Button& yes = engine::CreateButton(confirmPanel.gameObject(), "ConfirmDelete", "Delete", 28);
+  engine::Button& yes = engine::CreateButton(confirmPanel.gameObject(), "ConfirmDelete", "Delete", 32);
   RectOf(yes).Place({0.5f, 0}, {1, 0}, {-12, 24}, {220, 72});
   yes.gameObject().GetComponent<engine::Image>()->color = MenuStyle::kDanger;
   yes.onClick.AddListener([this] { ConfirmDialog(); });
-  engine::Button& no = engine::CreateButton(confirmPanel.gameObject(), "ConfirmCancel", "Keep it", 28);
+  engine::Button& no = engine::CreateButton(confirmPanel.gameObject(), "ConfirmCancel", "Keep it", 32);
   RectOf(no).Place({0.5f, 0}, {0, 0}, {12, 24}, {220, 72});
   no.onClick.AddListener([this] { CancelDialog(); });
   confirmDialog_ = &confirmShade.gameObject();
@@ -197,20 +197,21 @@ void WorldListScreen::FitRow(engine::GameObject& row) const {
   engine::GameObject* why = row.FindInChildren("World Problem");
   if (!why) return;
   why->SetActive(wideRows_);
-  RectOf(*row.FindInChildren("World Details")).Stretch(24, 6, wideRows_ ? 24 + 420 + 16 : 24, kRowHeight - 40);
+  RectOf(*row.FindInChildren("World Details")).Stretch(24, 6, wideRows_ ? 24 + 420 + 16 : 24, kRowHeight - 46);
 }
 
 void WorldListScreen::Layout(engine::Vec2 size, float margin) {
   engine::GameObject& p = *gameObject().FindInChildren("World List Panel");
   const bool portrait = size.y > size.x;
-  MenuLayout::PlacePanel(RectOf(p), {1120, portrait ? 1400.0f : 660.0f}, size);
+  MenuLayout::PlacePanel(RectOf(p), {1240, portrait ? 1400.0f : 660.0f}, size);
   const engine::Vec2 panel = RectOf(p).sizeDelta;
   const float inner = panel.x - 80;  // 40 on each side
 
-  // Buttons: six in a row where they fit at a thumb's width, else two rows of three.
-  constexpr float kGap = 16, kButtonHeight = 72;
-  const int perRow = inner >= 6 * 120 + 5 * kGap ? 6 : 3;
-  const float bw = std::min(160.0f, (inner - float(perRow - 1) * kGap) / float(perRow));
+  // Buttons: six in a row where their labels ("Tap again" the longest) fit,
+  // else two rows of three.
+  constexpr float kGap = 16, kButtonHeight = 72, kLeast = 176;
+  const int perRow = inner >= 6 * kLeast + 5 * kGap ? 6 : 3;
+  const float bw = std::min(190.0f, (inner - float(perRow - 1) * kGap) / float(perRow));
   const int rows = 6 / perRow;
   const float rowsWidth = float(perRow) * bw + float(perRow - 1) * kGap;
   engine::GameObject& bar = *p.FindInChildren("World Actions");
@@ -241,7 +242,7 @@ void WorldListScreen::Layout(engine::Vec2 size, float margin) {
     else d.Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {dialogWidth, h});
   }
   for (const char* name : {"NameField", "SeedField"}) RectOf(*gameObject().FindInChildren(name)).sizeDelta.x = dialogWidth - 100;
-  lostSeed_->Layout(dialogWidth, portrait, size, margin);
+  lostSeed_->Layout(std::min(800.0f, size.x - 2 * margin), portrait, size, margin);
   for (const char* name : {"Name Title", "Name Error", "Delete Question"})
     RectOf(*gameObject().FindInChildren(name)).sizeDelta.x = dialogWidth - 60;
 }
@@ -291,27 +292,27 @@ void WorldListScreen::Refresh() {
     rr.pivot = {0.5f, 1};
     rr.anchoredPosition = {0, -float(i) * (kRowHeight + kRowGap)};
     rr.sizeDelta = {-8, kRowHeight};
-    engine::Text& title = engine::CreateLabel(row.gameObject(), "World Name", e.name, 30, TextAlignment::MiddleLeft);
+    engine::Text& title = engine::CreateLabel(row.gameObject(), "World Name", e.name, 32, TextAlignment::MiddleLeft);
     title.overflow = engine::TextOverflow::Ellipsis;
     const bool marked = e.damaged || e.open;
-    RectOf(title).Stretch(24, kRowHeight - 50, marked ? 24 + 200 : 24, 6);
-    engine::Text& details = engine::CreateLabel(row.gameObject(), "World Details", Details(e, now), 21,
+    RectOf(title).Stretch(24, kRowHeight - 52, marked ? 24 + 200 : 24, 6);
+    engine::Text& details = engine::CreateLabel(row.gameObject(), "World Details", Details(e, now), engine::GuiStyle::kSmallestText,
                                                 TextAlignment::MiddleLeft);
     details.color = MenuStyle::kDim;
     details.overflow = engine::TextOverflow::Ellipsis;
-    RectOf(details).Stretch(24, 6, 24, kRowHeight - 40);
+    RectOf(details).Stretch(24, 6, 24, kRowHeight - 46);
     if (marked) {
       // Open in another window says so first: it is why nothing can be done now.
-      engine::Text& mark = engine::CreateLabel(row.gameObject(), "World Damaged", e.open ? "In use" : "Damaged", 24,
+      engine::Text& mark = engine::CreateLabel(row.gameObject(), "World Damaged", e.open ? "In use" : "Damaged", engine::GuiStyle::kSmallestText,
                                                TextAlignment::MiddleRight);
       mark.color = MenuStyle::kError;
       RectOf(mark).Place({1, 1}, {1, 1}, {-24, -6}, {200, 44});
       engine::Text& why = engine::CreateLabel(row.gameObject(), "World Problem",
-                                              e.open ? std::string(WorldLock::kOpenElsewhere) : e.problem, 18,
+                                              e.open ? std::string(WorldLock::kOpenElsewhere) : e.problem, engine::GuiStyle::kSmallestText,
                                               TextAlignment::MiddleRight);
       why.color = MenuStyle::kError;
       why.overflow = engine::TextOverflow::Ellipsis;
-      RectOf(why).Place({1, 0}, {1, 0}, {-24, 6}, {420, 34});
+      RectOf(why).Place({1, 0}, {1, 0}, {-24, 6}, {420, 40});
     }
     FitRow(row.gameObject());
     std::string worldName = e.name;

@@ -22,12 +22,19 @@ struct GameSettings {
   // Most chunk positions waiting to be shown at once. Their data loads side by
   // side, so this is how deep the generation pipeline runs: with 8, startup
   // waited for data in most frames while the workers had room (startup at
-  // render distance 16 and 32 in about two thirds of the time with 32).
-  int32_t maximumLoadQueueSize = 32;
+  // render distance 16 and 32 in about two thirds of the time with 32). A
+  // position takes about three frames from its pass to its build (terrain,
+  // then details, each seen by the next frame), so 32 showed at most about ten
+  // chunks a frame after startup: render distance 32 took 13 s to fill with
+  // the budget to build more; with 64 it takes about 5 s.
+  int32_t maximumLoadQueueSize = 64;
   // After startup, the frame thread builds chunks for this long a frame (at
   // least one step): a build costs 0.3-0.5 ms, so one a frame left the view
   // filling in for 20 s at render distance 16. 0 means one step a frame.
   float chunkBuildBudgetMs = 3.0f;
+  // Where frames are long, the budget is this share of the typical frame
+  // period instead (BuildBudget); 0 keeps it at chunkBuildBudgetMs.
+  float chunkBuildFrameShare = 0.15f;
   // Lowest brightness of a block face in full darkness ("_MinLightLevel").
   float minimumLightLevel = 0.1f;
 

@@ -1,6 +1,8 @@
 // The playing screen on every shape and at every control size: no two
-// controls overlap and none leaves the screen; and the targets' sizes in
-// millimetres at the densities of real screens.
+// controls overlap and none leaves the screen, the hotbar's slots stay a
+// thumb wide and take taps over their whole frame, and no text is too small
+// to read; and the targets' sizes in millimetres at the densities of real
+// screens.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,7 +12,9 @@
 #include "engine/gui/rect_transform.h"
 #include "engine/prefs/prefs.h"
 #include "game_ui_fixture.h"
+#include "player/hotbar.h"
 #include "player/player_settings.h"
+#include "test_support.h"
 
 namespace game_ui_test {
 namespace {
@@ -51,6 +55,35 @@ TEST_F(GameLayoutTableTest, NoTwoControlsMeetAndAllStayOnTheScreen) {
       for (size_t i = 0; i < rects.size(); ++i)
         for (size_t j = i + 1; j < rects.size(); ++j)
           EXPECT_FALSE(rects[i].Overlaps(rects[j])) << kControls[i] << " meets " << kControls[j];
+
+      // Where a reference pixel is smallest (a 4.7-inch phone), a slot is 7 mm
+      // wide unless the player chose controls under 100 %; its frame's corner
+      // takes the tap (in one row or two), and the frames stay apart.
+      const float scale = app->scene().FindComponent<engine::Canvas>()->scaleFactor();
+      const float mm = testing_support::SmallestMillimetresPerUnit();
+      const Hotbar& hotbar = *app->scene().FindComponent<Hotbar>();
+      std::vector<engine::Rect> frames;
+      for (int slot = Hotbar::kSlots - 1; slot >= 0; --slot) {
+        const std::string name = "Hotbar Frame " + std::to_string(slot + 1);
+        const engine::Rect f = RectNamed(name.c_str());
+        const engine::Rect inner{f.x + 0.5f, f.y + 0.5f, f.width - 1, f.height - 1};  // neighbours share an edge
+        EXPECT_GE(f.width / scale * mm, 7.0f * std::min(1.0f, size) - 0.01f) << name;
+        const engine::Vec2 corner{f.x + 0.1f * f.width, f.y + 0.1f * f.height};
+        Frame([&](engine::Input& in) {
+          in.TouchDown(8, corner);
+          in.TouchUp(8, corner);
+        });
+        EXPECT_EQ(hotbar.currentHighlighted, slot) << "a tap on the corner of " << name;
+        for (const engine::Rect& other : frames) EXPECT_FALSE(inner.Overlaps(other)) << name << " meets another frame";
+        frames.push_back(inner);
+      }
+      const std::vector<std::string> small = testing_support::TextsUnder(app->scene(), scale, mm, 2.5f, {"Debug Text"});
+      EXPECT_TRUE(small.empty()) << "texts under 2.5 mm: " << testing::PrintToString(small);
+      Tap("Pause Button");
+      Frames(2);
+      ASSERT_TRUE(Find("Pause Panel")->activeInHierarchy());
+      const std::vector<std::string> paused = testing_support::TextsUnder(app->scene(), scale, mm, 2.5f, {"Debug Text"});
+      EXPECT_TRUE(paused.empty()) << "paused, texts under 2.5 mm: " << testing::PrintToString(paused);
     }
   }
 }
@@ -83,7 +116,7 @@ TEST_F(GameLayoutTableTest, TargetsAreTheirSizeInMillimetresOnRealScreens) {
                               "Descend Button"})
       EXPECT_GE(units(thumb) * mm, 9.0f) << thumb;
     EXPECT_GE(units("Pause Button") * mm, 7.0f);
-    EXPECT_GE(slot * mm, 4.5f) << "a hotbar slot (7 mm not reached yet)";
+    EXPECT_GE(slot * mm, 7.0f) << "a hotbar slot";
     EXPECT_LE(units("Jump Button") * mm, 18.0f) << "not a giant on a big screen";
   }
 }

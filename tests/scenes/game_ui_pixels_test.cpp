@@ -3,6 +3,7 @@
 // fills with white, and the pause menu dims the controls under it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 
@@ -22,6 +23,7 @@
 #include "drawing_support.h"
 #include "test_support.h"
 #include "world/block_types.h"
+#include "world/game_settings.h"
 
 namespace {
 
@@ -109,7 +111,8 @@ TEST_F(GameUiPixelsTest, HotbarSlotsShowTheirTilesTintedAndTheSelectionFrameMove
   // The selection frame: bright around the first slot, and after a change around the fifth.
   auto ring = [&](const engine::Texture& t, int slot) {
     const engine::Rect s = RectOf(("Hotbar Slot " + std::to_string(slot + 1)).c_str());
-    return Luma(At(t, s.center().x, s.y - 0.2f * s.height));  // between the tile and the frame's top edge
+    // Between the tile and the frame's top edge: 2.5 of the tile's 16 texels above it.
+    return Luma(At(t, s.center().x, s.y - s.height * 2.5f / 16));
   };
   EXPECT_GT(ring(*frame, 0), 200);
   EXPECT_LT(ring(*frame, 4), 200);
@@ -121,7 +124,10 @@ TEST_F(GameUiPixelsTest, HotbarSlotsShowTheirTilesTintedAndTheSelectionFrameMove
 
 class LoadingMapPixelsTest : public GameUiPixelsTest {
  protected:
-  int RenderDistance() const override { return 6; }
+  // A startup square larger than the load queue, so the map fills over
+  // several frames: the test's clock stands still within a frame, so a frame
+  // builds every queued chunk whose data is ready.
+  int RenderDistance() const override { return int(std::sqrt(double(GameSettings().maximumLoadQueueSize))) + 1; }
 };
 
 TEST_F(LoadingMapPixelsTest, TheLoadingMapFillsWithWhite) {

@@ -14,6 +14,7 @@
 #include "core/world.h"
 #include "engine/gui/gui_factory.h"
 #include "engine/gui/gui_system.h"
+#include "engine/gui/scroll_rect.h"
 #include "engine/gui/slider.h"
 #include "engine/gui/text.h"
 #include "engine/gui/text_field.h"
@@ -49,6 +50,16 @@ class MenuFlowTest : public menu_test::MenuFixture {
     app = std::make_unique<TestApp>(scenes::SceneList(), o);
     app->Frames(2);
     ASSERT_EQ(app->runtime().scenes().activeSceneIndex(), scenes::kMainMenuIndex);
+  }
+  // Scrolls the settings' rows until `name` is in the middle of the list,
+  // as a finger dragging them would.
+  void ScrollTo(const char* name) {
+    engine::GameObject& list = *app->scene().Find("Settings Rows");
+    const engine::Rect view = engine::RectOf(list).screenRect();
+    const engine::Rect r = engine::RectOf(*app->scene().Find(name)).screenRect();
+    auto* scroll = list.GetComponent<engine::ScrollRect>();
+    scroll->setScrollOffset(scroll->scrollOffset() + (r.center().y - view.center().y) / engine::RectOf(list).childUnit().y);
+    app->Frame(kFrame);
   }
   // The phone's back key, as SDL reports it.
   void Back() {
@@ -197,7 +208,7 @@ TEST_F(MenuFlowTest, ALongListScrollsByDraggingStopsAtItsEndsAndSelectsOnlyOnATa
   ASSERT_GT(most, 0);
   EXPECT_FLOAT_EQ(content.anchoredPosition.y, most);
   // And back down past the top: it stops at the first.
-  ASSERT_TRUE(app->runtime().gui().FindControlCenter("WorldRow5", row));
+  ASSERT_TRUE(app->runtime().gui().FindControlCenter("WorldRow8", row));
   app->Frame(kFrame, [row](Input& in) { in.TouchDown(3, row); });
   for (int i = 1; i <= 20; ++i)
     app->Frame(kFrame, [row, i](Input& in) { in.TouchMove(3, {row.x, row.y + 100.0f * float(i)}); });
@@ -226,11 +237,13 @@ TEST_F(MenuFlowTest, SettingsAreStoredAsTheyChange) {
   Open();
   Tap("SettingsButton");
   ASSERT_TRUE(Showing("InvertLook"));
+  ScrollTo("InvertLook");
   Tap("InvertLook");
   EXPECT_EQ(app->runtime().prefs().GetInt("InvertLook"), 1);
   EXPECT_EQ(app->scene().Find("InvertLook")->transform().children().front()->gameObject().GetComponent<engine::Text>()->text,
             "On");
   SettingsScreen& screen = *app->scene().FindComponent<SettingsScreen>();
+  ScrollTo("Render distance");
   // A press on the render distance slider's right end sets it to the most.
   engine::Vec2 at;
   ASSERT_TRUE(app->runtime().gui().FindControlCenter("Render distance", at));
@@ -328,10 +341,12 @@ TEST_F(MenuFlowTest, TheAutoJumpAndDebugInfoSwitchesAreStored) {
   Tap("SettingsButton");
   engine::Prefs& prefs = app->runtime().prefs();
   EXPECT_FALSE(prefs.HasKey("AutoJump")) << "never chosen: on for touch, off for keys";
+  ScrollTo("AutoJump");
   Tap("AutoJump");  // no touch screen here: it showed off
   EXPECT_EQ(prefs.GetInt("AutoJump"), 1);
   Tap("AutoJump");
   EXPECT_EQ(prefs.GetInt("AutoJump"), 0);
+  ScrollTo("ShowDebugInfo");
   Tap("ShowDebugInfo");
   EXPECT_EQ(prefs.GetInt("ShowDebugInfo"), 1);
 }

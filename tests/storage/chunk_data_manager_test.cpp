@@ -202,6 +202,25 @@ TEST_F(ChunkDataManagerTest, ANeighbourLoadQueuesReadyChunksAgainAndTheNextUpdat
   EXPECT_EQ(left, (std::set<std::pair<int, int>>{{-1, 2}, {0, 2}, {1, 2}}));
 }
 
+// The chunk manager asks every queued position on every step: asking again
+// must not queue complete chunks once more, and an unload in between must
+// leave the next Load to place everything again.
+TEST_F(ChunkDataManagerTest, AskingAgainQueuesNothingCompleteAndAfterAnUnloadLoadsAfresh) {
+  Int2 p{3, -2};
+  LoadUntilReady(p);
+  ASSERT_TRUE(manager.loadQueue.empty());
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(manager.Load(p));
+  EXPECT_TRUE(manager.loadQueue.empty());
+
+  manager.UnloadChunk(p);
+  ASSERT_EQ(manager.GetChunksInMemoryCount(), 0);
+  EXPECT_FALSE(manager.Load(p));
+  EXPECT_EQ(InMemory(manager), Kept(p));
+  EXPECT_EQ(manager.loadQueue.size(), 9u);
+  for (auto& [q, d] : manager.data) EXPECT_EQ(d->references, std::unordered_set<Int2>{p});
+  LoadUntilReady(p);
+}
+
 TEST_F(ChunkDataManagerTest, GetBlockReadsNeighboursOneCellOutsideAndAirOutsideTheHeight) {
   Int2 p{2, 2};
   LoadUntilReady(p);

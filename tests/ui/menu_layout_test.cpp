@@ -1,19 +1,26 @@
 // The main menu's screens on the screen shapes phones and desktops have,
 // landscape and portrait: every control lies inside the screen, no two of a
-// screen's controls overlap, and buttons stay big enough for a thumb.
+// screen's controls overlap, buttons stay big enough for a thumb and texts
+// big enough to read.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "engine/ads/stand_in_ad_sdk.h"
+#include "engine/gui/canvas.h"
+#include "engine/gui/scroll_rect.h"
+#include "engine/gui/text.h"
 #include "engine/gui/gui_factory.h"
 #include "engine/gui/gui_system.h"
 #include "engine/gui/rect_transform.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "scenes/scene_list.h"
+#include "storage/world_list.h"
 #include "test_support.h"
 
 namespace {
@@ -48,6 +55,20 @@ class MenuLayoutTest : public testing::TestWithParam<ScreenShape> {
     EXPECT_TRUE(object->activeInHierarchy()) << name << " is not showing";
     return engine::RectOf(*object).screenRect();
   }
+  // The banner along the top covers none of `panel`: a margin lies between them.
+  void ExpectClearOfTheBanner(const char* panel) {
+    const engine::Vec4 b = engine::StandInAdSdk::BannerRect({float(GetParam().width), float(GetParam().height)});
+    const float unit = std::min(GetParam().width, GetParam().height) / 720.0f;
+    EXPECT_GE(RectNamed(panel).y, b.y + b.w + 8 * unit) << panel << " meets the banner";
+  }
+  // No showing text runs past its box (a label under its button).
+  void ExpectNoTextRunsOut() {
+    app->runtime().gui().BuildBatch();  // lays the texts out
+    for (const engine::Text* t : app->scene().FindComponents<engine::Text>())
+      if (t->gameObject().activeInHierarchy() && !t->wrap && t->overflow == engine::TextOverflow::Visible) {
+        EXPECT_FALSE(t->overflowed()) << t->gameObject().name() << " \"" << t->text << "\" runs past its box";
+      }
+  }
   void Tap(const char* name) {
     engine::Vec2 at;
     ASSERT_TRUE(app->runtime().gui().FindControlCenter(name, at)) << "no " << name << " on the screen";
@@ -77,6 +98,11 @@ class MenuLayoutTest : public testing::TestWithParam<ScreenShape> {
       const engine::Rect r = RectNamed(b);
       EXPECT_GE(std::min(r.width, r.height), thumb) << b << " is smaller than a thumb";
     }
+    // Every text showing is 2.5 mm high where a reference pixel is smallest.
+    const float scale = app->scene().FindComponent<engine::Canvas>()->scaleFactor();
+    const std::vector<std::string> small =
+        testing_support::TextsUnder(app->scene(), scale, testing_support::SmallestMillimetresPerUnit(), 2.5f);
+    EXPECT_TRUE(small.empty()) << "texts under 2.5 mm: " << testing::PrintToString(small);
   }
 
   TempDir data;
@@ -98,6 +124,13 @@ TEST_P(MenuLayoutTest, TheFirstScreensPartsAreApartAndOnTheScreen) {
 }
 
 TEST_P(MenuLayoutTest, TheWorldListAndItsDialogFit) {
+  {
+    // Two worlds, so the rows' names and details are measured too.
+    std::filesystem::create_directories(data.path() + "/Worlds");
+    WorldList maker(data.path() + "/Worlds");
+    ASSERT_TRUE(maker.Create("Forest", "1"));
+    ASSERT_TRUE(maker.Create("Hills", "2"));
+  }
   Tap("WorldsButton");
   const std::vector<std::string> buttons = {"WorldsPlay",  "WorldsNew",    "WorldsRename",
                                             "WorldsCopy",  "WorldsDelete", "WorldsBack"};
@@ -105,23 +138,56 @@ TEST_P(MenuLayoutTest, TheWorldListAndItsDialogFit) {
   parts.insert(parts.end(), {"World Rows", "World List Message"});
   ExpectApart(parts, buttons);
   EXPECT_GE(RectNamed("World Rows").height, 2.5f * RectNamed("WorldsNew").height) << "room for rows";
+  ExpectClearOfTheBanner("World List Panel");
+  ExpectNoTextRunsOut();
 
   Tap("WorldsNew");
   ExpectApart({"Name Title", "NameField", "SeedField", "Name Error", "DialogOK", "DialogCancel"},
               {"NameField", "SeedField", "DialogOK", "DialogCancel"});
+  ExpectNoTextRunsOut();
 }
 
 TEST_P(MenuLayoutTest, TheSettingsFit) {
   Tap("SettingsButton");
-  std::vector<std::string> parts = {"InvertLook", "Invert Look Label", "AutoJump", "Auto-jump Label", "ShowDebugInfo",
-                                    "Show debug info Label", "Settings Note", "SettingsBack"};
-  for (const char* row : {"Render distance", "Field of view", "Render scale", "Look speed", "Music volume", "Effects volume",
-                          "Control size", "Control opacity"}) {
+  ExpectApart({"SettingsBack", "Settings Rows"}, {"SettingsBack"});
+  ExpectClearOfTheBanner("Settings Panel");
+  std::vector<std::string> parts = {"InvertLook", "Invert look Label", "AutoJump", "Auto-jump Label", "ShowDebugInfo",
+                                    "Show debug info Label", "Settings Note"};
+  const char* const rows[] = {"Render distance", "Field of view", "Render scale", "Look speed", "Music volume",
+                              "Effects volume", "Control size", "Control opacity"};
+  for (const char* row : rows) {
     parts.push_back(row);
     parts.push_back(std::string(row) + " Label");
     parts.push_back(std::string(row) + " Value");
   }
-  ExpectApart(parts, {"InvertLook", "AutoJump", "ShowDebugInfo", "SettingsBack"});
+  // The rows scroll: pairwise apart, across inside the list, and every one
+  // reached by scrolling.
+  const engine::Rect view = RectNamed("Settings Rows");
+  const float scale = app->scene().FindComponent<engine::Canvas>()->scaleFactor();
+  const float mm = testing_support::SmallestMillimetresPerUnit();
+  std::vector<engine::Rect> atStart;
+  for (const std::string& n : parts) atStart.push_back(RectNamed(n));
+  auto* scroll = app->scene().Find("Settings Rows")->GetComponent<engine::ScrollRect>();
+  scroll->setScrollOffset(1e6f);
+  app->Frames(1);
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const engine::Rect r = atStart[i], end = RectNamed(parts[i]);
+    EXPECT_TRUE(r.x >= view.x && r.xMax() <= view.xMax()) << parts[i] << " runs out of the list's sides";
+    // Not above the list's top at the start, not below its bottom at the end: in view on the way.
+    EXPECT_TRUE(r.y >= view.y - 0.5f && end.yMax() <= view.yMax() + 0.5f && r.height <= view.height)
+        << parts[i] << " is never in view";
+    for (size_t j = i + 1; j < parts.size(); ++j)
+      EXPECT_FALSE(r.Overlaps(atStart[j])) << parts[i] << " overlaps " << parts[j];
+  }
+  scroll->setScrollOffset(0);
+  app->Frames(1);
+  // A thumb's 7 mm where a reference pixel is smallest: each slider and
+  // switch that tall, and the rows that far apart.
+  for (const char* b : {"Render distance", "Control opacity", "InvertLook", "AutoJump", "ShowDebugInfo", "SettingsBack"})
+    EXPECT_GE(RectNamed(b).height / scale * mm, 7.0f) << b;
+  for (size_t i = 1; i < std::size(rows); ++i)
+    EXPECT_GE((RectNamed(rows[i]).y - RectNamed(rows[i - 1]).y) / scale * mm, 7.0f) << rows[i] << " under " << rows[i - 1];
+  ExpectNoTextRunsOut();
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, MenuLayoutTest, testing::ValuesIn(kShapes),

@@ -41,6 +41,10 @@ inline constexpr Vec4 kText{1, 1, 1, 1};
 inline constexpr Vec4 kStick{0.0f, 0.0f, 0.0f, 0.30f};
 inline constexpr Vec4 kStickHandle{1, 1, 1, 0.55f};
 inline constexpr float kLabelSize = 28;
+// The least a text's size may be on a phone's screen: 2.5 mm where a
+// reference pixel is smallest (a 4.7-inch phone keeps 720 of them on its
+// 58 mm side: 0.081 mm each).
+inline constexpr float kSmallestText = 31;
 }  // namespace GuiStyle
 
 // The object's RectTransform (added when missing).

@@ -35,6 +35,9 @@ class Slider : public Behaviour<Slider>, public PointerHandler {
 
   void OnPointerDown(const PointerEventData& e) override;
   void OnPointerDrag(const PointerEventData& e) override;
+  // The finger stays the slider's inside a scrolling list too (a list would
+  // take it as soon as it moved; the slider moves sideways).
+  bool TakesDrags() const override { return true; }
 
   void LateUpdate() override { UpdateVisuals(); }
   void OnEnable() override { UpdateVisuals(); }

@@ -74,6 +74,6 @@ class TextField : public Behaviour<TextField>, public PointerHandler {
 
 // A field 480 x 72 in the toolkit's look: a dark rounded box that clips its label.
 TextField& CreateTextField(GameObject& parent, const std::string& name, const std::string& placeholder,
-                           float fontSize = 28);
+                           float fontSize = 31);  // GuiStyle::kSmallestText: 2.5 mm on the smallest phone
 
 }  // namespace engine

@@ -88,6 +88,14 @@ TEST(CanvasTest, AUnitHasAPhysicalSizeWhereTheDensityIsKnown) {
     EXPECT_NEAR(s, c.scale, 1e-3f);
     EXPECT_NEAR(Canvas::Millimetres(s, c.dpi), c.millimetres, 1e-3f);
     EXPECT_GE(std::min(c.w, c.h) / s, 720 - 1e-2f) << "the shorter side holds the reference's";
+    if (c.dpi > 0) {
+      // The layout tests measure at the smallest unit: nothing here is smaller,
+      // so the least text and a thumb-high control keep their size everywhere.
+      const float unit = Canvas::Millimetres(s, c.dpi);
+      EXPECT_GE(unit, testing_support::SmallestMillimetresPerUnit() - 1e-5f);
+      EXPECT_GE(engine::GuiStyle::kSmallestText * unit, 2.5f) << "the smallest text";
+      EXPECT_GE(88 * unit, 7.0f) << "a slider, switch or hotbar slot";
+    }
   }
   EXPECT_EQ(Canvas::ComputeScale(ref, 0, 0, 0, mm, desk), 1);
 }
