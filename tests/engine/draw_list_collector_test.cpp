@@ -69,7 +69,7 @@ TEST(DrawListCollector, EnabledCamerasAreViewsShownMeshesItemsAndOtherRenderersK
   ASSERT_EQ(list.kept.size(), 3u);
   for (const engine::MeshRenderer* r : {pooled, disabled, meshless})
     EXPECT_NE(std::find(list.kept.begin(), list.kept.end(), r), list.kept.end());
-  EXPECT_EQ(list.ui, &batch) << "the UI is the app's to set";
+  EXPECT_EQ(list.ui, nullptr) << "the UI is the caller's to set, after collecting";
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/app/runtime.h"
+#include "engine/physics/box_collider.h"
+#include "engine/scene/mesh_filter.h"
 #include "engine/scene/scene.h"
 #include "test_support.h"
 
@@ -33,6 +37,27 @@ class Recorder : public engine::Behaviour<Recorder> {
     if (gEvents) gEvents->push_back(tag + "." + hook);
   }
 };
+
+// Runs `onStart` / `onUpdate` (once) from its hooks, noting them as a Recorder does.
+class Adder : public engine::Behaviour<Adder> {
+ public:
+  std::string tag = "add";
+  std::function<void(Adder&)> onStart, onUpdate;
+  void Start() override {
+    if (gEvents) gEvents->push_back(tag + ".Start");
+    if (onStart) std::exchange(onStart, nullptr)(*this);
+  }
+  void Update() override {
+    if (gEvents) gEvents->push_back(tag + ".Update");
+    if (onUpdate) std::exchange(onUpdate, nullptr)(*this);
+  }
+};
+
+class OnlyLate : public engine::Behaviour<OnlyLate> {
+ public:
+  void LateUpdate() override {}
+};
+class FromOnlyLate : public OnlyLate {};
 
 class SceneTest : public ::testing::Test {
  protected:
@@ -126,6 +151,85 @@ TEST_F(SceneTest, LoadingASceneReplacesItAtTheEndOfTheFrame) {
   EXPECT_EQ(app.scene().name(), "first");
   EXPECT_FALSE(app.runtime().scenes().LoadScene(7));
   EXPECT_FALSE(app.runtime().scenes().LoadScene("nowhere"));
+}
+
+TEST_F(SceneTest, ComponentsAreCalledOnlyForTheFrameHooksTheirClassHas) {
+  using engine::Component;
+  struct Case {
+    uint8_t hooks, expected;
+  };
+  for (const Case& c : {Case{engine::FrameHooksOf<engine::MeshFilter>(), 0},
+                        Case{engine::FrameHooksOf<engine::BoxCollider>(), 0},
+                        Case{engine::FrameHooksOf<OnlyLate>(), Component::kLateUpdateHook},
+                        Case{engine::FrameHooksOf<FromOnlyLate>(), Component::kLateUpdateHook},
+                        Case{engine::FrameHooksOf<Adder>(), Component::kStartHook | Component::kUpdateHook},
+                        Case{engine::FrameHooksOf<Recorder>(), Component::kAllFrameHooks}})
+    EXPECT_EQ(int(c.hooks), int(c.expected));
+  TestApp app({{"one", [](engine::Scene& s) {
+                 auto& o = s.CreateObject("o");
+                 o.AddComponent<engine::MeshFilter>();
+                 o.AddComponent<OnlyLate>();
+                 o.AddComponent<Recorder>();
+               }}});
+  app.Frame();
+  const engine::ComponentIndex& index = app.scene().index();
+  EXPECT_EQ(index.hooked(Component::kUpdateHook).size(), 1u);
+  EXPECT_EQ(index.hooked(Component::kLateUpdateHook).size(), 2u);
+  EXPECT_TRUE(index.unstarted().empty()) << "both started";
+  // A copy lists the same hooks as its original.
+  app.scene().Instantiate(*app.scene().Find("o"));
+  EXPECT_EQ(index.hooked(Component::kLateUpdateHook).size(), 4u);
+}
+
+TEST_F(SceneTest, ComponentsAddedInAStartPassStartAsAWalkOfTheObjectsWould) {
+  // B's Start adds a Recorder to A (passed already), to B itself and to C
+  // (still ahead), and makes D (new): B's and C's start in this pass, A's and
+  // D's in the next frame's.
+  TestApp app({{"one", [](engine::Scene& s) {
+                 s.CreateObject("A").AddComponent<Recorder>().tag = "a";
+                 auto& adder = s.CreateObject("B").AddComponent<Adder>();
+                 adder.tag = "b";
+                 adder.onStart = [](Adder& self) {
+                   engine::Scene& scene = self.scene();
+                   for (const char* name : {"A", "B", "C"})
+                     scene.Find(name)->AddComponent<Recorder>().tag = std::string(name) + "+";
+                   scene.CreateObject("D").AddComponent<Recorder>().tag = "D+";
+                 };
+                 s.CreateObject("C").AddComponent<Recorder>().tag = "c";
+               }}});
+  events.clear();
+  app.Frame(0.0f);
+  auto starts = [&] {
+    std::vector<std::string> out;
+    for (const std::string& e : events)
+      if (e.ends_with(".Start")) out.push_back(e);
+    return out;
+  };
+  EXPECT_EQ(starts(), (std::vector<std::string>{"a.Start", "b.Start", "B+.Start", "c.Start", "C+.Start"}));
+  events.clear();
+  app.Frame(0.0f);
+  EXPECT_EQ(starts(), (std::vector<std::string>{"A+.Start", "D+.Start"}));
+}
+
+TEST_F(SceneTest, AComponentAddedDuringUpdatesWaitsAndNoOneIsCalledTwice) {
+  TestApp app({{"one", [](engine::Scene& s) {
+                 s.CreateObject("X").AddComponent<Recorder>().tag = "x";
+                 auto& adder = s.CreateObject("A").AddComponent<Adder>();
+                 adder.onUpdate = [](Adder& self) { self.scene().Find("X")->AddComponent<Recorder>().tag = "x+"; };
+                 s.CreateObject("Y").AddComponent<Recorder>().tag = "y";
+               }}});
+  auto updates = [&] {
+    std::vector<std::string> out;
+    for (const std::string& e : events)
+      if (e.ends_with(".Update")) out.push_back(e);
+    events.clear();
+    return out;
+  };
+  events.clear();
+  app.Frame(0.0f);
+  EXPECT_EQ(updates(), (std::vector<std::string>{"x.Update", "add.Update", "y.Update"}));
+  app.Frame(0.0f);
+  EXPECT_EQ(updates(), (std::vector<std::string>{"x.Update", "x+.Update", "add.Update", "y.Update"}));
 }
 
 }  // namespace

@@ -273,13 +273,7 @@ void App::UpdateScreen() {
 
 Camera* App::MainCamera() const {
   Scene* scene = runtime_->scenes().activeScene();
-  if (!scene) return nullptr;
-  Camera* chosen = nullptr;
-  if (GameObject* named = scene->Find("Main Camera")) chosen = named->GetComponent<Camera>();
-  if (!chosen)
-    for (Camera* c : scene->FindComponents<Camera>())
-      if (c->isActiveAndEnabled() && (!chosen || c->depth < chosen->depth)) chosen = c;
-  return chosen;
+  return scene ? scene->mainCamera() : nullptr;
 }
 
 void App::PlaceCamera() {
@@ -293,8 +287,8 @@ void App::PlaceCamera() {
 
 void App::UpdateSound() {
   Sound& sound = runtime_->sound();
-  // The listener is the main camera; the camera object is looked up again each
-  // frame (a cached pointer would outlive a destroyed camera).
+  // The listener is the main camera, as the scene's index has it this frame
+  // (a pointer kept here could outlive a destroyed camera or its scene).
   if (Camera* camera = MainCamera()) {
     const Transform& t = camera->transform();
     sound.SetListener(t.position(), t.forward(), t.up());
@@ -331,16 +325,45 @@ bool App::LastShownFrame() {
   return true;
 }
 
+// What --bench-frame measures of one frame, as it runs.
+struct App::FrameTiming {
+  std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::time_point workEnd;  // before the cap's wait
+  double savingSeconds = 0;  // the screenshot's own save is not part of the frame
+  FrameCpu cpu;
+};
+
 void App::Frame() {
   Runtime& rt = *runtime_;
-  auto frameStart = std::chrono::steady_clock::now();
-  const bool measuring = rt.options().benchFrame;
-  FrameCpu cpu;
-  if (measuring) {
-    cpu.thread = -CpuClock::ThreadSeconds();
-    cpu.process = -CpuClock::ProcessSeconds();
+  FrameTiming timing;
+  if (rt.options().benchFrame) {
+    timing.cpu.thread = -CpuClock::ThreadSeconds();
+    timing.cpu.process = -CpuClock::ProcessSeconds();
   }
-  double savingSeconds = 0;  // the screenshot's own save is not part of the frame
+  TakeInput();
+  const bool waitForWorld = WaitsForTheWorld();
+  const int frames = rt.options().frames;
+  // A script that quits (in the input phase above) also makes this the last frame.
+  bool lastFrame = (!waitForWorld && frames >= 0 && rt.time().frameCount() >= frames) || rt.quitRequested;
+  Scene* scene = rt.scenes().activeScene();
+  // A frame drawn under a cover counts as covered even when the cover is
+  // cleared after drawing (a scene that is left clears its own).
+  bool drawnCovered = false;
+  if (scene) {
+    UpdateScene(*scene);
+    if (waitForWorld && LastShownFrame()) lastFrame = true;
+    drawnCovered = rt.graphics().worldCovered;
+    Draw(*scene, lastFrame && !rt.options().screenshot.empty(), timing);
+  }
+  EndFrame(scene);
+  if (lastFrame || rt.quitRequested) quit_ = true;
+  timing.workEnd = std::chrono::steady_clock::now();
+  if (pacing_ && !quit_) Pace();
+  if (rt.options().benchFrame) Measure(timing, drawnCovered);
+}
+
+void App::TakeInput() {
+  Runtime& rt = *runtime_;
   rt.time().BeginFrame();
   rt.input().BeginFrame();
   rt.contentLoading = false;  // scene objects raise it again while they load
@@ -357,48 +380,47 @@ void App::Frame() {
   // The UI's pointer events, so control handlers run before the fixed steps.
   rt.gui().ProcessEvents(rt.input());
   PlaceCamera();
-  int frames = rt.options().frames;
-  const bool waitForWorld = WaitsForTheWorld();
-  // A script that quits (in the input phase above) also makes this the last frame.
-  bool lastFrame = (!waitForWorld && frames >= 0 && rt.time().frameCount() >= frames) || rt.quitRequested;
+}
 
-  Scene* scene = rt.scenes().activeScene();
-  // A frame drawn under a cover counts as covered even when the cover is
-  // cleared after drawing (a scene that is left clears its own).
-  bool drawnCovered = false;
-  if (scene) {
-    int steps = rt.time().TakeFixedSteps();
-    for (int i = 0; i < steps; ++i) {
-      scene->RunFixedUpdate();
-      scene->StepPhysics(rt.time().fixedDeltaTime());
-    }
-    scene->RunStart();
-    scene->RunUpdate();
-    scene->RunTasks();
-    // Before the late updates, where the world loads the chunks around the camera.
-    PlaceCamera();
-    scene->RunLateUpdate();
-    PlaceCamera();
-    UpdateSound();
-    if (waitForWorld && LastShownFrame()) lastFrame = true;
-    bool capture = lastFrame && !rt.options().screenshot.empty();
-    if (capture) rt.graphics().RequestCapture();
-    drawList_->ui = &rt.gui().BuildBatch();
-    CollectDrawList(*scene, *drawList_);
-    drawnCovered = rt.graphics().worldCovered;
-    rt.graphics().renderScale = float(rt.options().renderScale.value_or(rt.renderScale)) / 100.0f;
-    if (measuring) cpu.drawing = -CpuClock::ThreadSeconds();
-    rt.graphics().RenderFrame(*drawList_);
-    if (measuring) cpu.drawing += CpuClock::ThreadSeconds();
-    if (capture) {
-      const auto saveStart = std::chrono::steady_clock::now();
-      const double saveThread = CpuClock::ThreadSeconds(), saveProcess = CpuClock::ProcessSeconds();
-      SaveScreenshot();
-      savingSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - saveStart).count();
-      cpu.thread -= CpuClock::ThreadSeconds() - saveThread;
-      cpu.process -= CpuClock::ProcessSeconds() - saveProcess;
-    }
+void App::UpdateScene(Scene& scene) {
+  Runtime& rt = *runtime_;
+  const int steps = rt.time().TakeFixedSteps();
+  for (int i = 0; i < steps; ++i) {
+    scene.RunFixedUpdate();
+    scene.StepPhysics(rt.time().fixedDeltaTime());
   }
+  scene.RunStart();
+  scene.RunUpdate();
+  scene.RunTasks();
+  // Before the late updates, where the world loads the chunks around the camera.
+  PlaceCamera();
+  scene.RunLateUpdate();
+  PlaceCamera();
+  UpdateSound();
+}
+
+void App::Draw(const Scene& scene, bool capture, FrameTiming& timing) {
+  Runtime& rt = *runtime_;
+  const bool measuring = rt.options().benchFrame;
+  if (capture) rt.graphics().RequestCapture();
+  const UiBatch& ui = rt.gui().BuildBatch();
+  CollectDrawList(scene, *drawList_);
+  drawList_->ui = &ui;
+  rt.graphics().renderScale = float(rt.options().renderScale.value_or(rt.renderScale)) / 100.0f;
+  if (measuring) timing.cpu.drawing = -CpuClock::ThreadSeconds();
+  rt.graphics().RenderFrame(*drawList_);
+  if (measuring) timing.cpu.drawing += CpuClock::ThreadSeconds();
+  if (!capture) return;
+  const auto saveStart = std::chrono::steady_clock::now();
+  const double saveThread = CpuClock::ThreadSeconds(), saveProcess = CpuClock::ProcessSeconds();
+  SaveScreenshot();
+  timing.savingSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - saveStart).count();
+  timing.cpu.thread -= CpuClock::ThreadSeconds() - saveThread;
+  timing.cpu.process -= CpuClock::ProcessSeconds() - saveProcess;
+}
+
+void App::EndFrame(Scene* scene) {
+  Runtime& rt = *runtime_;
   for (auto& fn : endOfFrame_) fn(rt);
   if (scene) scene->FlushDestroyed();
   // A scene starts uncovered: a cover (a loading screen) belongs to the scene
@@ -406,24 +428,22 @@ void App::Frame() {
   if (rt.scenes().loadPending()) rt.graphics().worldCovered = false;
   if (rt.scenes().ApplyPendingLoad()) rt.gui().ResetPointers();
   if (rt.prefs().dirty()) rt.prefs().Save();
+}
 
-  if (lastFrame) quit_ = true;
-  if (rt.quitRequested) quit_ = true;
-  const auto workEnd = std::chrono::steady_clock::now();
-  if (pacing_ && !quit_) Pace();
-  if (measuring) {
-    double seconds = std::chrono::duration<double>(workEnd - frameStart).count() - savingSeconds;
-    cpu.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count() - savingSeconds;
-    cpu.thread += CpuClock::ThreadSeconds();
-    cpu.process += CpuClock::ProcessSeconds();
-    bool done = bench_->AddFrame(seconds, rt.graphics().worldCovered || drawnCovered, rt.contentLoading,
-                                rt.graphics().stats(), cpu);
-    if (done || (quit_ && !benchPrinted_)) {
-      std::printf("%s\n", bench_->Report().c_str());
-      std::fflush(stdout);
-      benchPrinted_ = true;
-      quit_ = true;
-    }
+void App::Measure(FrameTiming& timing, bool drawnCovered) {
+  Runtime& rt = *runtime_;
+  const double seconds = std::chrono::duration<double>(timing.workEnd - timing.start).count() - timing.savingSeconds;
+  timing.cpu.wall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - timing.start).count() - timing.savingSeconds;
+  timing.cpu.thread += CpuClock::ThreadSeconds();
+  timing.cpu.process += CpuClock::ProcessSeconds();
+  const bool done = bench_->AddFrame(seconds, rt.graphics().worldCovered || drawnCovered, rt.contentLoading,
+                                     rt.graphics().stats(), timing.cpu);
+  if (done || (quit_ && !benchPrinted_)) {
+    std::printf("%s\n", bench_->Report().c_str());
+    std::fflush(stdout);
+    benchPrinted_ = true;
+    quit_ = true;
   }
 }
 

@@ -101,10 +101,20 @@ class App {
   // Back in the foreground: keeps the context if it still works, else draws
   // on the one SDL made in its place, else on a new one.
   void RestoreGraphics();
+  struct FrameTiming;
+  // A frame's steps, in order: input and the UI's events; the scene's hooks,
+  // physics and sound; drawing (and a requested screenshot, its save not
+  // timed); then the end-of-frame calls, destroyed objects freed, a requested
+  // scene load; and the --bench-frame record.
+  void TakeInput();
+  void UpdateScene(Scene& scene);
+  void Draw(const Scene& scene, bool capture, FrameTiming& timing);
+  void EndFrame(Scene* scene);
+  void Measure(FrameTiming& timing, bool drawnCovered);
   void PlaceCamera();
   // The listener follows the main camera; voices and streams advance.
   void UpdateSound();
-  // The object named "Main Camera", else the first enabled camera by depth.
+  // The scene's main camera (Scene::mainCamera), null without a scene.
   Camera* MainCamera() const;
   // Gives the UI and the input this frame's window size and density.
   void UpdateScreen();

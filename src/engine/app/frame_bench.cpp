@@ -25,39 +25,39 @@ bool FrameBench::AddFrame(double seconds, bool worldCovered, bool loading, const
     // From the first frame after the loading screen: what comes before it
     // (the menu's frame that opens the game) is not play.
     if (worldCovered || !sawCover_) return false;
-    samples_.push_back(seconds);
-    cpu_.push_back(cpu);
+    frames_.push_back({seconds, cpu});
     last_ = stats;
     return false;
   }
-  if (samples_.empty() && (worldCovered || loading) && waited_ < kMaxWaitFrames) {
+  if (frames_.empty() && (worldCovered || loading) && waited_ < kMaxWaitFrames) {
     ++waited_;
     settled_ = 0;
     return false;
   }
-  if (samples_.empty() && waited_ >= kMaxWaitFrames) forced_ = true;
+  if (frames_.empty() && waited_ >= kMaxWaitFrames) forced_ = true;
   if (settled_ < kSettleFrames) {
     ++settled_;
     return false;
   }
-  samples_.push_back(seconds);
-  cpu_.push_back(cpu);
+  frames_.push_back({seconds, cpu});
   last_ = stats;
   return done();
 }
 
 double FrameBench::MedianCpuMilliseconds(double (*part)(const FrameCpu&)) const {
-  if (cpu_.empty()) return 0;
+  if (frames_.empty()) return 0;
   std::vector<double> s;
-  s.reserve(cpu_.size());
-  for (const FrameCpu& c : cpu_) s.push_back(part(c));
+  s.reserve(frames_.size());
+  for (const Frame& f : frames_) s.push_back(part(f.cpu));
   std::nth_element(s.begin(), s.begin() + s.size() / 2, s.end());
   return s[s.size() / 2] * 1000.0;
 }
 
 double FrameBench::PercentileMilliseconds(double percent) const {
-  if (samples_.empty()) return 0;
-  std::vector<double> s = samples_;
+  if (frames_.empty()) return 0;
+  std::vector<double> s;
+  s.reserve(frames_.size());
+  for (const Frame& f : frames_) s.push_back(f.seconds);
   std::sort(s.begin(), s.end());
   // Nearest rank: the smallest sample with at least `percent` of them at or below it.
   size_t rank = size_t(std::ceil(percent / 100.0 * double(s.size())));
@@ -66,10 +66,10 @@ double FrameBench::PercentileMilliseconds(double percent) const {
 
 std::string FrameBench::Report() const {
   double wall = 0, thread = 0, process = 0;
-  for (size_t i = 0; i < samples_.size(); ++i) wall += i < cpu_.size() && cpu_[i].wall > 0 ? cpu_[i].wall : samples_[i];
-  for (const FrameCpu& c : cpu_) {
-    thread += c.thread;
-    process += c.process;
+  for (const Frame& f : frames_) {
+    wall += f.cpu.wall > 0 ? f.cpu.wall : f.seconds;
+    thread += f.cpu.thread;
+    process += f.cpu.process;
   }
   // Per frame the medians of each part (so game + drawing need not add up to
   // the thread's exactly); per second the sums over the measured frames.
@@ -81,7 +81,7 @@ std::string FrameBench::Report() const {
       "triangles submitted {} of {} shown, draw calls {}, meshes drawn {} culled {}, GPU buffer bytes {}, "
       "world drawn at {}x{}, peak resident {} kB, CPU ms a frame: frame thread {:.2f} (game {:.2f}, drawing {:.2f}), process {:.2f}, "
       "CPU ms a second: frame thread {:.0f}, process {:.0f}, view filled after the loading screen in {}",
-      samples_.size(), forced_ ? " (loading never ended)" : "", MedianMilliseconds(), PercentileMilliseconds(90),
+      frames_.size(), forced_ ? " (loading never ended)" : "", MedianMilliseconds(), PercentileMilliseconds(90),
       PercentileMilliseconds(99), PercentileMilliseconds(100), last_.trianglesSubmitted, last_.trianglesShown,
       last_.drawCalls, last_.meshesDrawn, last_.meshesCulled, last_.gpuBufferBytes, last_.worldWidth,
       last_.worldHeight, PeakResidentKb(),

@@ -51,7 +51,7 @@ class FrameBench {
   // Feeds one frame's duration and what it drew; `loading` is the scene's
   // Runtime::contentLoading of that frame. True once the measurement is done.
   bool AddFrame(double seconds, bool worldCovered, bool loading, const RenderStats& stats, const FrameCpu& cpu = {});
-  bool done() const { return !following_ && int(samples_.size()) >= kMeasuredFrames; }
+  bool done() const { return !following_ && int(frames_.size()) >= kMeasuredFrames; }
   void FollowScript() { following_ = true; }
   double MedianMilliseconds() const { return PercentileMilliseconds(50); }
   // The frame time at or below which `percent` of the measured frames lie.
@@ -72,8 +72,11 @@ class FrameBench {
   bool forced_ = false;  // measured although loading never ended
   bool following_ = false;
   bool sawCover_ = false;  // following: the loading screen has been up
-  std::vector<double> samples_;
-  std::vector<FrameCpu> cpu_;
+  struct Frame {
+    double seconds;  // the frame's own work, without a cap's wait
+    FrameCpu cpu;
+  };
+  std::vector<Frame> frames_;  // the measured ones
   RenderStats last_;
   bool uncovered_ = false;   // a frame after the cover has been seen
   bool viewFilled_ = false;

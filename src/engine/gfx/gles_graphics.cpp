@@ -310,9 +310,12 @@ void GlesGraphics::DrawSky(const DrawList::View& view, const glm::mat4& proj) {
 }
 
 namespace {
-// Indices (here 256 quads) of culled sub-meshes a draw may span to join two
+// Indices (here 16 quads) of culled sub-meshes a draw may span to join two
 // drawn ones: fewer draw calls against a few more triangles for the GPU to drop.
-constexpr int64_t kBridgedIndices = 6 * 256;
+// Kept short: with 256 the spans were a fifth of the triangles at render
+// distance 16 and 32, and on llvmpipe the frame thread spent longer on their
+// vertices than on the extra draws.
+constexpr int64_t kBridgedIndices = 6 * 16;
 }  // namespace
 
 void GlesGraphics::DrawView(const DrawList& list, const DrawList::View& view, float aspect, bool useHiddenSubMeshes,

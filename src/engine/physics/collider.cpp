@@ -12,7 +12,7 @@ namespace engine {
 int Collider::layer() const { return gameObject().layer(); }
 
 void Collider::OnEnable() {
-  if (!world_) AttachTo(scene().FindComponent<PhysicsWorld>());
+  if (!world_) AttachTo(scene().Unique<PhysicsWorld>());
 }
 
 void Collider::OnDisable() { AttachTo(nullptr); }

@@ -16,10 +16,11 @@ bool AllFinite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std:
 bool Takes(const Collider& c) { return !c.gameObject().destroyed() && c.isActiveAndEnabled(); }
 
 // Colliders in a PhysicsWorld's list are live by construction (they join on
-// enable and leave on disable); a scan has to check each.
+// enable and leave on disable); a scan (a scene without a world) has to check
+// each.
 template <typename Fn>
 void ForEachCollider(const Scene& scene, Fn fn) {
-  if (auto* world = scene.FindComponent<PhysicsWorld>()) {
+  if (auto* world = scene.Unique<PhysicsWorld>()) {
     for (Collider* c : world->colliders()) fn(c);
     return;
   }

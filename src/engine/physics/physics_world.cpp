@@ -19,11 +19,14 @@ void PhysicsWorld::Unregister(Collider* c) {
 }
 
 void PhysicsWorld::Awake() {
+  // Queries and colliders that wake later find it here, without a search.
+  if (!scene().Unique<PhysicsWorld>()) scene().SetUnique(this);
   for (Collider* c : scene().FindComponents<Collider>())
     if (c->isActiveAndEnabled()) c->AttachTo(this);
 }
 
 void PhysicsWorld::OnDestroy() {
+  if (scene().Unique<PhysicsWorld>() == this) scene().SetUnique<PhysicsWorld>(nullptr);
   for (Collider* c : colliders_) c->AttachTo(nullptr, false);
   colliders_.clear();
 }

@@ -3,8 +3,9 @@
 // only, not at every object of the scene (a world at render distance 16 holds
 // over a thousand chunk objects).
 //
-// Put one on the scene's first object: colliders find it when they become
-// active (and it picks up those that were active before it woke). Without one,
+// One a scene: on waking it registers as the scene's (Scene::Unique), where
+// colliders find it when they become active (it picks up those that were
+// active before it woke) and queries find it without a search. Without one,
 // queries fall back to scanning the scene. Frame thread only.
 #include <vector>
 

@@ -12,9 +12,11 @@
 // Derive from Behaviour<T> so that copying an object from a template copies the
 // component's fields (its copy constructor runs; references to other objects
 // are copied as they are, so components look up their siblings in Awake).
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 
 #include "engine/tasks/task.h"
@@ -60,6 +62,15 @@ class Component {
 
   virtual std::unique_ptr<Component> Clone() const = 0;
 
+  // The per-frame hooks of a component's class (FrameHooksOf): the scene
+  // lists a component only for the hooks it has, so a thousand chunks with
+  // none cost the frame phases nothing.
+  static constexpr uint8_t kStartHook = 1, kFixedUpdateHook = 2, kUpdateHook = 4, kLateUpdateHook = 8;
+  static constexpr uint8_t kAllFrameHooks = 15;
+  uint8_t frameHooks() const { return frameHooks_; }
+  // Start has run (it runs before the first of the other frame hooks).
+  bool started() const { return started_; }
+
   // Tasks owned by this component (see engine/tasks/task.h).
   void StartTask(Task task);
   void StopAllTasks();
@@ -89,9 +100,27 @@ class Component {
   bool awoken_ = false;
   bool started_ = false;
   bool enabledState_ = false;  // OnEnable ran without a matching OnDisable
+  uint8_t frameHooks_ = kAllFrameHooks;  // set from the class where it is known
   bool destroyed_ = false;
   std::unordered_map<std::string, std::function<void()>> operations_;
 };
+
+// Which of Start, FixedUpdate, Update and LateUpdate T overrides: `&T::Update`
+// names Component's own unless T or a base between overrides it. A hook that
+// cannot be looked at (not accessible) counts as overridden.
+template <typename T>
+constexpr uint8_t FrameHooksOf() {
+  uint8_t hooks = 0;
+  if constexpr (!requires { requires std::is_same_v<decltype(&T::Start), void (Component::*)()>; })
+    hooks |= Component::kStartHook;
+  if constexpr (!requires { requires std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>; })
+    hooks |= Component::kFixedUpdateHook;
+  if constexpr (!requires { requires std::is_same_v<decltype(&T::Update), void (Component::*)()>; })
+    hooks |= Component::kUpdateHook;
+  if constexpr (!requires { requires std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>; })
+    hooks |= Component::kLateUpdateHook;
+  return hooks;
+}
 
 template <typename T>
 class Behaviour : public Component {

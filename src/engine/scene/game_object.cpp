@@ -4,7 +4,8 @@
 
 namespace engine {
 
-GameObject::GameObject(Scene& scene, std::string name) : scene_(scene), name_(std::move(name)), transform_(*this) {}
+GameObject::GameObject(Scene& scene, std::string name, uint64_t serial)
+    : scene_(scene), name_(std::move(name)), serial_(serial), transform_(*this) {}
 
 GameObject::~GameObject() {
   for (auto* child : std::vector<Transform*>(transform_.children())) child->SetParent(nullptr, false);
@@ -26,6 +27,7 @@ void GameObject::SetActive(bool active) {
 void GameObject::Attach(std::unique_ptr<Component> c) {
   c->owner_ = this;
   components_.push_back(std::move(c));
+  scene_.index_.Add(*components_.back());
   if (scene_.live()) RefreshActivation();
 }
 

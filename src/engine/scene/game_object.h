@@ -1,6 +1,7 @@
 #pragma once
 // An object of a scene: a name, an active flag, a layer, a transform with a
 // parent and children, and components. Created only through its Scene.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,7 +16,8 @@ class Scene;
 
 class GameObject {
  public:
-  GameObject(Scene& scene, std::string name);
+  // `serial`: the scene's count of objects created before this one.
+  GameObject(Scene& scene, std::string name, uint64_t serial);
   GameObject(const GameObject&) = delete;
   GameObject& operator=(const GameObject&) = delete;
   ~GameObject();
@@ -26,6 +28,8 @@ class GameObject {
   void setLayer(int layer) { layer_ = layer; }
 
   Scene& scene() const { return scene_; }
+  // Creation order in the scene (object lists keep it).
+  uint64_t serial() const { return serial_; }
   Transform& transform() { return transform_; }
   const Transform& transform() const { return transform_; }
 
@@ -45,6 +49,7 @@ class GameObject {
   template <typename T, typename... Args>
   T& AddComponent(Args&&... args) {
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    c->frameHooks_ = FrameHooksOf<T>();
     T& ref = *c;
     Attach(std::move(c));
     return ref;
@@ -76,6 +81,7 @@ class GameObject {
 
   Scene& scene_;
   std::string name_;
+  uint64_t serial_;
   int layer_ = 0;
   bool active_ = true;
   bool destroyed_ = false;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/scene/camera.h"
+
 namespace engine {
 
 Scene::Scene(SceneContext context, std::string name, int buildIndex)
@@ -12,7 +14,7 @@ Scene::~Scene() {
 }
 
 GameObject& Scene::CreateObject(std::string name, GameObject* parent) {
-  objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+  objects_.push_back(std::make_unique<GameObject>(*this, std::move(name), created_++));
   GameObject& o = *objects_.back();
   if (parent) o.transform().SetParent(&parent->transform(), false);
   if (live_) o.RefreshActivation();
@@ -20,7 +22,7 @@ GameObject& Scene::CreateObject(std::string name, GameObject* parent) {
 }
 
 GameObject& Scene::CopyTree(const GameObject& original, Transform* parent) {
-  objects_.push_back(std::make_unique<GameObject>(*this, original.name()));
+  objects_.push_back(std::make_unique<GameObject>(*this, original.name(), created_++));
   GameObject& o = *objects_.back();
   o.layer_ = original.layer_;
   o.active_ = original.active_;
@@ -31,7 +33,9 @@ GameObject& Scene::CopyTree(const GameObject& original, Transform* parent) {
   for (auto& c : original.components_) {
     auto copy = c->Clone();
     copy->owner_ = &o;
+    copy->frameHooks_ = c->frameHooks_;
     o.components_.push_back(std::move(copy));
+    index_.Add(*o.components_.back());
   }
   for (auto* child : original.transform_.children()) CopyTree(child->gameObject(), &o.transform_);
   return o;
@@ -47,6 +51,7 @@ GameObject& Scene::Instantiate(const GameObject& original, GameObject* parent) {
 void Scene::Destroy(GameObject& object) {
   if (object.destroyed_) return;
   object.destroyed_ = true;
+  destroyPending_ = true;
   for (auto* child : object.transform().children()) Destroy(child->gameObject());
 }
 
@@ -54,6 +59,15 @@ GameObject* Scene::Find(const std::string& name) const {
   for (auto& o : objects_)
     if (!o->destroyed() && o->name() == name) return o.get();
   return nullptr;
+}
+
+Camera* Scene::mainCamera() const {
+  Camera* chosen = nullptr;
+  for (Camera* c : index_.cameras())
+    if (!c->gameObject().destroyed() && c->gameObject().name() == "Main Camera") return c;
+  for (Camera* c : index_.cameras())
+    if (c->isActiveAndEnabled() && (!chosen || c->depth < chosen->depth)) chosen = c;
+  return chosen;
 }
 
 void Scene::Activate() {
@@ -65,41 +79,46 @@ void Scene::Activate() {
 }
 
 template <typename Fn>
-void Scene::ForEachStarted(Fn fn) {
-  // Index loop over a size taken now: objects made during the phase wait for the next.
-  size_t n = objects_.size();
+void Scene::ForEachStarted(uint8_t hook, Fn fn) {
+  // Only the components whose class has the hook, in the scene's order; an
+  // index loop over a size taken now, held still while the phase runs.
+  const std::vector<Component*>& list = index_.hooked(hook);
+  index_.HoldHooked(true);
+  const size_t n = list.size();
   for (size_t i = 0; i < n; ++i) {
-    GameObject& o = *objects_[i];
-    if (o.destroyed_ || !o.activeInHierarchy()) continue;
-    for (size_t k = 0; k < o.components_.size(); ++k) {
-      Component& c = *o.components_[k];
-      if (c.started_ && c.enabled_ && !c.destroyed_ && o.activeInHierarchy()) fn(c);
-    }
+    Component& c = *list[i];
+    GameObject& o = *c.owner_;
+    if (c.started_ && c.enabled_ && !c.destroyed_ && !o.destroyed_ && o.activeInHierarchy()) fn(c);
   }
+  index_.HoldHooked(false);
 }
 
-void Scene::RunFixedUpdate() { ForEachStarted([](Component& c) { c.FixedUpdate(); }); }
+void Scene::RunFixedUpdate() { ForEachStarted(Component::kFixedUpdateHook, [](Component& c) { c.FixedUpdate(); }); }
 
 void Scene::RunStart() {
-  size_t n = objects_.size();
-  for (size_t i = 0; i < n; ++i) {
-    GameObject& o = *objects_[i];
-    if (o.destroyed_ || !o.activeInHierarchy()) continue;
-    for (size_t k = 0; k < o.components_.size(); ++k) {
-      Component& c = *o.components_[k];
-      if (!c.started_ && c.enabled_ && !c.destroyed_ && o.activeInHierarchy()) {
-        c.started_ = true;
-        c.Start();
-      }
-    }
+  // As a walk of the objects would: objects made during the pass wait for
+  // the next one, and a component added to an object the pass has not
+  // reached yet starts in it. A Start may add entries anywhere in the list;
+  // the walk goes on after the one it called.
+  const uint64_t made = created_;
+  const std::vector<Component*>& list = index_.unstarted();
+  for (size_t i = 0; i < list.size(); ++i) {
+    Component* c = list[i];
+    GameObject& o = *c->owner_;
+    if (o.serial() >= made) break;  // the list is in creation order
+    if (c->started_ || !c->enabled_ || c->destroyed_ || o.destroyed_ || !o.activeInHierarchy()) continue;
+    c->started_ = true;
+    c->Start();
+    while (list[i] != c) ++i;  // entries added before it moved it on
   }
+  index_.Compact();
 }
 
-void Scene::RunUpdate() { ForEachStarted([](Component& c) { c.Update(); }); }
+void Scene::RunUpdate() { ForEachStarted(Component::kUpdateHook, [](Component& c) { c.Update(); }); }
 void Scene::RunTasks() {
   tasks_.Run([](Component& owner, const std::string& operation) { owner.CallOperation(operation); });
 }
-void Scene::RunLateUpdate() { ForEachStarted([](Component& c) { c.LateUpdate(); }); }
+void Scene::RunLateUpdate() { ForEachStarted(Component::kLateUpdateHook, [](Component& c) { c.LateUpdate(); }); }
 
 void Scene::RunApplicationQuit() {
   for (size_t i = 0; i < objects_.size(); ++i)
@@ -138,10 +157,12 @@ void Scene::DestroyNow(GameObject& o) {
 }
 
 void Scene::FlushDestroyed() {
-  bool any = std::any_of(objects_.begin(), objects_.end(), [](auto& o) { return o->destroyed_; });
-  if (!any) return;
+  // Most frames destroy nothing: no walk of the objects then.
+  if (!destroyPending_) return;
+  destroyPending_ = false;
   for (size_t i = 0; i < objects_.size(); ++i)
     if (objects_[i]->destroyed_) DestroyNow(*objects_[i]);
+  index_.DropDestroyed();
   std::vector<std::unique_ptr<GameObject>> doomed;
   auto keep = std::stable_partition(objects_.begin(), objects_.end(), [](auto& o) { return !o->destroyed_; });
   std::move(keep, objects_.end(), std::back_inserter(doomed));
@@ -161,6 +182,7 @@ void Scene::Unload() {
     }
   }
   for (size_t i = 0; i < objects_.size(); ++i) DestroyNow(*objects_[i]);
+  index_.Clear();
   tasks_.StopAll(nullptr);
   live_ = false;
   // Free children before parents is not needed: destructors detach both ways.

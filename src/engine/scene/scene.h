@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/component_index.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene_context.h"
 #include "engine/tasks/task_scheduler.h"
@@ -62,6 +63,23 @@ class Scene {
   }
   const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
 
+  // The cameras and mesh renderers, kept as they are attached: per-frame code
+  // reads these instead of searching the objects.
+  const ComponentIndex& index() const { return index_; }
+  // The player's eye: the camera of the object named "Main Camera", else the
+  // enabled camera of lowest depth; null when there is none.
+  Camera* mainCamera() const;
+  // The component registered as the scene's only T (null: none), so lookups
+  // need no search; the slot empties when its object is destroyed.
+  template <typename T>
+  T* Unique() const {
+    return static_cast<T*>(index_.Unique(&kUniqueKind<T>));
+  }
+  template <typename T>
+  void SetUnique(T* component) {
+    index_.SetUnique(&kUniqueKind<T>, component);
+  }
+
   // Frame phases, called by the app in the frame order.
   void Activate();
   void RunFixedUpdate();
@@ -81,9 +99,12 @@ class Scene {
   void Unload();
 
  private:
+  template <typename T>
+  static inline constexpr char kUniqueKind = 0;  // its address names T
+
   friend class GameObject;
   template <typename Fn>
-  void ForEachStarted(Fn fn);
+  void ForEachStarted(uint8_t hook, Fn fn);
   GameObject& CopyTree(const GameObject& original, Transform* parent);
   void DestroyNow(GameObject& object);
 
@@ -92,7 +113,10 @@ class Scene {
   int buildIndex_;
   bool live_ = false;
   bool unloading_ = false;
+  bool destroyPending_ = false;  // Destroy marked objects since the last flush
   std::vector<std::unique_ptr<GameObject>> objects_;
+  uint64_t created_ = 0;  // objects ever created: the next serial
+  ComponentIndex index_;
   std::vector<std::function<void(float)>> physicsSystems_;
   TaskScheduler tasks_;
 };

@@ -63,4 +63,20 @@ TEST(FrameBenchTest, CpuTimesAreMediansAFrameAndSumsASecond) {
   EXPECT_NE(report.find("CPU ms a second: frame thread 400, process 600"), std::string::npos) << report;
 }
 
+TEST(FrameBenchTest, EachFrameCountsItsOwnTimeWhereNoWaitFollowedIt) {
+  engine::FrameBench bench;
+  bench.FollowScript();
+  engine::RenderStats stats;
+  bench.AddFrame(0.1, true, false, stats);
+  // Three frames of their own 10 ms (no cap: wall 0), one of 10 ms work in a
+  // 30 ms period; 5 ms of frame thread each.
+  for (int i = 0; i < 3; ++i) bench.AddFrame(0.010, false, false, stats, {0.005, 0.001, 0.005, 0});
+  bench.AddFrame(0.010, false, false, stats, {0.005, 0.001, 0.005, 0.030});
+  EXPECT_DOUBLE_EQ(bench.MedianMilliseconds(), 10.0);
+  const std::string report = bench.Report();
+  EXPECT_EQ(report.rfind("bench-frame: 4 frames,", 0), 0u) << report;
+  // 20 ms of thread in 60 ms of wall time.
+  EXPECT_NE(report.find("CPU ms a second: frame thread 333, process 333"), std::string::npos) << report;
+}
+
 }  // namespace
