@@ -116,6 +116,8 @@ ChunkQuadMerger::TileFlags ChunkBatches::PublishTiles(engine::Runtime& runtime, 
   auto tiles = std::make_shared<engine::Texture>(tw, th, atlas->mipmaps(), ChunkQuadMerger::kAtlasTiles);
   tiles->maxMipmapLevels = atlas->mipmaps() ? kTileMipLevels : 0;
   tiles->filterMode = atlas->filterMode;
+  // A tile repeats once a block: the face's own coordinate reads it.
+  tiles->wrapMode = engine::WrapMode::Repeat;
   for (int row = 0; row < 8; ++row)
     for (int column = 0; column < 8; ++column) {
       const int tile = row * 8 + column;
