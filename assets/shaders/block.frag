@@ -39,15 +39,6 @@ uniform vec3 uCameraPos;
 
 out vec4 fragColor;
 
-// The mip level for a coordinate in texels, computed the same way for the
-// atlas and the tile array (the two see the same texels per pixel), rounded
-// to a sixteenth so both forms pick the same level.
-float TexelLod(vec2 texels) {
-  vec2 dx = dFdx(texels), dy = dFdy(texels);
-  float lod = 0.5 * log2(max(dot(dx, dx), dot(dy, dy)));
-  return floor(lod * 16.0 + 0.5) / 16.0;
-}
-
 void main() {
 #ifdef TILE_ARRAY
   // The fragment's block, kept inside the quad: a fragment on its very edge
@@ -60,9 +51,11 @@ void main() {
   ivec2 inQuad = cell - quadCell;
   int face = int(vQuad.x & 0x7FFFFFu) + inQuad.y * quadSize.x + inQuad.x;
   vec4 corners = floor(texelFetch(_FaceLight, ivec2(face % kFaceLightWidth, face / kFaceLightWidth), 0) * 255.0 + 0.5);
-  // The level from the unbroken coordinate: it does not jump at the block
-  // edges inside a merged quad.
-  vec4 texel = textureLod(_BlockTiles, vec3(st, float(vQuad.x >> 24)), TexelLod(onFace * float(textureSize(_BlockTiles, 0).x)));
+  // Each layer is one tile and repeats once a block, so the unbroken face
+  // coordinate reads it: it does not jump at the block edges inside a merged
+  // quad, and the GPU picks the mip level from it as for the atlas's faces
+  // (the two see the same texels per pixel).
+  vec4 texel = texture(_BlockTiles, vec3(onFace, float(vQuad.x >> 24)));
   float la = corners.r, lb = corners.g, lc = corners.b, ld = corners.a;
   float light = st.y >= st.x ? la + st.x * (lc - lb) + st.y * (lb - la) : la + st.x * (ld - la) + st.y * (lc - ld);
   bool emissive = (vQuad.x & 0x800000u) != 0u;
@@ -70,7 +63,7 @@ void main() {
   int dir = int(vQuad.y >> 28);
   vec2 worldXZ = vFaceWorld.zw;
 #else
-  vec4 texel = textureLod(_BlockTextures, vUv, TexelLod(vUv * float(textureSize(_BlockTextures, 0).x)));
+  vec4 texel = texture(_BlockTextures, vUv);
   float light = clamp(vColor.a * 255.0, 0.0, 15.0);
   ivec2 cell = clamp(ivec2(floor(vec2(vUv.x * 8.0, (1.0 - vUv.y) * 8.0))), ivec2(0), ivec2(7));
   bool emissive = texelFetch(_EmissiveTiles, ivec2(cell.x, 7 - cell.y), 0).r > 0.5;

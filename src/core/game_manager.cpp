@@ -93,8 +93,7 @@ void GameManager::Start() {
 
   auto& globals = runtime().shaderGlobals();
   globals.SetFloat("_MinLightLevel", gameSettings.minimumLightLevel);
-  // Fog closes in a chunk before the render distance, so the world has no hard edge.
-  float fogEnd = 16.0f * float(std::max(1, gameSettings.RenderDistance - 1));
+  float fogEnd = GameSettings::FogEnd(gameSettings.RenderDistance);
   globals.SetFloat("_FogEnd", fogEnd);
   globals.SetFloat("_FogStart", fogEnd * 0.5f);
 

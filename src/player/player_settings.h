@@ -48,10 +48,11 @@ struct PlayerSettings {
   static constexpr Range kFrameCap{30, 60, 60};
   // Per cent of the window's width and height the world is drawn at (the UI
   // always at full size), whole numbers. Never chosen, it follows the device:
-  // kRenderScaleForTouch where a touch screen says phone or tablet (their
-  // pixels are many for their GPUs), full size otherwise.
+  // kRenderScaleForTouch where a touch screen says phone or tablet, full size
+  // otherwise. Phones have many pixels for their GPUs: at 50 % a 2340 x 1080
+  // frame costs what a 1280 x 720 one did at full size (docs/drawing.md).
   static constexpr Range kRenderScale{50, 100, 100};
-  static constexpr float kRenderScaleForTouch = 75;
+  static constexpr float kRenderScaleForTouch = 50;
   static constexpr float kRenderScaleNotChosen = 0;
 
   int32_t renderDistance = 16;

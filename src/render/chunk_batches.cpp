@@ -1,6 +1,7 @@
 #include "render/chunk_batches.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -18,6 +19,7 @@
 #include "render/section_visibility.h"
 #include "render/texture_mapper.h"
 #include "world/block_types.h"
+#include "world/game_settings.h"
 
 namespace {
 
@@ -30,7 +32,9 @@ constexpr int kTileMipLevels = 5;
 constexpr int kBandPlanes = 2;
 constexpr int kBands = 16 / kBandPlanes + 1;
 constexpr int kSections = SectionVisibility::kSections;
-constexpr int kSeeThroughBucket = 6 * kSections * ChunkBatches::kRegionChunks * ChunkBatches::kRegionChunks * kBands;
+// Six groups of opaque faces, then the same six of see-through ones.
+constexpr int kGroups = 12;
+constexpr int kBuckets = kGroups * kSections * ChunkBatches::kRegionChunks * ChunkBatches::kRegionChunks * kBands;
 // The light word's free bits (ChunkQuadMerger) hold the quad's slot in its region.
 constexpr int kSlotShift = 24;
 constexpr uint32_t kSlotBits = 0xFu << kSlotShift;
@@ -112,6 +116,8 @@ ChunkQuadMerger::TileFlags ChunkBatches::PublishTiles(engine::Runtime& runtime, 
   auto tiles = std::make_shared<engine::Texture>(tw, th, atlas->mipmaps(), ChunkQuadMerger::kAtlasTiles);
   tiles->maxMipmapLevels = atlas->mipmaps() ? kTileMipLevels : 0;
   tiles->filterMode = atlas->filterMode;
+  // A tile repeats once a block: the face's own coordinate reads it.
+  tiles->wrapMode = engine::WrapMode::Repeat;
   for (int row = 0; row < 8; ++row)
     for (int column = 0; column < 8; ++column) {
       const int tile = row * 8 + column;
@@ -213,7 +219,7 @@ constexpr int kRegionSlots = ChunkBatches::kRegionChunks * ChunkBatches::kRegion
 constexpr int kGroupDir[6] = {2, 0, 1, 4, 5, 3};
 constexpr int kGroupOfDir[6] = {1, 2, 0, 5, 3, 4};
 
-// Bucket of a quad: opaque ones by group (+y, +x -x, +z -z, -y), then by section from the top down, then by
+// Bucket of a quad: by group (+y, +x -x, +z -z, -y, opaque ones first), then by section from the top down, then by
 // chunk, then by band of planes from high to low; see-through ones by chunk in the last buckets. Sections
 // go first because a view draws the upper ones of most chunks and few of the closed ones below: what it
 // draws of a region stays a few runs. Tops come first: drawn before the walls of the caves below them, they
@@ -224,11 +230,18 @@ constexpr int kGroupOfDir[6] = {1, 2, 0, 5, 3, 4};
 struct QuadBuckets {
   const ChunkQuadMerger::TileFlags& tiles;
 
+  // Tops and bottoms go band by band (and chunk by chunk within a band), each
+  // band of a chunk a sub-mesh of its own: every chunk's land lies around the
+  // camera's height, so the tops above the eye and the bottoms below it are a
+  // part of every chunk that turns away, and what stays of a region's chunks
+  // is still one run of the buffer.
+  static bool PerBand(int group) { return group % 6 == 0 || group % 6 == 5; }
   static int RankOf(int group, int slot) {
     constexpr int n = ChunkBatches::kRegionChunks;
     const int x = slot % n, z = slot / n;
-    if (group == 1 || group == 2) return (n - 1 - x) * n + z;
-    if (group == 3 || group == 4) return (n - 1 - z) * n + x;
+    const int g = group % 6;
+    if (g == 1 || g == 2) return (n - 1 - x) * n + z;
+    if (g == 3 || g == 4) return (n - 1 - z) * n + x;
     return slot;
   }
   // The first vertex of a quad is its bottom-left corner in the tile's
@@ -237,14 +250,16 @@ struct QuadBuckets {
     constexpr int n = ChunkBatches::kRegionChunks;
     const uint32_t w = v.packed;
     const int tile = int(w >> 26);
-    if (tiles.seeThrough[size_t(tile)]) return kSeeThroughBucket + slot;
     const int dir = int((w >> 23) & 7);
     const int y = int((w >> 14) & 511);
     const int section = std::clamp(dir == 2 ? (y - 1) / 16 : y / 16, 0, kSections - 1);
     const int plane = dir < 2 ? int(w & 127) - slot % n * 16 : dir < 4 ? y - section * 16 : int((w >> 7) & 127) - slot / n * 16;
-    const int group = kGroupOfDir[dir];
-    return ((group * kSections + (kSections - 1 - section)) * kRegionSlots + RankOf(group, slot)) * kBands +
-           (kBands - 1 - plane / kBandPlanes);
+    // See-through faces (leaves) are split the same way: the half of them
+    // that faces away is skipped here instead of by the GPU.
+    const int group = kGroupOfDir[dir] + (tiles.seeThrough[size_t(tile)] ? 6 : 0);
+    const int down = kSections - 1 - section, band = kBands - 1 - plane / kBandPlanes;
+    if (PerBand(group)) return ((group * kSections + down) * kBands + band) * kRegionSlots + RankOf(group, slot);
+    return ((group * kSections + down) * kRegionSlots + RankOf(group, slot)) * kBands + band;
   }
 };
 
@@ -328,7 +343,7 @@ int64_t ChunkBatches::SortQuads(Region& region, int changed, const ChunkDrawForm
   const QuadBuckets bucketOf{tiles_};
 
   // Count: bucketCount_[b + 1] is the size of bucket b.
-  bucketCount_.assign(size_t(kSeeThroughBucket + kSlots + 1), 0);
+  bucketCount_.assign(size_t(kBuckets + 1), 0);
   for (size_t q = 0; q < oldQuads; ++q)
     if (const int slot = SlotOfQuad(old[q]); keeps(slot)) ++bucketCount_[size_t(bucketOf(old[q], slot) + 1)];
   const std::vector<ChunkDrawQuad>* lists[2] = {form ? &form->opaque : nullptr, form ? &form->seeThrough : nullptr};
@@ -378,9 +393,8 @@ int64_t ChunkBatches::SortQuads(Region& region, int changed, const ChunkDrawForm
 }
 
 void ChunkBatches::ListSubMeshes(Region& region, int changed) {
-  // One sub-mesh per group and chunk (and one per chunk for the see-through
-  // quads), boxed by its chunk so the view culls chunk by chunk, with the
-  // planes its faces use.
+  // One sub-mesh per group, section and chunk, boxed by that section of its
+  // chunk so the view culls it on its own, with the planes its faces use.
   engine::Mesh::PackedDraw& d = scratch_;
   d.subMeshes.clear();
   region.subMeshSlot.clear();
@@ -397,53 +411,62 @@ void ChunkBatches::ListSubMeshes(Region& region, int changed) {
     m.boundsMin = {x0, float(s.yMin), z0};
     m.boundsMax = {x0 + 16.0f, float(s.yMax), z0 + 16.0f};
   };
-  for (int group = 0; group < 6; ++group)
-    for (int down = 0; down < kSections; ++down)
-      for (int rank = 0; rank < kSlots; ++rank) {
-        const int first = ((group * kSections + down) * kSlots + rank) * kBands;
-        const int32_t start = first == 0 ? 0 : bucketCount_[size_t(first - 1)];
-        const int32_t end = bucketCount_[size_t(first + kBands - 1)];
-        if (end <= start) continue;
-        int highBand = -1, lowBand = -1;
-        for (int b = 0; b < kBands; ++b) {
-          const int32_t from = first + b == 0 ? 0 : bucketCount_[size_t(first + b - 1)];
-          if (bucketCount_[size_t(first + b)] <= from) continue;
-          const int band = kBands - 1 - b;
-          if (highBand < 0) highBand = band;
-          lowBand = band;
-        }
-        int slot = 0;
-        while (QuadBuckets::RankOf(group, slot) != rank) ++slot;
-        const int section = kSections - 1 - down;
-        const int dir = kGroupDir[group];
+  for (int group = 0; group < kGroups; ++group)
+    for (int down = 0; down < kSections; ++down) {
+      const int section = kSections - 1 - down;
+      const int dir = kGroupDir[group % 6];
+      // Adds the sub-mesh of buckets [from, to] (all of one slot), whose bands
+      // run from `highBand` down to `lowBand`.
+      auto emit = [&](int from, int to, int slot, int highBand, int lowBand) {
+        const int32_t begin = from == 0 ? 0 : bucketCount_[size_t(from - 1)];
+        const int32_t end = bucketCount_[size_t(to)];
+        if (end <= begin) return;
         const int base = dir < 2 ? slot % kRegionChunks * 16 : dir < 4 ? section * 16 : slot / kRegionChunks * 16;
         engine::Mesh::SubMesh m;
-        m.firstIndex = int64_t(start) * 6;
-        m.indexCount = int64_t(end - start) * 6;
-        m.material = kOpaqueMaterial;
+        m.firstIndex = int64_t(begin) * 6;
+        m.indexCount = int64_t(end - begin) * 6;
+        m.material = group < 6 ? kOpaqueMaterial : kSeeThroughMaterial;
         m.facing = dir;
         m.minPlane = float(base + lowBand * kBandPlanes);
         m.maxPlane = float(base + highBand * kBandPlanes + kBandPlanes - 1);
         chunkBox(m, slot);
         m.boundsMin.y = std::max(m.boundsMin.y, float(section * 16));
         m.boundsMax.y = std::min(m.boundsMax.y, float(section * 16 + 16));
+        if (dir == 2 || dir == 3) {
+          // Level faces lie on their planes.
+          m.boundsMin.y = std::max(m.boundsMin.y, m.minPlane);
+          m.boundsMax.y = std::min(m.boundsMax.y, m.maxPlane);
+        }
         d.subMeshes.push_back(m);
         region.subMeshSlot.push_back(int8_t(slot));
         region.subMeshSection.push_back(int8_t(section));
+      };
+      auto slotOfRank = [&](int rank) {
+        int slot = 0;
+        while (QuadBuckets::RankOf(group, slot) != rank) ++slot;
+        return slot;
+      };
+      if (QuadBuckets::PerBand(group)) {
+        for (int b = 0; b < kBands; ++b)
+          for (int rank = 0; rank < kSlots; ++rank) {
+            const int bucket = ((group * kSections + down) * kBands + b) * kSlots + rank;
+            emit(bucket, bucket, slotOfRank(rank), kBands - 1 - b, kBands - 1 - b);
+          }
+        continue;
       }
-  for (int slot = 0; slot < kSlots; ++slot) {
-    const int bucket = kSeeThroughBucket + slot;
-    const int32_t start = bucketCount_[size_t(bucket - 1)], end = bucketCount_[size_t(bucket)];
-    if (end <= start) continue;
-    engine::Mesh::SubMesh m;
-    m.firstIndex = int64_t(start) * 6;
-    m.indexCount = int64_t(end - start) * 6;
-    m.material = kSeeThroughMaterial;
-    chunkBox(m, slot);
-    d.subMeshes.push_back(m);
-    region.subMeshSlot.push_back(int8_t(slot));
-    region.subMeshSection.push_back(-1);
-  }
+      for (int rank = 0; rank < kSlots; ++rank) {
+        const int first = ((group * kSections + down) * kSlots + rank) * kBands;
+        // The planes the sub-mesh's faces use: its first and last band that has any.
+        int highBand = -1, lowBand = -1;
+        for (int b = 0; b < kBands; ++b) {
+          const int32_t from = first + b == 0 ? 0 : bucketCount_[size_t(first + b - 1)];
+          if (bucketCount_[size_t(first + b)] <= from) continue;
+          if (highBand < 0) highBand = kBands - 1 - b;
+          lowBand = kBands - 1 - b;
+        }
+        if (highBand >= 0) emit(first, first + kBands - 1, slotOfRank(rank), highBand, lowBand);
+      }
+    }
 }
 
 void ChunkBatches::HandOver(Region& region, int64_t quads, int rows) {
@@ -473,11 +496,31 @@ void ChunkBatches::HandOver(Region& region, int64_t quads, int rows) {
   region.object->SetActive(quads > 0);
 }
 
+namespace {
+
+// How far (along x and z) the box [lo, hi] lies from `at` at its nearest.
+float LevelDistance(engine::Vec3 at, engine::Vec3 lo, engine::Vec3 hi) {
+  const float dx = std::max({lo.x - at.x, at.x - hi.x, 0.0f}), dz = std::max({lo.z - at.z, at.z - hi.z, 0.0f});
+  return std::sqrt(dx * dx + dz * dz);
+}
+
+}  // namespace
+
 void ChunkBatches::UpdateVisibility(engine::Vec3 cameraPosition, const glm::mat4& viewProj) {
   visibility_.Update(cameraPosition, viewProj, renderDistance_);
+  // Parts wholly in the full fog and below the eye: every pixel of theirs is
+  // the horizon colour, and so is the sky behind them (it keeps that colour
+  // well below eye level), so skipping them changes no pixel.
+  const float fogEnd = GameSettings::FogEnd(renderDistance_);
   for (auto& [position, region] : active_) {
     std::vector<uint8_t>& hidden = region->mesh->hiddenSubMeshes();
     hidden.resize(region->subMeshSlot.size());
+    const engine::Vec3 origin{float(position.x * kRegionBlocks), 0.0f, float(position.y * kRegionBlocks)};
+    const engine::Mesh::PackedDraw* draw = region->mesh->packedDraw();
+    const bool straddlesFog =
+        draw && draw->subMeshes.size() == hidden.size() &&
+        LevelDistance(cameraPosition, origin, origin + engine::Vec3(kRegionBlocks, 0, kRegionBlocks)) +
+                float(kRegionBlocks) * 1.5f >= fogEnd;
     uint16_t seen[kSlots];
     for (int slot = 0; slot < kSlots; ++slot)
       seen[slot] = visibility_.VisibleSections(
@@ -485,7 +528,12 @@ void ChunkBatches::UpdateVisibility(engine::Vec3 cameraPosition, const glm::mat4
     for (size_t i = 0; i < hidden.size(); ++i) {
       const uint16_t s = seen[region->subMeshSlot[i]];
       const int section = region->subMeshSection[i];
-      hidden[i] = section < 0 ? s == 0 : !((s >> section) & 1);
+      hidden[i] = !((s >> section) & 1);
+      if (straddlesFog && !hidden[i]) {
+        const engine::Mesh::SubMesh& m = draw->subMeshes[i];
+        hidden[i] = m.boundsMax.y <= cameraPosition.y &&
+                    LevelDistance(cameraPosition, origin + m.boundsMin, origin + m.boundsMax) >= fogEnd;
+      }
     }
   }
 }

@@ -14,8 +14,10 @@
 // skipped when the camera is behind all of their planes or the section is
 // out of sight: the chunks a view keeps of a region (the upper sections of
 // most, on the camera's side of the faces) are a few runs of the buffer, so a
-// region still costs a few draws. See-through quads (leaves) are few and go
-// in one sub-mesh per chunk; the GPU drops their back faces.
+// region still costs a few draws. See-through quads (leaves) follow in the
+// same six groups after all opaque ones, so their faces turned away are
+// skipped the same way (the GPU would drop them, but only after taking them:
+// a tree's leaves face every way).
 //
 // The faces' light levels are a texture per region, "_FaceLight" (one texel a
 // face, ChunkBatches::kLightWidth texels a row, bound by the region's
@@ -106,7 +108,7 @@ class ChunkBatches {
     engine::Int2 position;
     Slot slots[kSlots];
     std::vector<int8_t> subMeshSlot;     // per sub-mesh of the mesh: the slot it draws
-    std::vector<int8_t> subMeshSection;  // and the section (-1: the whole chunk)
+    std::vector<int8_t> subMeshSection;  // and the section
   };
 
   Region* RegionFor(engine::Int2 chunk, bool create);

@@ -73,13 +73,13 @@ RateSystem& BuildRatePanel(engine::GameObject& canvas, const ServicesConfig& con
   }
 
   engine::Button& submit = engine::CreateButton(d, "Submit Button", "Submit", 32);
-  RectOf(submit).Place({0.5f, 0}, {0, 0}, {12, 28}, {240, 76});
+  RectOf(submit).Place({0.5f, 0}, {0, 0}, {12, 28}, {240, 88});  // 7 mm on a small phone
   submit.gameObject().GetComponent<engine::Image>()->color = engine::GuiStyle::kAccent;
   submit.onClick.AddListener([&rate] { rate.Submite(); });
   rate.SubmiteButton = &submit.gameObject();
 
   engine::Button& later = engine::CreateButton(d, "Not Now Button", "Not now", 32);
-  RectOf(later).Place({0.5f, 0}, {1, 0}, {-12, 28}, {240, 76});
+  RectOf(later).Place({0.5f, 0}, {1, 0}, {-12, 28}, {240, 88});
   // Closing the panel without a rating: the "Rate us" button comes back.
   later.onClick.AddListener([&panel, &rateButton] {
     panel.SetActive(false);
@@ -142,7 +142,7 @@ void AddMenuServices(engine::Scene& scene, const ServicesConfig& config, engine:
 
   // The rate switch, its "Rate us" button (bottom right) and the panel.
   engine::Button& rateButton = engine::CreateButton(home, "Rate Button", "Rate us", 32);
-  RectOf(rateButton).Place({1, 0}, {1, 0}, {-24, 24}, {200, 72});
+  RectOf(rateButton).Place({1, 0}, {1, 0}, {-24, 24}, {200, 88});
   rateButton.gameObject().SetActive(false);  // the rate checker shows it
   RateSystem& rate = BuildRatePanel(canvas, config, rateButton.gameObject());
   rateButton.onClick.AddListener([&rate, &rateButton] {

@@ -10,9 +10,15 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "storage/world_list.h"
+#include "ui/menu_layout.h"
 #include "ui/menu_style.h"
 
 namespace {
+
+// A thumb's 7 mm where a reference pixel is smallest: the buttons and the field.
+constexpr float kThumb = 88;
+// The panel's height with the three buttons on one line.
+constexpr float kOneLine = 560;
 
 int32_t DrawSeed() {
   std::random_device device;
@@ -30,20 +36,20 @@ LostSeedDialog& LostSeedDialog::Create(engine::GameObject& parent) {
   RectOf(shade).Stretch();
   auto& dialog = shade.gameObject().AddComponent<LostSeedDialog>();
   engine::Image& panel = engine::CreatePanel(shade.gameObject(), "Lost Seed Panel", MenuStyle::kDialog);
-  RectOf(panel).sizeDelta = {800, 562};
+  RectOf(panel).sizeDelta = {800, kOneLine};
   engine::GameObject& p = panel.gameObject();
   dialog.panel_ = &p;
   engine::Text& title = engine::CreateLabel(p, "Lost Seed Title", "This world's seed is lost", 34);
   RectOf(title).Place({0.5f, 1}, {0.5f, 1}, {0, -20}, {700, 56});
   dialog.explanation_ = &engine::CreateLabel(p, "Lost Seed Text", "", engine::GuiStyle::kSmallestText);
   dialog.explanation_->wrap = true;
-  RectOf(*dialog.explanation_).Place({0.5f, 1}, {0.5f, 1}, {0, -84}, {740, 230});
+  RectOf(*dialog.explanation_).Place({0.5f, 1}, {0.5f, 1}, {0, -84}, {740, 200});
   dialog.seed_ = &engine::CreateTextField(p, "LostSeedField", "The old seed");
-  RectOf(*dialog.seed_).Place({0.5f, 1}, {0.5f, 1}, {0, -326}, {700, 72});
+  RectOf(*dialog.seed_).Place({0.5f, 1}, {0.5f, 1}, {0, -292}, {700, kThumb});
   dialog.seed_->onSubmit.AddListener([&dialog](const std::string&) { dialog.UseTypedSeed(); });
   dialog.error_ = &engine::CreateLabel(p, "Lost Seed Error", "", engine::GuiStyle::kSmallestText);
   dialog.error_->color = MenuStyle::kError;
-  RectOf(*dialog.error_).Place({0.5f, 1}, {0.5f, 1}, {0, -406}, {740, 44});
+  RectOf(*dialog.error_).Place({0.5f, 1}, {0.5f, 1}, {0, -388}, {740, 44});
 
   struct Choice {
     const char* name;
@@ -55,7 +61,7 @@ LostSeedDialog& LostSeedDialog::Create(engine::GameObject& parent) {
                  {"LostSeedCancel", "Cancel", MenuStyle::kButton, &LostSeedDialog::Cancel}};
   for (int i = 0; i < 3; ++i) {
     engine::Button& b = engine::CreateButton(p, choices[i].name, choices[i].label, engine::GuiStyle::kSmallestText);
-    RectOf(b).Place({0.5f, 0}, {0.5f, 0}, {float(i - 1) * 236, 24}, {220, 72});
+    RectOf(b).Place({0.5f, 0}, {0.5f, 0}, {float(i - 1) * 236, 24}, {220, kThumb});
     b.gameObject().GetComponent<engine::Image>()->color = choices[i].color;
     auto press = choices[i].press;
     b.onClick.AddListener([&dialog, press] { (dialog.*press)(); });
@@ -104,22 +110,23 @@ void LostSeedDialog::Cancel() {
 void LostSeedDialog::Layout(float width, bool portrait, engine::Vec2 size, float margin) {
   using engine::RectOf;
   engine::RectTransform& d = RectOf(*panel_);
-  const float h = d.sizeDelta.y;
-  if (portrait) d.Place({0.5f, 1}, {0.5f, 1}, {0, -std::max(margin, size.y * 0.12f)}, {width, h});
-  else d.Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {width, h});
-  RectOf(*seed_).sizeDelta.x = width - 100;
-  RectOf(*explanation_).sizeDelta.x = width - 60;
-  RectOf(*error_).sizeDelta.x = width - 60;
   // Three buttons side by side where their labels fit, else "Use this seed"
   // over the other two.
   constexpr float kButton = 236, kGap = 16;
   const bool oneLine = width - 60 >= 3 * kButton + 2 * kGap;
-  d.sizeDelta.y = oneLine ? 562 : 650;
+  const float h = oneLine ? kOneLine : kOneLine + kThumb + kGap;
+  // Too tall to centre on a landscape screen without meeting the banner: in
+  // the room under it.
+  if (portrait) d.Place({0.5f, 1}, {0.5f, 1}, {0, -std::max(margin, size.y * 0.12f)}, {width, h});
+  else MenuLayout::PlacePanel(d, {width, h}, size);
+  RectOf(*seed_).sizeDelta.x = width - 100;
+  RectOf(*explanation_).sizeDelta.x = width - 60;
+  RectOf(*error_).sizeDelta.x = width - 60;
   const char* names[] = {"LostSeedUse", "LostSeedNew", "LostSeedCancel"};
   for (int i = 0; i < 3; ++i) {
     engine::RectTransform& b = RectOf(*panel_->FindInChildren(names[i]));
-    if (oneLine) b.Place({0.5f, 0}, {0.5f, 0}, {float(i - 1) * (kButton + kGap), 24}, {kButton, 72});
-    else if (i == 0) b.Place({0.5f, 0}, {0.5f, 0}, {0, 24 + 72 + kGap}, {2 * kButton + kGap, 72});
-    else b.Place({0.5f, 0}, {0.5f, 0}, {(float(i) - 1.5f) * (kButton + kGap), 24}, {kButton, 72});
+    if (oneLine) b.Place({0.5f, 0}, {0.5f, 0}, {float(i - 1) * (kButton + kGap), 24}, {kButton, kThumb});
+    else if (i == 0) b.Place({0.5f, 0}, {0.5f, 0}, {0, 24 + kThumb + kGap}, {2 * kButton + kGap, kThumb});
+    else b.Place({0.5f, 0}, {0.5f, 0}, {(float(i) - 1.5f) * (kButton + kGap), 24}, {kButton, kThumb});
   }
 }

@@ -26,8 +26,9 @@ void MenuLayout::PlaceHome(const Home& h, engine::Vec2 size) {
   }
   if (h.play) h.play->Place({0.5f, 1}, {0.5f, 1}, {0, top - 192}, {420, 100});
   if (h.playWorld) h.playWorld->Place({0.5f, 1}, {0.5f, 1}, {0, top - 298}, {std::min(700.0f, width), 44});
-  if (h.worlds) h.worlds->Place({0.5f, 1}, {1, 1}, {-12, top - 350}, {260, 80});
-  if (h.settings) h.settings->Place({0.5f, 1}, {0, 1}, {12, top - 350}, {260, 80});
+  // 88 high: a thumb's 7 mm where a reference pixel is smallest.
+  if (h.worlds) h.worlds->Place({0.5f, 1}, {1, 1}, {-12, top - 350}, {260, 88});
+  if (h.settings) h.settings->Place({0.5f, 1}, {0, 1}, {12, top - 350}, {260, 88});
 }
 
 void MenuLayout::PlacePanel(engine::RectTransform& panel, engine::Vec2 most, engine::Vec2 size) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -61,6 +62,7 @@ SettingsScreen& SettingsScreen::Create(engine::GameObject& parent) {
   RectOf(content).pivot = {0.5f, 1};
   RectOf(content).sizeDelta = {0, 0};
   screen.content_ = &RectOf(content);
+  engine::AddScrollBar(*screen.scroll_);
   engine::GameObject& c = content;
 
   const PlayerSettings::Range& rd = PlayerSettings::kRenderDistance;
@@ -144,8 +146,10 @@ void SettingsScreen::Layout(engine::Vec2 size) {
   RectOf(*gameObject().FindInChildren("SettingsBack")).Place({1, 1}, {1, 1}, {-24, -14}, {200, kThumb});
   const float top = 14 + kThumb + 8;
   engine::RectTransform& view = RectOf(scroll_->gameObject());
-  view.Place({0.5f, 1}, {0.5f, 1}, {0, -top}, {room.x - 2 * kGap, room.y - top - kGap});
+  const float most = room.y - top - kGap;
+  view.Place({0.5f, 1}, {0.5f, 1}, {0, -top}, {room.x - 2 * kGap, most});
   const float width = view.sizeDelta.x;
+  std::vector<engine::Vec2> lines;  // each line's top and bottom, for the peek
 
   // Label, slider and value on one line in landscape; on a narrow screen the
   // name and value over the slider, which takes the whole width.
@@ -155,6 +159,7 @@ void SettingsScreen::Layout(engine::Vec2 size) {
       RectOf(*r.name).Place({0, 1}, {0, 1}, {kInset, y}, {width - 2 * kInset - kValueWidth - 8, 44});
       RectOf(*r.value).Place({1, 1}, {1, 1}, {-kInset, y}, {kValueWidth, 44});
       RectOf(*r.slider).Place({0, 1}, {0, 1}, {kInset, y - 48}, {width - 2 * kInset, kThumb});
+      lines.push_back({-y, -y + 48 + kThumb});
       y -= 48 + kThumb + 12;
     } else {
       const float middle = y - kThumb / 2;
@@ -162,6 +167,7 @@ void SettingsScreen::Layout(engine::Vec2 size) {
       RectOf(*r.value).Place({1, 1}, {1, 0.5f}, {-kInset, middle}, {kValueWidth, 44});
       RectOf(*r.slider).Place({0, 1}, {0, 0.5f}, {kInset + kLabelWidth + 12, middle},
                               {width - 2 * kInset - kLabelWidth - 12 - kValueWidth - kGap, kThumb});
+      lines.push_back({-y, -y + kThumb});
       y -= kThumb + 8;
     }
   }
@@ -189,12 +195,23 @@ void SettingsScreen::Layout(engine::Vec2 size) {
     RectOf(*sw.name).Place({0, 1}, {0, 0.5f}, {x, middle}, {label, 50});
     RectOf(*sw.button).Place({0, 1}, {0, 0.5f}, {x + label + 8, middle}, {kButton, kThumb});
     x += label + 8 + kButton + kGap;
-    if (column == perLine - 1 || i + 1 == std::size(all)) y -= kThumb + 12;
+    if (column == perLine - 1 || i + 1 == std::size(all)) {
+      lines.push_back({-y, -y + kThumb});
+      y -= kThumb + 12;
+    }
   }
   const float noteHeight = narrow ? 120 : 80;
   RectOf(*note_).Place({0, 1}, {0, 1}, {kInset, y}, {line, noteHeight});
+  lines.push_back({-y, -y + noteHeight});
   y -= noteHeight + 8;
   content_->sizeDelta.y = -y;
+  // Where the rows go on below the view, the view ends part-way through one,
+  // and the panel closes under it.
+  const float shown = engine::ScrollRect::PeekingHeight(most, lines);
+  if (shown < most) {
+    MenuLayout::PlacePanel(panel, {room.x, top + shown + kGap}, size);
+    view.Place({0.5f, 1}, {0.5f, 1}, {0, -top}, {width, shown});
+  }
   scroll_->setScrollOffset(scroll_->scrollOffset());  // kept within the new length
 }
 

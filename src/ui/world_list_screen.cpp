@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -30,12 +31,15 @@ constexpr float kRowHeight = 100;
 constexpr float kRowGap = 10;
 constexpr float kListWidth = 1040;
 constexpr float kListHeight = 392;
+// A thumb's 7 mm where a reference pixel is smallest (a 4.7-inch phone), as
+// the settings' rows: every button of the list and its dialogs.
+constexpr float kThumb = 88;
 constexpr const char* kActions[] = {"WorldsPlay", "WorldsNew", "WorldsRename", "WorldsCopy", "WorldsDelete", "WorldsBack"};
 
 engine::Button& ActionButton(engine::GameObject& bar, const std::string& name, const std::string& label, float x,
                              engine::Vec4 color) {
   engine::Button& b = engine::CreateButton(bar, name, label, engine::GuiStyle::kSmallestText);
-  RectOf(b).Place({0, 0.5f}, {0, 0.5f}, {x, 0}, {160, 72});
+  RectOf(b).Place({0, 0.5f}, {0, 0.5f}, {x, 0}, {160, kThumb});
   b.gameObject().GetComponent<engine::Image>()->color = color;
   return b;
 }
@@ -82,7 +86,7 @@ WorldListScreen& WorldListScreen::Create(engine::GameObject& parent) {
   RectOf(panel).sizeDelta = {1120, 660};
   engine::GameObject& p = panel.gameObject();
   engine::Text& title = engine::CreateLabel(p, "Title", "Worlds", 44, TextAlignment::MiddleLeft);
-  RectOf(title).Place({0, 1}, {0, 1}, {40, -20}, {600, 64});
+  RectOf(title).Place({0, 1}, {0, 1}, {40, -14}, {600, 60});
 
   screen.CreateList(p);
   screen.CreateActions(p);
@@ -109,6 +113,7 @@ void WorldListScreen::CreateList(engine::GameObject& p) {
   RectOf(content).anchorMax = {1, 1};
   RectOf(content).pivot = {0.5f, 1};
   RectOf(content).sizeDelta = {0, 0};
+  engine::AddScrollBar(*viewport.GetComponent<engine::ScrollRect>());
   viewport_ = &RectOf(viewport);
   content_ = &RectOf(content);
   empty_ = &engine::CreateLabel(viewport, "No Worlds", "No worlds yet. Tap New to make one.", 32);
@@ -121,7 +126,7 @@ void WorldListScreen::CreateList(engine::GameObject& p) {
 
 void WorldListScreen::CreateActions(engine::GameObject& p) {
   engine::GameObject& bar = p.scene().CreateObject("World Actions", &p);
-  RectOf(bar).Place({0.5f, 0}, {0.5f, 0}, {0, 24}, {1040, 80});
+  RectOf(bar).Place({0.5f, 0}, {0.5f, 0}, {0, 16}, {1040, kThumb});
   play_ = &ActionButton(bar, "WorldsPlay", "Play", 0, MenuStyle::kPlay);
   ActionButton(bar, "WorldsNew", "New", 176, MenuStyle::kButton).onClick.AddListener([this] { AskNew(); });
   rename_ = &ActionButton(bar, "WorldsRename", "Rename", 352, MenuStyle::kButton);
@@ -141,16 +146,16 @@ engine::GameObject& WorldListScreen::CreateNameDialog(engine::GameObject& root) 
   engine::Image& nameShade = engine::CreateImage(root, "Name Dialog", MenuStyle::kShade);
   RectOf(nameShade).Stretch();
   engine::Image& namePanel = engine::CreatePanel(nameShade.gameObject(), "Name Panel", MenuStyle::kDialog);
-  RectOf(namePanel).sizeDelta = {720, 440};
+  RectOf(namePanel).sizeDelta = {720, 484};
   engine::GameObject& np = namePanel.gameObject();
   nameTitle_ = &engine::CreateLabel(np, "Name Title", "New world", 34);
   nameTitle_->overflow = engine::TextOverflow::Ellipsis;
   RectOf(*nameTitle_).Place({0.5f, 1}, {0.5f, 1}, {0, -20}, {660, 56});
   nameField_ = &engine::CreateTextField(np, "NameField", "World name");
-  RectOf(*nameField_).Place({0.5f, 1}, {0.5f, 1}, {0, -92}, {620, 72});
+  RectOf(*nameField_).Place({0.5f, 1}, {0.5f, 1}, {0, -88}, {620, kThumb});
   nameField_->maxBytes = 64;
   seedField_ = &engine::CreateTextField(np, "SeedField", "Seed (empty: random)");
-  RectOf(*seedField_).Place({0.5f, 1}, {0.5f, 1}, {0, -180}, {620, 72});
+  RectOf(*seedField_).Place({0.5f, 1}, {0.5f, 1}, {0, -188}, {620, kThumb});
   nameField_->onSubmit.AddListener([this](const std::string&) {
     if (seedField_->gameObject().activeSelf()) seedField_->BeginEdit();
     else ConfirmDialog();
@@ -159,13 +164,13 @@ engine::GameObject& WorldListScreen::CreateNameDialog(engine::GameObject& root) 
   nameError_ = &engine::CreateLabel(np, "Name Error", "", engine::GuiStyle::kSmallestText);
   nameError_->color = MenuStyle::kError;
   nameError_->wrap = true;
-  RectOf(*nameError_).Place({0.5f, 0}, {0.5f, 0}, {0, 104}, {660, 76});
+  RectOf(*nameError_).Place({0.5f, 0}, {0.5f, 0}, {0, 120}, {660, 76});
   engine::Button& ok = engine::CreateButton(np, "DialogOK", "OK", 32);
-  RectOf(ok).Place({0.5f, 0}, {1, 0}, {-12, 24}, {220, 72});
+  RectOf(ok).Place({0.5f, 0}, {1, 0}, {-12, 24}, {220, kThumb});
   ok.gameObject().GetComponent<engine::Image>()->color = MenuStyle::kPlay;
   ok.onClick.AddListener([this] { ConfirmDialog(); });
   engine::Button& cancel = engine::CreateButton(np, "DialogCancel", "Cancel", 32);
-  RectOf(cancel).Place({0.5f, 0}, {0, 0}, {12, 24}, {220, 72});
+  RectOf(cancel).Place({0.5f, 0}, {0, 0}, {12, 24}, {220, kThumb});
   cancel.onClick.AddListener([this] { CancelDialog(); });
   nameDialog_ = &nameShade.gameObject();
   return *nameDialog_;
@@ -181,11 +186,11 @@ engine::GameObject& WorldListScreen::CreateDeleteDialog(engine::GameObject& root
   confirmText_->wrap = true;
   RectOf(*confirmText_).Place({0.5f, 1}, {0.5f, 1}, {0, -24}, {660, 150});
   engine::Button& yes = engine::CreateButton(confirmPanel.gameObject(), "ConfirmDelete", "Delete", 32);
-  RectOf(yes).Place({0.5f, 0}, {1, 0}, {-12, 24}, {220, 72});
+  RectOf(yes).Place({0.5f, 0}, {1, 0}, {-12, 24}, {220, kThumb});
   yes.gameObject().GetComponent<engine::Image>()->color = MenuStyle::kDanger;
   yes.onClick.AddListener([this] { ConfirmDialog(); });
   engine::Button& no = engine::CreateButton(confirmPanel.gameObject(), "ConfirmCancel", "Keep it", 32);
-  RectOf(no).Place({0.5f, 0}, {0, 0}, {12, 24}, {220, 72});
+  RectOf(no).Place({0.5f, 0}, {0, 0}, {12, 24}, {220, kThumb});
   no.onClick.AddListener([this] { CancelDialog(); });
   confirmDialog_ = &confirmShade.gameObject();
   return *confirmDialog_;
@@ -205,32 +210,35 @@ void WorldListScreen::Layout(engine::Vec2 size, float margin) {
   const bool portrait = size.y > size.x;
   MenuLayout::PlacePanel(RectOf(p), {1240, portrait ? 1400.0f : 660.0f}, size);
   const engine::Vec2 panel = RectOf(p).sizeDelta;
+  panel_ = &RectOf(p);
+  canvasSize_ = size;
+  panelFit_ = panel;
   const float inner = panel.x - 80;  // 40 on each side
 
   // Buttons: six in a row where their labels ("Tap again" the longest) fit,
   // else two rows of three.
-  constexpr float kGap = 16, kButtonHeight = 72, kLeast = 176;
+  constexpr float kGap = 16, kRowsGap = 12, kBottom = 16, kLeast = 176;
   const int perRow = inner >= 6 * kLeast + 5 * kGap ? 6 : 3;
   const float bw = std::min(190.0f, (inner - float(perRow - 1) * kGap) / float(perRow));
   const int rows = 6 / perRow;
   const float rowsWidth = float(perRow) * bw + float(perRow - 1) * kGap;
   engine::GameObject& bar = *p.FindInChildren("World Actions");
-  const float barHeight = float(rows) * kButtonHeight + float(rows - 1) * kGap;
-  RectOf(bar).Place({0.5f, 0}, {0.5f, 0}, {0, 24}, {rowsWidth, barHeight});
+  const float barHeight = float(rows) * kThumb + float(rows - 1) * kRowsGap;
+  RectOf(bar).Place({0.5f, 0}, {0.5f, 0}, {0, kBottom}, {rowsWidth, barHeight});
   for (int i = 0; i < 6; ++i) {
     const int r = i / perRow, c = i % perRow;
     if (engine::GameObject* b = bar.FindInChildren(kActions[i]))
-      RectOf(*b).Place({0, 1}, {0, 1}, {float(c) * (bw + kGap), -float(r) * (kButtonHeight + kGap)}, {bw, kButtonHeight});
+      RectOf(*b).Place({0, 1}, {0, 1}, {float(c) * (bw + kGap), -float(r) * (kThumb + kRowsGap)}, {bw, kThumb});
   }
-  RectOf(*message_).Place({0.5f, 0}, {0.5f, 0}, {0, 24 + barHeight + 8}, {inner, 40});
+  RectOf(*message_).Place({0.5f, 0}, {0.5f, 0}, {0, kBottom + barHeight + 8}, {inner, 40});
 
   // The list: from under the title to above the message.
-  const float listTop = 96, listBottom = 24 + barHeight + 8 + 40 + 8;
-  listHeight_ = std::max(kRowHeight, panel.y - listTop - listBottom);
-  RectOf(*viewport_).Place({0.5f, 1}, {0.5f, 1}, {0, -listTop}, {inner, listHeight_});
+  const float listTop = 84, listBottom = kBottom + barHeight + 8 + 40 + 8;
+  listRoom_ = std::max(kRowHeight, panel.y - listTop - listBottom);
+  RectOf(*viewport_).Place({0.5f, 1}, {0.5f, 1}, {0, -listTop}, {inner, listRoom_});
   wideRows_ = inner >= 900;
   for (engine::GameObject* row : rows_) FitRow(*row);
-  Scroll(0);
+  FitList();
 
   // The dialogs: as wide as fits; on a portrait screen in the upper half, so
   // the phone's keyboard does not cover the fields.
@@ -290,8 +298,9 @@ void WorldListScreen::Refresh() {
     rr.anchorMin = {0, 1};
     rr.anchorMax = {1, 1};
     rr.pivot = {0.5f, 1};
-    rr.anchoredPosition = {0, -float(i) * (kRowHeight + kRowGap)};
-    rr.sizeDelta = {-8, kRowHeight};
+    // 4 free at the left, the scroll bar's room at the right.
+    rr.anchoredPosition = {(4 - engine::GuiStyle::kScrollBarRoom) / 2, -float(i) * (kRowHeight + kRowGap)};
+    rr.sizeDelta = {-4 - engine::GuiStyle::kScrollBarRoom, kRowHeight};
     engine::Text& title = engine::CreateLabel(row.gameObject(), "World Name", e.name, 32, TextAlignment::MiddleLeft);
     title.overflow = engine::TextOverflow::Ellipsis;
     const bool marked = e.damaged || e.open;
@@ -321,7 +330,7 @@ void WorldListScreen::Refresh() {
   }
   content_->sizeDelta = {0, float(entries.size()) * (kRowHeight + kRowGap)};
   empty_->gameObject().SetActive(entries.empty());
-  Scroll(0);
+  FitList();
   UpdateButtons();
 }
 
@@ -337,6 +346,19 @@ void WorldListScreen::Select(const std::string& name) {
 void WorldListScreen::Scroll(float dy) {
   float most = std::max(0.0f, content_->sizeDelta.y - listHeight_);
   content_->anchoredPosition = {0, std::clamp(content_->anchoredPosition.y + dy, 0.0f, most)};
+}
+
+void WorldListScreen::FitList() {
+  std::vector<engine::Vec2> rows;
+  for (size_t i = 0; i < rows_.size(); ++i) {
+    const float top = float(i) * (kRowHeight + kRowGap);
+    rows.push_back({top, top + kRowHeight});
+  }
+  listHeight_ = engine::ScrollRect::PeekingHeight(listRoom_, rows);
+  viewport_->sizeDelta.y = listHeight_;
+  // The panel closes up under the shortened list.
+  if (panel_) MenuLayout::PlacePanel(*panel_, {panelFit_.x, panelFit_.y - (listRoom_ - listHeight_)}, canvasSize_);
+  Scroll(0);
 }
 
 void WorldListScreen::UpdateButtons() {

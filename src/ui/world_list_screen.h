@@ -100,6 +100,9 @@ class WorldListScreen : public engine::Behaviour<WorldListScreen> {
   void OpenNameDialog(Asking what, const std::string& title, const std::string& name);
   void CloseDialogs();
   void Scroll(float dy);
+  // The list's height for its room and rows: part-way through a row where
+  // more follow below.
+  void FitList();
   void UpdateButtons();
   void FitRow(engine::GameObject& row) const;
 
@@ -109,7 +112,11 @@ class WorldListScreen : public engine::Behaviour<WorldListScreen> {
 
   engine::RectTransform* content_ = nullptr;
   engine::RectTransform* viewport_ = nullptr;
-  float listHeight_ = 392;  // the viewport's height (reference pixels)
+  engine::RectTransform* panel_ = nullptr;
+  engine::Vec2 canvasSize_{0, 0};  // at the last Layout
+  engine::Vec2 panelFit_{0, 0};    // the panel's size for the list's whole room
+  float listRoom_ = 392;    // the most the viewport may take (reference pixels)
+  float listHeight_ = 392;  // the viewport's height
   bool wideRows_ = true;     // rows have room for a damaged world's reason
   engine::Text* empty_ = nullptr;
   engine::Text* message_ = nullptr;

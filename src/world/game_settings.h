@@ -38,6 +38,13 @@ struct GameSettings {
   // Lowest brightness of a block face in full darkness ("_MinLightLevel").
   float minimumLightLevel = 0.1f;
 
+  // Where the fog ("_FogEnd") is whole, in blocks from the camera along x and
+  // z: a chunk short of the render distance, so the world has no hard edge.
+  // It begins ("_FogStart") at half of that.
+  static constexpr float FogEnd(int32_t renderDistance) {
+    return 16.0f * float(renderDistance > 1 ? renderDistance - 1 : 1);
+  }
+
   // Empty when `renderDistance` is in range; otherwise why not, for a message
   // ("expected a whole number from 2 to 32, got 1000").
   static std::string CheckRenderDistance(int64_t renderDistance);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -22,6 +23,8 @@
 #include "scenes/scene_list.h"
 #include "storage/world_list.h"
 #include "test_support.h"
+#include "ui/lost_seed_dialog.h"
+#include "ui/world_list_screen.h"
 
 namespace {
 
@@ -76,6 +79,38 @@ class MenuLayoutTest : public testing::TestWithParam<ScreenShape> {
     app->Frame(1.0f / 60, [](engine::Input& in) { in.TouchUp(9); });
     app->Frames(2);
   }
+  // A thumb's 7 mm across and high where a reference pixel is smallest.
+  void ExpectThumbSized(const std::vector<std::string>& names) {
+    const float scale = app->scene().FindComponent<engine::Canvas>()->scaleFactor();
+    const float mm = testing_support::SmallestMillimetresPerUnit();
+    for (const std::string& n : names) {
+      const engine::Rect r = RectNamed(n);
+      EXPECT_GE(std::min(r.width, r.height) / scale * mm, 7.0f) << n;
+    }
+  }
+  // The list named `list` shows that it goes on: its scroll bar shows (a
+  // thumb shorter than the track, at the top) and the view's bottom edge
+  // cuts through one of `parts`, showing a fifth to 60 % of it (a row
+  // that shows nearly whole reads as the list's last, a sliver as nothing).
+  void ExpectScrollCue(const char* list, const std::vector<std::string>& parts) {
+    const engine::Rect view = RectNamed(list);
+    engine::GameObject* bar = app->scene().Find(list)->FindInChildren("Scroll Bar");
+    ASSERT_NE(bar, nullptr) << list;
+    ASSERT_TRUE(bar->activeInHierarchy()) << list << " scrolls without a bar";
+    const engine::Rect track = engine::RectOf(*bar).screenRect();
+    const engine::Rect thumb = engine::RectOf(*bar->FindInChildren("Thumb")).screenRect();
+    EXPECT_TRUE(track.x >= view.x && track.xMax() <= view.xMax() && track.y >= view.y && track.yMax() <= view.yMax())
+        << "the bar lies inside " << list;
+    EXPECT_LT(thumb.height, track.height - 1);
+    EXPECT_NEAR(thumb.y, track.y, 1) << "the thumb starts at the top";
+    bool cut = false;
+    for (const std::string& n : parts) {
+      const engine::Rect r = RectNamed(n);
+      const float shown = (view.yMax() - r.y) / r.height;
+      cut = cut || (shown >= 0.19f && shown <= 0.61f);
+    }
+    EXPECT_TRUE(cut) << list << " ends between two rows: nothing peeks out";
+  }
   // Inside the screen, pairwise apart; `buttons` at least a thumb high.
   void ExpectApart(const std::vector<std::string>& names, const std::vector<std::string>& buttons) {
     const float w = float(GetParam().width), h = float(GetParam().height);
@@ -98,6 +133,7 @@ class MenuLayoutTest : public testing::TestWithParam<ScreenShape> {
       const engine::Rect r = RectNamed(b);
       EXPECT_GE(std::min(r.width, r.height), thumb) << b << " is smaller than a thumb";
     }
+    ExpectThumbSized(buttons);
     // Every text showing is 2.5 mm high where a reference pixel is smallest.
     const float scale = app->scene().FindComponent<engine::Canvas>()->scaleFactor();
     const std::vector<std::string> small =
@@ -123,13 +159,12 @@ TEST_P(MenuLayoutTest, TheFirstScreensPartsAreApartAndOnTheScreen) {
     EXPECT_FALSE(RectNamed(n).Overlaps(banner)) << n << " lies under the banner";
 }
 
-TEST_P(MenuLayoutTest, TheWorldListAndItsDialogFit) {
+TEST_P(MenuLayoutTest, TheWorldListAndItsDialogsFit) {
+  constexpr int kWorlds = 10;  // more than the tallest screen's list holds
   {
-    // Two worlds, so the rows' names and details are measured too.
     std::filesystem::create_directories(data.path() + "/Worlds");
     WorldList maker(data.path() + "/Worlds");
-    ASSERT_TRUE(maker.Create("Forest", "1"));
-    ASSERT_TRUE(maker.Create("Hills", "2"));
+    for (int i = 0; i < kWorlds; ++i) ASSERT_TRUE(maker.Create("World " + std::to_string(i), std::to_string(i)));
   }
   Tap("WorldsButton");
   const std::vector<std::string> buttons = {"WorldsPlay",  "WorldsNew",    "WorldsRename",
@@ -139,12 +174,81 @@ TEST_P(MenuLayoutTest, TheWorldListAndItsDialogFit) {
   ExpectApart(parts, buttons);
   EXPECT_GE(RectNamed("World Rows").height, 2.5f * RectNamed("WorldsNew").height) << "room for rows";
   ExpectClearOfTheBanner("World List Panel");
+  std::vector<std::string> rows;
+  for (int i = 0; i < kWorlds; ++i) rows.push_back("WorldRow" + std::to_string(i));
+  ExpectScrollCue("World Rows", rows);
+  // The rows leave the bar its room.
+  const engine::Rect bar = engine::RectOf(*app->scene().Find("World Rows")->FindInChildren("Scroll Bar")).screenRect();
+  EXPECT_FALSE(RectNamed("WorldRow0").Overlaps(bar));
   ExpectNoTextRunsOut();
 
-  Tap("WorldsNew");
-  ExpectApart({"Name Title", "NameField", "SeedField", "Name Error", "DialogOK", "DialogCancel"},
-              {"NameField", "SeedField", "DialogOK", "DialogCancel"});
-  ExpectNoTextRunsOut();
+  // Each dialog: how it opens, its parts, its buttons (and fields), how it closes.
+  auto* screen = app->scene().FindComponent<WorldListScreen>();
+  ASSERT_NE(screen, nullptr);
+  struct Dialog {
+    const char* panel;
+    std::function<void()> open;
+    std::vector<std::string> parts, buttons;
+    const char* close;
+  } const dialogs[] = {
+      {"Name Panel",
+       [this] { Tap("WorldsNew"); },
+       {"Name Title", "NameField", "SeedField", "Name Error", "DialogOK", "DialogCancel"},
+       {"NameField", "SeedField", "DialogOK", "DialogCancel"},
+       "DialogCancel"},
+      {"Delete Panel",
+       [this] { Tap("WorldsDelete"); },
+       {"Delete Question", "ConfirmDelete", "ConfirmCancel"},
+       {"ConfirmDelete", "ConfirmCancel"},
+       "ConfirmCancel"},
+      {"Lost Seed Panel",
+       [this, screen] {
+         screen->lostSeedDialog().Ask("World 1", 12);
+         app->Frames(2);
+       },
+       {"Lost Seed Title", "Lost Seed Text", "LostSeedField", "Lost Seed Error", "LostSeedUse", "LostSeedNew",
+        "LostSeedCancel"},
+       {"LostSeedField", "LostSeedUse", "LostSeedNew", "LostSeedCancel"},
+       "LostSeedCancel"},
+  };
+  for (const Dialog& d : dialogs) {
+    SCOPED_TRACE(d.close);
+    d.open();
+    ExpectApart(d.parts, d.buttons);
+    ExpectClearOfTheBanner(d.panel);
+    ExpectNoTextRunsOut();
+    Tap(d.close);
+    EXPECT_FALSE(app->scene().Find(d.close)->activeInHierarchy());
+  }
+}
+
+// The first screen's own dialogs: the back key's question and the rating.
+TEST_P(MenuLayoutTest, TheFirstScreensDialogsFit) {
+  struct Dialog {
+    const char* name;
+    const char* panel;
+    const char* tap;  // what shows the rest (Submit shows once a star is chosen)
+    std::vector<std::string> parts, buttons;
+  } const dialogs[] = {
+      {"Leave Dialog", "Leave Panel", nullptr, {"Leave Question", "StayButton", "LeaveButton"},
+       {"StayButton", "LeaveButton"}},
+      {"Rate Panel",
+       "Rate Dialog",
+       "Star Button 4",
+       {"Rate Title", "Rate Line", "Star Button 1", "Star Button 2", "Star Button 3", "Star Button 4", "Star Button 5",
+        "Submit Button", "Not Now Button"},
+       {"Star Button 1", "Star Button 5", "Submit Button", "Not Now Button"}},
+  };
+  for (const Dialog& d : dialogs) {
+    SCOPED_TRACE(d.name);
+    app->scene().Find(d.name)->SetActive(true);
+    app->Frames(2);
+    if (d.tap) Tap(d.tap);
+    ExpectApart(d.parts, d.buttons);
+    ExpectClearOfTheBanner(d.panel);
+    ExpectNoTextRunsOut();
+    app->scene().Find(d.name)->SetActive(false);
+  }
 }
 
 TEST_P(MenuLayoutTest, TheSettingsFit) {
@@ -181,10 +285,10 @@ TEST_P(MenuLayoutTest, TheSettingsFit) {
   }
   scroll->setScrollOffset(0);
   app->Frames(1);
+  ExpectScrollCue("Settings Rows", parts);
   // A thumb's 7 mm where a reference pixel is smallest: each slider and
   // switch that tall, and the rows that far apart.
-  for (const char* b : {"Render distance", "Control opacity", "InvertLook", "AutoJump", "ShowDebugInfo", "SettingsBack"})
-    EXPECT_GE(RectNamed(b).height / scale * mm, 7.0f) << b;
+  ExpectThumbSized({"Render distance", "Control opacity", "InvertLook", "AutoJump", "ShowDebugInfo", "SettingsBack"});
   for (size_t i = 1; i < std::size(rows); ++i)
     EXPECT_GE((RectNamed(rows[i]).y - RectNamed(rows[i - 1]).y) / scale * mm, 7.0f) << rows[i] << " under " << rows[i - 1];
   ExpectNoTextRunsOut();

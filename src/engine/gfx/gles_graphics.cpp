@@ -29,7 +29,8 @@ GlesGraphics::GlesGraphics(const Materials& materials, const ShaderGlobals& shad
     : definedMaterials_(materials), shaderGlobals_(shaderGlobals), window_(window), shaderDir_(std::move(shaderDir)) {
   if (shaderDir_.empty()) shaderDir_ = Assets::Path("shaders");
   ready_ = overlay_.Load(shaderDir_, "overlay.vert", "overlay.frag") &&
-           panorama_.Load(shaderDir_, "panorama.vert", "panorama.frag") && uiPass_.Load(shaderDir_);
+           panorama_.Load(shaderDir_, "panorama.vert", "panorama.frag") &&
+           upscale_.Load(shaderDir_, "upscale.vert", "upscale.frag") && uiPass_.Load(shaderDir_);
   if (!ready_) LogWarning("Drawing falls back to a plain background colour: the shaders did not build");
   glGenVertexArrays(1, &emptyVao_);
   glGenVertexArrays(1, &overlayVao_);
@@ -108,14 +109,23 @@ void GlesGraphics::RenderFrame(const DrawList& list) {
     // Its depth is not needed after the views: a tiler need not write it out.
     const GLenum depth = GL_DEPTH_ATTACHMENT;
     glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, &depth);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, scaled_.framebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     // The whole window is drawn over: what it held need not be read back in.
     const GLenum window[] = {GL_COLOR, GL_DEPTH};
-    glInvalidateFramebuffer(GL_DRAW_FRAMEBUFFER, 2, window);
-    glBlitFramebuffer(0, 0, worldWidth, worldHeight, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glInvalidateFramebuffer(GL_FRAMEBUFFER, 2, window);
     glViewport(0, 0, width_, height_);
+    // Drawn rather than blitted: a software rasteriser waits for a blit's
+    // source to be finished, while a draw that samples it queues behind it.
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glUseProgram(upscale_.id());
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, scaled_.color);
+    glUniform1i(upscale_.Uniform("uPicture"), 0);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
   }
   if (ready_) ForgetGone(list);
   for (auto& [r, gpu] : meshes_) stats_.gpuBufferBytes += gpu->bufferBytes();
@@ -155,12 +165,16 @@ bool GlesGraphics::BindScaledTarget(int w, int h) {
     scaled_.width = w;
     scaled_.height = h;
     glGenFramebuffers(1, &scaled_.framebuffer);
-    glGenRenderbuffers(1, &scaled_.color);
+    glGenTextures(1, &scaled_.color);
     glGenRenderbuffers(1, &scaled_.depth);
     glBindFramebuffer(GL_FRAMEBUFFER, scaled_.framebuffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, scaled_.color);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, scaled_.color);
+    glBindTexture(GL_TEXTURE_2D, scaled_.color);
+    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, w, h);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scaled_.color, 0);
     glBindRenderbuffer(GL_RENDERBUFFER, scaled_.depth);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, scaled_.depth);
@@ -182,7 +196,7 @@ bool GlesGraphics::BindScaledTarget(int w, int h) {
 
 void GlesGraphics::FreeScaledTarget() {
   if (scaled_.framebuffer) glDeleteFramebuffers(1, &scaled_.framebuffer);
-  if (scaled_.color) glDeleteRenderbuffers(1, &scaled_.color);
+  if (scaled_.color) glDeleteTextures(1, &scaled_.color);
   if (scaled_.depth) glDeleteRenderbuffers(1, &scaled_.depth);
   scaled_ = {};
 }
@@ -283,30 +297,35 @@ void GlesGraphics::DrawSky(const DrawList::View& view, const glm::mat4& proj) {
   glUseProgram(sky->program->id());
   SetParameters(*sky->program, *sky->material, view);
   glUniformMatrix4fv(sky->program->Uniform("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
-  glDisable(GL_DEPTH_TEST);
+  // At the far plane, after the opaque draws: only the pixels they left pass
+  // the depth test and are shaded.
+  glDepthRangef(1, 1);
   glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_POLYGON_OFFSET_FILL);
   glBindVertexArray(emptyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDepthRangef(0, 1);
   glDepthMask(GL_TRUE);
-  glEnable(GL_DEPTH_TEST);
 }
 
 namespace {
-// Indices (here 256 quads) of culled sub-meshes a draw may span to join two
+// Indices (here 16 quads) of culled sub-meshes a draw may span to join two
 // drawn ones: fewer draw calls against a few more triangles for the GPU to drop.
-constexpr int64_t kBridgedIndices = 6 * 256;
+// Kept short: with 256 the spans were a fifth of the triangles at render
+// distance 16 and 32, and on llvmpipe the frame thread spent longer on their
+// vertices than on the extra draws.
+constexpr int64_t kBridgedIndices = 6 * 16;
 }  // namespace
 
 void GlesGraphics::DrawView(const DrawList& list, const DrawList::View& view, float aspect, bool useHiddenSubMeshes,
                             bool warmUp) {
   const glm::mat4 proj = DrawList::View::Projection(view.fieldOfView, aspect, view.nearClip, view.farClip);
   const glm::mat4 viewProj = proj * DrawList::View::ViewMatrix(view.position, view.rotation);
-  if (!warmUp || !skyWarmed_) DrawSky(view, proj);
-  skyWarmed_ = skyWarmed_ || warmUp;
   const Frustum frustum(viewProj);
   CollectVisible(list, view, frustum, warmUp);
   ChooseDraws(useHiddenSubMeshes, frustum, warmUp);
-  SubmitDraws(view, viewProj, warmUp);
+  SubmitDraws(view, proj, viewProj, warmUp);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glDepthMask(GL_TRUE);
   glBindVertexArray(0);
@@ -405,12 +424,21 @@ void GlesGraphics::ChooseDraws(bool useHiddenSubMeshes, const Frustum& frustum, 
                    [](const Draw& a, const Draw& b) { return a.material->material->queue < b.material->material->queue; });
 }
 
-void GlesGraphics::SubmitDraws(const DrawList::View& view, const glm::mat4& viewProj, bool warmUp) {
+void GlesGraphics::SubmitDraws(const DrawList::View& view, const glm::mat4& proj, const glm::mat4& viewProj,
+                               bool warmUp) {
   meshDrawn_.assign(visible_.size(), false);
   const BuiltMaterial* current = nullptr;
   const Visible* bound = nullptr;
+  // The sky goes in between the opaque queues and the rest (once in warm-up).
+  bool skyDrawn = warmUp && skyWarmed_;
+  skyWarmed_ = skyWarmed_ || warmUp;
   for (size_t di = 0; di < draws_.size(); ++di) {
     const Draw& d = draws_[di];
+    if (!skyDrawn && d.material->material->queue > Material::kLastOpaqueQueue) {
+      DrawSky(view, proj);
+      skyDrawn = true;
+      current = nullptr;
+    }
     if (current != d.material) {
       // Parameters and the view go in once per run of draws with one material.
       current = d.material;
@@ -435,6 +463,7 @@ void GlesGraphics::SubmitDraws(const DrawList::View& view, const glm::mat4& view
       stats_.trianglesSubmitted += (end - first) / 3;
     }
   }
+  if (!skyDrawn) DrawSky(view, proj);
 }
 
 void GlesGraphics::UseMaterial(const BuiltMaterial& built, const DrawList::View& view, const glm::mat4& viewProj) {
@@ -556,8 +585,9 @@ unsigned GlesGraphics::TextureHandle(const std::shared_ptr<Texture>& texture) {
   glTexParameteri(target, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
   glTexParameteri(target, GL_TEXTURE_MIN_FILTER,
                   mips ? (point ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR) : (point ? GL_NEAREST : GL_LINEAR));
-  glTexParameteri(target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  const GLint wrap = texture->wrapMode == WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+  glTexParameteri(target, GL_TEXTURE_WRAP_S, wrap);
+  glTexParameteri(target, GL_TEXTURE_WRAP_T, wrap);
   slot.version = texture->version();
   return slot.handle;
 }

@@ -2,11 +2,12 @@
 // OpenGL ES 3.0 drawing into the app's window (or SDL's offscreen surface).
 //
 // Each frame draws a DrawList: the picture is cleared to the first view's
-// background colour; every view in depth order draws its sky material and the
-// list's items (uploaded again when their mesh's version moved, skipped when
-// outside the view frustum, sub-meshes also skipped when all their faces point
-// away), sub-mesh by sub-mesh in material queue order and near to far within
-// a queue; then the crosshair, the UI and the overlay; then the frame is kept
+// background colour; every view in depth order draws the list's items
+// (uploaded again when their mesh's version moved, skipped when outside the
+// view frustum, sub-meshes also skipped when all their faces point away),
+// sub-mesh by sub-mesh in material queue order and near to far within a
+// queue, with its sky material after the opaque queues where nothing was
+// drawn; then the crosshair, the UI and the overlay; then the frame is kept
 // if a capture was asked for, and presented. Materials build on first use.
 //
 // A frame starts only once the one before the last has been drawn by the GPU:
@@ -37,7 +38,7 @@ class ShaderGlobals;
 
 class GlesGraphics final : public Graphics {
  public:
-  // `shaderDir` holds the GLSL files (the overlay's and panorama's, and those
+  // `shaderDir` holds the GLSL files (the overlay's, panorama's and upscale's, and those
   // materials name); empty means the asset folder's "shaders". The materials
   // and global shader parameters drawn with must outlive the backend.
   GlesGraphics(const Materials& materials, const ShaderGlobals& shaderGlobals, SDL_Window* window,
@@ -104,7 +105,8 @@ class GlesGraphics final : public Graphics {
   // The sub-meshes of the visible items that face the camera and lie in the
   // frustum, with their materials, in queue order (near to far within a queue).
   void ChooseDraws(bool useHiddenSubMeshes, const Frustum& frustum, bool warmUp);
-  void SubmitDraws(const DrawList::View& view, const glm::mat4& viewProj, bool warmUp);
+  // The sky goes in after the opaque queues (Material::kLastOpaqueQueue).
+  void SubmitDraws(const DrawList::View& view, const glm::mat4& proj, const glm::mat4& viewProj, bool warmUp);
   // The program, parameters and fixed state of a run of draws with one material.
   void UseMaterial(const BuiltMaterial& material, const DrawList::View& view, const glm::mat4& viewProj);
   // The model, own textures and buffers of an item for the draws that follow.
@@ -122,7 +124,8 @@ class GlesGraphics final : public Graphics {
   bool skyWarmed_ = false;
   void DrawCrosshair();
 
-  // Where the views go below full scale: colour and depth the scaled size.
+  // Where the views go below full scale: a colour texture and a depth buffer
+  // the scaled size.
   struct ScaledTarget {
     unsigned framebuffer = 0, color = 0, depth = 0;
     int width = 0, height = 0;
@@ -154,7 +157,7 @@ class GlesGraphics final : public Graphics {
   int width_ = 0;
   int height_ = 0;
   std::string shaderDir_;
-  ShaderProgram overlay_, panorama_;
+  ShaderProgram overlay_, panorama_, upscale_;
   std::unordered_map<std::string, BuiltMaterial> materials_;
   uint64_t materialsVersion_ = 0;
   unsigned emptyVao_ = 0, overlayVao_ = 0, overlayVbo_ = 0;

@@ -23,7 +23,10 @@ struct Material {
   std::string defines;  // "#define X\n" lines, put in after each file's #version line
   // Draw order across the scene: lower queues first, near to far within a
   // queue (opaque work first keeps early depth rejection; overlays last).
+  // A view's sky goes in after the queues up to kLastOpaqueQueue, into the
+  // pixels they left, and before the later ones (see-through, overlays).
   int queue = 0;
+  static constexpr int kLastOpaqueQueue = 0;
   bool cullBackFaces = true;  // triangles run clockwise seen from their front
   bool depthWrite = true;
   // Pulls triangles towards the camera (negative) so lines on a face win the depth test.

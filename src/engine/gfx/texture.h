@@ -16,6 +16,8 @@
 namespace engine {
 
 enum class FilterMode { Point, Bilinear };
+// Past the edge a texture clamps to its edge texels, or repeats (each layer of an array on its own).
+enum class WrapMode { Clamp, Repeat };
 
 class Texture {
  public:
@@ -40,6 +42,7 @@ class Texture {
   int mipmapCount() const;
   int maxMipmapLevels = 0;
   FilterMode filterMode = FilterMode::Bilinear;
+  WrapMode wrapMode = WrapMode::Clamp;
 
   // x from the left, y from the bottom; layer 0 (see LayerPixels).
   Rgba32 GetPixel(int x, int y) const { return pixels_[size_t(y) * width_ + x]; }

@@ -163,7 +163,30 @@ ScrollRect& CreateScrollList(GameObject& parent, const std::string& name) {
   rt.anchorMax = {1, 1};
   rt.pivot = {0.5f, 1};
   rt.sizeDelta = {0, 0};
-  return o.AddComponent<ScrollRect>();
+  ScrollRect& list = o.AddComponent<ScrollRect>();
+  AddScrollBar(list);
+  return list;
+}
+
+Image& AddScrollBar(ScrollRect& list) {
+  constexpr float kWidth = 10, kInset = 6;
+  Image& track = CreatePanel(list.gameObject(), list.barName, GuiStyle::kTrack);
+  track.pointerMode = PointerMode::Ignore;
+  track.borderScale = 0.2f;
+  RectTransform& rt = RectOf(track);
+  rt.anchorMin = {1, 0};
+  rt.anchorMax = {1, 1};
+  rt.pivot = {1, 0.5f};
+  rt.anchoredPosition = {-kInset, 0};
+  rt.sizeDelta = {kWidth, -2 * kInset};
+  Image& thumb = CreatePanel(track.gameObject(), "Thumb", GuiStyle::kThumb);
+  thumb.pointerMode = PointerMode::Ignore;
+  thumb.borderScale = 0.2f;
+  RectOf(thumb).anchorMin = {0, 0};
+  RectOf(thumb).anchorMax = {1, 1};
+  RectOf(thumb).sizeDelta = {0, 0};
+  track.gameObject().SetActive(false);  // until the list is longer than its view
+  return track;
 }
 
 DragArea& CreateDragArea(GameObject& parent, const std::string& name) {

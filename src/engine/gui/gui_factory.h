@@ -40,7 +40,10 @@ inline constexpr Vec4 kTrack{0.0f, 0.0f, 0.0f, 0.45f};
 inline constexpr Vec4 kText{1, 1, 1, 1};
 inline constexpr Vec4 kStick{0.0f, 0.0f, 0.0f, 0.30f};
 inline constexpr Vec4 kStickHandle{1, 1, 1, 0.55f};
+inline constexpr Vec4 kThumb{1, 1, 1, 0.55f};
 inline constexpr float kLabelSize = 28;
+// What a scrolling list's rows leave free at its right for the scroll bar.
+inline constexpr float kScrollBarRoom = 24;
 // The least a text's size may be on a phone's screen: 2.5 mm where a
 // reference pixel is smallest (a 4.7-inch phone keeps 720 of them on its
 // 58 mm side: 0.081 mm each).
@@ -77,6 +80,11 @@ Toggle& CreateToggle(GameObject& parent, const std::string& name, const std::str
 // A scrolling view, 500 x 400, clipped, with an empty child "Content"
 // (stretched across, anchored at the top, 0 high: set its height).
 ScrollRect& CreateScrollList(GameObject& parent, const std::string& name);
+// The list's scroll bar: a thin rounded track down its right edge (inside
+// kScrollBarRoom) with a lighter child "Thumb"; it takes no presses, so a
+// drag there scrolls the list. Add it after the list's content, so it draws
+// over the rows. CreateScrollList adds one.
+Image& AddScrollBar(ScrollRect& list);
 // An invisible area that stretches over its parent and reports drags.
 DragArea& CreateDragArea(GameObject& parent, const std::string& name);
 

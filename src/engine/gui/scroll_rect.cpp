@@ -55,4 +55,46 @@ void ScrollRect::Clamp() {
   c->anchoredPosition.y = std::clamp(c->anchoredPosition.y, 0.0f, std::max(overflow, 0.0f));
 }
 
+
+void ScrollRect::ShowBar() {
+  GameObject* bar = nullptr;
+  for (Transform* child : gameObject().transform().children())
+    if (child->gameObject().name() == barName) bar = &child->gameObject();
+  RectTransform* c = content();
+  auto* own = gameObject().GetComponent<RectTransform>();
+  if (!bar || !c || !own) return;
+  const float unit = own->childUnit().y;
+  const float view = own->screenRect().height, length = c->screenRect().height;
+  if (!(unit > 0) || !(view > 0)) return;
+  // Half a reference pixel over is rounding, not a list that goes on.
+  const bool overflows = length > view + 0.5f * unit;
+  if (bar->activeSelf() != overflows) bar->SetActive(overflows);
+  GameObject* thumbObject = overflows ? bar->FindInChildren("Thumb") : nullptr;
+  auto* thumb = thumbObject ? thumbObject->GetComponent<RectTransform>() : nullptr;
+  auto* track = bar->GetComponent<RectTransform>();
+  if (!thumb || !track || !(track->screenRect().height > 0)) return;
+  const float shown = view / length;
+  const float least = std::min(1.0f, shortestThumb * unit / track->screenRect().height);
+  const float share = std::max(shown, least);
+  // How far down the view is, 0 at the top to 1 at the end.
+  const float along = std::clamp(c->anchoredPosition.y * unit / (length - view), 0.0f, 1.0f);
+  const float top = along * (1 - share);
+  thumb->anchorMin = {thumb->anchorMin.x, 1 - top - share};
+  thumb->anchorMax = {thumb->anchorMax.x, 1 - top};
+}
+
+float ScrollRect::PeekingHeight(float room, const std::vector<Vec2>& rows) {
+  if (rows.empty() || rows.back().y <= room) return room;
+  // A fifth of a row is the least that reads as one; over 60 % shown, it
+  // looks like the list's last.
+  constexpr float kLeast = 0.2f, kMost = 0.6f;
+  float height = room;
+  for (const Vec2& r : rows) {
+    const float tall = r.y - r.x;
+    if (r.x + kLeast * tall > room) break;
+    height = std::min(room, r.x + kMost * tall);
+  }
+  return height;
+}
+
 }  // namespace engine

@@ -135,7 +135,8 @@ class GlesGraphicsTest : public ::testing::Test {
     Write(dir.path() + "/sky.vert", kSkyVert);
     Write(dir.path() + "/sky.frag", kSkyFrag);
     // The backend's own programs (UI, overlay, panorama) come along unchanged.
-    for (const char* own : {"overlay.vert", "overlay.frag", "panorama.vert", "panorama.frag", "ui.vert", "ui.frag"})
+    for (const char* own : {"overlay.vert", "overlay.frag", "panorama.vert", "panorama.frag", "upscale.vert",
+                            "upscale.frag", "ui.vert", "ui.frag"})
       std::filesystem::copy_file(std::string(GAME_ASSET_DIR) + "/shaders/" + own, dir.path() + "/" + own);
   }
 

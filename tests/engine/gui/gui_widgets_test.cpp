@@ -82,4 +82,57 @@ TEST(GuiWidgetsTest, ListScrollsUnderAFingerThatStartedOnARowWithoutClickingIt) 
   EXPECT_EQ(clicks.size(), 2u);
 }
 
+// The bar of a 400-high list (its track 388, inside 6 from the ends): the
+// thumb is the view's share of the content and where the view is in it.
+TEST(GuiWidgetsTest, AListShowsItsBarWhileItGoesOnAndWhereTheViewIs) {
+  engine::ScrollRect* list = nullptr;
+  testing_support::TestApp app({{"ui", [&](engine::Scene& scene) {
+                                   auto& canvas = engine::CreateCanvas(scene, "Canvas");
+                                   list = &engine::CreateScrollList(canvas.gameObject(), "Worlds");
+                                 }}});
+  engine::GameObject& bar = *app.scene().Find("Scroll Bar");
+  auto thumb = [&app] { return RectOf(*app.scene().Find("Thumb")).screenRect(); };
+  const struct {
+    float length, offset;
+    bool shown;
+    float thumbTop, thumbHeight;  // reference pixels from the track's top
+  } cases[] = {
+      {300, 0, false, 0, 0},    {400, 0, false, 0, 0},       {800, 0, true, 0, 194},
+      {800, 400, true, 194, 194}, {800, 100, true, 48.5f, 194}, {40000, 0, true, 0, 40},  // never shorter than 40
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.length);
+    list->content()->sizeDelta.y = c.length;
+    list->setScrollOffset(c.offset);
+    app.Frames(2);
+    EXPECT_EQ(bar.activeSelf(), c.shown);
+    if (!c.shown) continue;
+    const engine::Rect track = RectOf(bar).screenRect(), view = RectOf(*list).screenRect();
+    EXPECT_NEAR(track.xMax(), view.xMax() - 6, 0.5f);
+    EXPECT_NEAR(track.height, 388, 0.5f);
+    EXPECT_NEAR(thumb().y - track.y, c.thumbTop, 0.5f);
+    EXPECT_NEAR(thumb().height, c.thumbHeight, 0.5f);
+  }
+}
+
+// Rows 88 high every 96: where the view's edge falls decides its height.
+TEST(GuiWidgetsTest, AListThatGoesOnEndsPartWayThroughARow) {
+  std::vector<Vec2> rows;
+  for (int i = 0; i < 6; ++i) rows.push_back({96.0f * float(i), 96.0f * float(i) + 88});
+  const struct {
+    float room, height;
+  } cases[] = {
+      {462, 436.8f},  // 89 % of row 4 would show: 60 % of it
+      {420, 420},     // 41 % of row 4 shows: kept
+      {300, 244.8f},  // 14 % of row 3 would show, too little to see: 60 % of row 2
+      {380, 340.8f},  // between rows 3 and 4: 60 % of row 3
+      {90, 52.8f},    // between rows 0 and 1
+      {17, 17},       // not a fifth of the first row: kept
+      {568, 568},   // everything fits
+      {1000, 1000},
+  };
+  for (const auto& c : cases) EXPECT_FLOAT_EQ(engine::ScrollRect::PeekingHeight(c.room, rows), c.height) << c.room;
+  EXPECT_FLOAT_EQ(engine::ScrollRect::PeekingHeight(300, {}), 300);
+}
+
 }  // namespace

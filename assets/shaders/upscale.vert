@@ -1,0 +1,12 @@
+#version 300 es
+// One triangle over the whole window, carrying where it reads the smaller
+// picture the world was drawn into.
+precision highp float;
+
+out vec2 vUv;
+
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  vUv = p;
+  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
