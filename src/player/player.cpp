@@ -221,9 +221,14 @@ void Player::StepSounds() {
   const bool walking = state == State::Survival || state == State::Creative_Walking;
   const float below = std::floor(f.feet.y - 0.05f);
   if (walking && world && !InStartup() && below >= 0 && below <= 255) {
-    const uint8_t under = world->GetBlock(int32_t(std::floor(f.feet.x)), int32_t(below), int32_t(std::floor(f.feet.z)));
-    f.standing = under != BlockTypes::AIR && std::fabs(f.verticalSpeed) < Footsteps::kStandingSpeed;
-    if (BlockTypes::IsDefined(under)) f.ground = BlockTypes::digSound(under);
+    try {
+      const uint8_t under = world->GetBlock(int32_t(std::floor(f.feet.x)), int32_t(below), int32_t(std::floor(f.feet.z)));
+      f.standing = under != BlockTypes::AIR && std::fabs(f.verticalSpeed) < Footsteps::kStandingSpeed;
+      if (BlockTypes::IsDefined(under)) f.ground = BlockTypes::digSound(under);
+    } catch (const std::exception&) {
+      // The chunk underfoot is not shown (rebuilt, or just behind the
+      // streaming edge): no step sound this frame, and play goes on.
+    }
   }
   const std::optional<Footsteps::Step> step = footsteps.Update(f);
   if (step && AudioManager::instance) AudioManager::instance->step.Play(step->kind, step->position);

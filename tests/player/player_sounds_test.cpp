@@ -1,10 +1,12 @@
 // The player's own sounds in a small live scene with a loopback mix: steps by
 // the material underfoot over a scripted walk (stone, then wood), none in the
 // air or flying, one on landing; and a dig straight below the listener heard
-// equally in both ears (it sounds from the middle of its cell).
+// equally in both ears (it sounds from the middle of its cell); a floor whose
+// chunk is not shown gives no step and ends nothing.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 
 #include "audio/audio_manager.h"
 #include "engine/sound/sound.h"
@@ -17,9 +19,11 @@ namespace {
 using engine::Vec3;
 
 // The floor of the scene: solid below y = 10; stone where z < 3, planks beyond.
+// Not shown, it answers as the game's world does for a chunk not shown.
 class Floor : public BlockAccess {
  public:
   uint8_t GetBlock(int32_t x, int32_t y, int32_t z) override {
+    if (!shown) throw std::runtime_error("Chunk is not available");
     if (y >= 10 || y < 0 || dug(x, y, z)) return BlockTypes::AIR;
     return z < 3 ? BlockTypes::STONE : BlockTypes::PLANKS_OAK;
   }
@@ -32,6 +36,7 @@ class Floor : public BlockAccess {
   }
   bool dug(int32_t x, int32_t y, int32_t z) const { return hole.x == x && hole.y == y && hole.z == z; }
   engine::Int3 hole{0, -1, 0};
+  bool shown = true;
 };
 
 class PlayerSoundsTest : public ::testing::Test {
@@ -155,6 +160,17 @@ TEST_F(PlayerSoundsTest, ADigStraightBelowSoundsTheSameInBothEars) {
   const double db = 10 * std::log10(left / right);
   EXPECT_GT(std::sqrt(left / double(mix.size() / 2)), 300) << "the dig is heard";
   EXPECT_NEAR(db, 0.0, 0.5) << "left against right, dB";
+}
+
+TEST_F(PlayerSoundsTest, WalkingWhereTheChunkUnderfootIsNotShownMakesNoStepAndPlayGoesOn) {
+  floor.shown = false;
+  move->direction = {0, 1};
+  for (int i = 0; i < 40; ++i) ASSERT_NO_THROW(Frame()) << "frame " << i;
+  EXPECT_EQ(Steps(), 0);
+  floor.shown = true;
+  for (int i = 0; i < 40; ++i) Frame();
+  move->direction = {0, 0};
+  EXPECT_GT(Steps(), 0) << "steps again once it shows";
 }
 
 }  // namespace

@@ -194,18 +194,29 @@ TEST_F(TouchFeelTest, TheDeveloperLineFollowsTheSetting) {
 }
 
 TEST_F(TouchFeelTest, TheFingerThatRevealsTheControlsAlsoActs) {
-  // No touch screen here: the controls are hidden until a finger comes.
-  StartGame();
-  Land();
-  ASSERT_FALSE(Find("Touch Controls")->activeSelf());
-  const Vec2 stick{147, 573};  // where the movement stick shows on 1280 x 720
-  const Vec3 start = Position();
-  Down(1, stick);
-  ASSERT_TRUE(Find("Touch Controls")->activeSelf());
-  Frame([&](engine::Input& in) { in.TouchMove(1, stick - Vec2(0, 100)); });
-  Frames(60);
-  Up(1);
-  EXPECT_GT(glm::length(Position() - start), 2.0f) << "the revealing finger walks";
+  // No touch screen here: the controls are hidden until a finger comes. Held
+  // upright, the hotbar stands over the stick's corner until the controls
+  // show, so the finger goes down on the stick's outer edge, clear of it.
+  struct Case {
+    int width, height;
+    float fromCentre;
+  };
+  for (const Case& c : {Case{1280, 720, 0}, Case{1080, 2340, -100}}) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+    StartGame(c.width, c.height);
+    RevealTouchControls();
+    const Vec2 stick = CenterOf("Movement Stick") + Vec2(c.fromCentre, 0);  // where the shown layout puts it
+    StartGame(c.width, c.height);
+    Land();
+    ASSERT_FALSE(Find("Touch Controls")->activeSelf());
+    const Vec3 start = Position();
+    Down(1, stick);
+    ASSERT_TRUE(Find("Touch Controls")->activeSelf());
+    Frame([&](engine::Input& in) { in.TouchMove(1, stick - Vec2(0, 100)); });
+    Frames(60);
+    Up(1);
+    EXPECT_GT(glm::length(Position() - start), 2.0f) << "the revealing finger walks";
+  }
 
   StartGame();
   const float yaw = player->euler.y;
