@@ -107,20 +107,49 @@ bool Player::ReadyToStart() {
   try {
     // A chunk not shown yet answers with an error: wait for it.
     world->GetBlock(x, 0, z);
-    for (int y = chunk::kMaxY; needsGround_ && y >= 0 && top < 0; --y)
-      if (world->GetBlock(x, y, z) != BlockTypes::AIR) top = y;
+    if (needsGround_) top = ColumnTop(*world, x, z);
   } catch (const std::exception&) {
     return false;
   }
   if (!needsGround_) return true;
   needsGround_ = false;
+  StandOn(top);
+  const Vec3 standing = transform().position();
+  engine::LogInfo("Player starts on the ground at ({:.2f}, {:.2f}, {:.2f})", standing.x, standing.y, standing.z);
+  return true;
+}
+
+int Player::ColumnTop(BlockAccess& world, int32_t x, int32_t z) {
+  for (int y = chunk::kMaxY; y >= 0; --y)
+    if (world.GetBlock(x, y, z) != BlockTypes::AIR) return y;
+  return -1;
+}
+
+void Player::StandOn(int top) {
+  const Vec3 p = transform().position();
   const Vec3 standing(p.x, float(top + 1) + setup.feetBelow, p.z);
   transform().setPosition(standing);
   if (setup.myBody) setup.myBody->velocity = Vec3(0);
   cameraPosition = standing + Vec3(0, kEyeHeight, 0);
   if (setup.mainCamera) setup.mainCamera->transform().setPosition(cameraPosition);
-  engine::LogInfo("Player starts on the ground at ({:.2f}, {:.2f}, {:.2f})", standing.x, standing.y, standing.z);
-  return true;
+}
+
+void Player::ReturnFromBelowWorld() {
+  BlockAccess* world = setup.world;
+  if (!world) return;
+  const Vec3 p = transform().position();
+  int top;
+  try {
+    top = ColumnTop(*world, int32_t(std::floor(p.x)), int32_t(std::floor(p.z)));
+  } catch (const std::exception&) {
+    return;  // its chunk is not shown yet: asked again next frame
+  }
+  // A column dug out to the bottom has nothing to stand on: the player hovers
+  // at its foot instead of dropping straight back out.
+  if (top < 0 && state == State::Creative_Walking) state = State::Creative_Flying;
+  StandOn(top);
+  const Vec3 q = transform().position();
+  engine::LogWarning("The player fell out of the bottom of the world; back at ({:.2f}, {:.2f}, {:.2f})", q.x, q.y, q.z);
 }
 
 PlayerSaveData Player::Place() const {
@@ -202,6 +231,10 @@ void Player::Update() {
   float bobTarget = still ? 0.0f : (running ? 2.0f : 1.0f);
   if (state == State::Creative_Flying || state == State::Spectator) bobTarget = 0;
   wobbleIntensity += (bobTarget - wobbleIntensity) * Clamp01(16 * t);
+
+  // A dig through the bottom layer opens the void under the world, where the
+  // body would fall for ever, and be stored there.
+  if (!InStartup() && state != State::Spectator && transform().position().y < kBelowWorld) ReturnFromBelowWorld();
 
   StepSounds();
   if (state == State::Spectator) SpectatorMovement(d, running);

@@ -3,7 +3,8 @@
 // limits (or direct moves as a spectator), the jump double tap, the camera step
 // and the block placement step. Frame thread only.
 //
-// Per frame (Update): body kinematic switch, running flag,
+// Per frame (Update): body kinematic switch, running flag, a body fallen out
+// of the world put back on its column,
 // head-bob strength, footsteps, Movement or SpectatorMovement, CameraUpdate,
 // then BlockPlacement. Start reads the stored speed settings; quitting writes them.
 //
@@ -58,6 +59,9 @@ class Player : public engine::Behaviour<Player> {
   static constexpr size_t kMaxWaitingRequests = 32;   // more taps than this while the world is busy are dropped
   // The body's box (1.8 high, centred 0.2 below the position) ends this far below it.
   static constexpr float kFeetBelow = 1.1f;
+  // A body (not a spectator's) this far under the world's floor has fallen
+  // out of it: it is put back on the top of its column.
+  static constexpr float kBelowWorld = -64;
   // The frame the walking values were tuned at: the horizontal limit is
   // walkSpeed (or runSpeed) times this, whatever the real frame duration, and
   // the damping loses per second what 8 x this per frame lost at 60 Hz.
@@ -202,6 +206,14 @@ class Player : public engine::Behaviour<Player> {
   // The step sound of this frame, if the body walked a stride or landed.
   void StepSounds();
   void ApplySlider(const engine::Slider* slider, const SpeedSetting& setting, float& target);
+  // The highest non-air cell of the column (-1: none). Throws as the world's
+  // GetBlock does for a chunk not shown.
+  static int ColumnTop(BlockAccess& world, int32_t x, int32_t z);
+  // Puts the body (and camera) at rest with its feet on top of cell `top`.
+  void StandOn(int top);
+  // Back from under the world onto its column, once the column is shown; a
+  // walker over a column dug out to the bottom hovers there, flying.
+  void ReturnFromBelowWorld();
 
   struct Request {
     bool remove, place;
