@@ -154,7 +154,12 @@ void Player::ReturnFromBelowWorld() {
 
 PlayerSaveData Player::Place() const {
   PlayerSaveData data;
-  data.position = transform().position();
+  // Flying goes higher (and, in principle, farther) than a player file holds:
+  // the nearest place it gives back is stored, not one read as damage next time.
+  const Vec3 p = transform().position();
+  const float h = PlayerSaveData::kMaxHorizontal;
+  data.position = Vec3(std::clamp(p.x, -h, h), std::clamp(p.y, PlayerSaveData::kMinHeight, PlayerSaveData::kMaxHeight),
+                       std::clamp(p.z, -h, h));
   data.pitch = euler.x;
   data.yaw = euler.y;
   data.flying = state == State::Creative_Flying;

@@ -34,6 +34,29 @@ void Open(TestApp& app) {
 
 const engine::Vec3 kStart{0.5f, 90.0f, 0.5f};  // the game scene's start position
 
+TEST(PlayerRestore, AFlightAboveWhatThePlayerFileHoldsComesBackAtItsEdge) {
+  TempDir data;
+  {
+    TestApp app(scenes::SceneList(), Options(data.path()));
+    Open(app);
+    WaitForEndOfStartup(app);
+    Player& p = *Player::init;
+    p.transform().setPosition({9.0e6f, PlayerSaveData::kMaxHeight + 500, -150.5f});
+    p.state = Player::State::Creative_Flying;
+    GameManager::instance->ReloadScene();
+    app.Frame();
+  }
+  TestApp again(scenes::SceneList(), Options(data.path()));
+  engine::LogCapture log;
+  Open(again);
+  EXPECT_EQ(log.CountContaining("damaged"), 0);
+  const engine::Vec3 at = Player::init->transform().position();
+  EXPECT_FLOAT_EQ(at.x, PlayerSaveData::kMaxHorizontal);
+  EXPECT_FLOAT_EQ(at.y, PlayerSaveData::kMaxHeight);
+  EXPECT_FLOAT_EQ(at.z, -150.5f);
+  EXPECT_EQ(Player::init->state, Player::State::Creative_Flying);
+}
+
 TEST(PlayerRestore, PositionLookAndFlyingComeBackAndTheChunksAroundThemAreBuilt) {
   TempDir data;
   const engine::Vec3 far{203.5f, 96.0f, -150.5f};
