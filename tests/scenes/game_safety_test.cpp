@@ -282,4 +282,29 @@ TEST(GameSafety, QuittingWithWritesThatFailSaysWhatIsLostAndExitsNonZero) {
       ADD_FAILURE() << "written under a size limit of 0: " << entry.path();
 }
 
+// The same disk in a windowed run that a player did not end (a logout's
+// SIGTERM): the loss is logged and the exit status says so, but no message
+// box is put up, since no one may be there to click it and the logout would
+// wait on it.
+TEST(GameSafety, AWindowedRunQuitOnASignalLogsItsLossAndShowsNoBox) {
+  TempDir dir;
+  bool sent = false;
+  ChildRun run = RunGame({"--render-distance", "2", "--seed", "5", "--world", "world", "--data-dir", dir.path() + "/data"},
+                         60s,
+                         [&](const std::string& line, pid_t child) {
+                           if (line.find("View filled") != std::string::npos && !sent) {
+                             ::kill(child, SIGTERM);
+                             sent = true;
+                           }
+                         },
+                         "ulimit -f 0;");
+  ASSERT_TRUE(sent) << run.output;
+  ASSERT_FALSE(run.timedOut) << run.output;
+  EXPECT_EQ(run.exitCode(), engine::App::kExitLostChanges) << run.output;
+  EXPECT_NE(run.output.find("Some of what you made could not be saved and is lost:"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("- the player's position"), std::string::npos) << run.output;
+  // Offscreen no box can show: an attempt would say so.
+  EXPECT_EQ(run.output.find("message box"), std::string::npos) << run.output;
+}
+
 }  // namespace
