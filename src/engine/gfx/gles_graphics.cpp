@@ -50,6 +50,12 @@ GlesGraphics::GlesGraphics(const Materials& materials, const ShaderGlobals& shad
   glCullFace(GL_BACK);
 }
 
+std::pair<int, int> GlesGraphics::DrawableSize() const {
+  int w = width_, h = height_;
+  if (window_) SDL_GL_GetDrawableSize(window_, &w, &h);
+  return {w, h};
+}
+
 GlesGraphics::~GlesGraphics() {
   FreeScaledTarget();
   for (void* fence : frameFences_) glDeleteSync(static_cast<GLsync>(fence));

@@ -20,6 +20,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "engine/gfx/draw_list.h"
 #include "engine/gfx/gles_ui_pass.h"
@@ -54,12 +55,16 @@ class GlesGraphics final : public Graphics {
   std::shared_ptr<Texture> ReadBackFrame() override { return captured_; }
   std::shared_ptr<Texture> RenderPanorama(const DrawList& list, const Vec3& position, int faceSize, int outWidth,
                                           int outHeight) override;
-  int width() const override { return width_; }
-  int height() const override { return height_; }
+  // The window's drawable size now, which the next RenderFrame draws at: the
+  // updates before it (culling for the view's shape) see a new context or a
+  // turned screen in the same frame, not one frame late.
+  int width() const override { return DrawableSize().first; }
+  int height() const override { return DrawableSize().second; }
   RenderStats stats() const override { return stats_; }
   void DrawScreenQuad(Vec4 rectPixels, const std::shared_ptr<Texture>& texture, Vec4 uvRect, Vec4 tint) override;
 
  private:
+  std::pair<int, int> DrawableSize() const;
   // Presented frames the GPU may still be drawing when a new frame starts.
   static constexpr int kQueuedFrames = 1;
   void WaitForQueuedFrames();
