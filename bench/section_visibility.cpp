@@ -2,11 +2,12 @@
 // own terrain (seed 12345, chunks -16..16 on both axes: render distance 16
 // around the spawn).
 //
-// Connectivity: the see-through joins of one chunk's 16 sections, chunk after
+// Connectivity: the see-through joins and portals of one chunk's 16 sections, chunk after
 // chunk (the mean per chunk); the counters add the median and the slowest
 // chunk (each the best of 5 runs). Target: well under 100 us per chunk.
 // Update: the walk from a camera at the spawn, eye height over the ground,
-// rd 16, looking ahead, down or from high above. Target: < 1 ms. Counters:
+// rd 16, looking ahead, down or from high above, moving (a still view costs
+// nothing: it keeps its last walk). Target: < 1 ms. Counters:
 // sections reached, sections the frustum and the range alone would keep, and
 // the share of those sections and of their mesh faces the walk hides.
 #include <benchmark/benchmark.h>
@@ -42,7 +43,7 @@ struct World {
   std::unique_ptr<engine::JobPool> jobs;
   std::unique_ptr<ChunkDataManager> data;
   std::vector<engine::Int2> chunks;  // -16..16 on both axes
-  std::vector<std::array<uint16_t, SectionVisibility::kSections>> masks;
+  std::vector<SectionVisibility::ChunkSight> sights;
   std::vector<std::array<int, SectionVisibility::kSections>> faces;  // mesh quads per section
   float groundY = 0;                                                 // top of the ground at the spawn
 };
@@ -73,8 +74,7 @@ World* TheWorld() {
     ChunkMeshBuilder builder;
     for (engine::Int2 c : w->chunks) {
       const uint8_t* blocks = w->data->data.at(c)->GetBlocks();
-      auto& m = w->masks.emplace_back();
-      SectionVisibility::Connectivity(blocks, m.data());
+      SectionVisibility::Connectivity(blocks, w->sights.emplace_back());
       builder.Build(ReadyNeighborhood(*w->data, c), textures);
       auto& f = w->faces.emplace_back();
       f.fill(0);
@@ -105,7 +105,7 @@ void Connectivity(benchmark::State& state) {
   }
   std::vector<const uint8_t*> blocks;
   for (engine::Int2 c : w->chunks) blocks.push_back(w->data->data.at(c)->GetBlocks());
-  uint16_t out[SectionVisibility::kSections];
+  SectionVisibility::ChunkSight out;
   size_t next = 0;
   for (auto _ : state) {
     SectionVisibility::Connectivity(blocks[next], out);
@@ -124,7 +124,7 @@ void Connectivity(benchmark::State& state) {
       best = std::min(best, std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
     }
     each.push_back(best);
-    for (uint16_t m : out) mixed += m != 0 && m != SectionVisibility::kAllJoined;
+    for (uint16_t m : out.joins) mixed += m != 0 && m != SectionVisibility::kAllJoined;
   }
   std::sort(each.begin(), each.end());
   state.counters["median us/chunk"] = each[each.size() / 2];
@@ -145,10 +145,15 @@ void Update(benchmark::State& state, float pitch, float yaw, float height) {
     return;
   }
   SectionVisibility visibility;
-  for (size_t i = 0; i < w->chunks.size(); ++i) visibility.SetChunk(w->chunks[i], w->masks[i].data());
+  for (size_t i = 0; i < w->chunks.size(); ++i) visibility.SetChunk(w->chunks[i], w->sights[i]);
   engine::Vec3 eye{0.5f, w->groundY + height, 0.5f};
   glm::mat4 viewProj = ViewProj(eye, pitch, yaw);
-  for (auto _ : state) visibility.Update(eye, viewProj, kRange);
+  // The camera moves a hair each time: a still view reuses its last walk.
+  float nudge = 1e-4f;
+  for (auto _ : state) {
+    nudge = -nudge;
+    visibility.Update(eye + engine::Vec3(nudge, 0, 0), viewProj, kRange);
+  }
 
   // What the frustum and the range alone keep, against what the walk keeps.
   engine::Frustum frustum(viewProj);

@@ -104,9 +104,8 @@ bool Chunk::Build(const ChunkNeighborhood& around) {
     s.drawForm.Clear();
     s.merger.Merge(builder, batches->tiles(), true, s.drawForm);
     drawnQuadCount_ = int64_t(s.drawForm.opaque.size() + s.drawForm.seeThrough.size());
-    uint16_t joins[SectionVisibility::kSections];
-    SectionVisibility::Connectivity(around.views[1][1].blocks, joins);
-    batches->SetChunk(position, s.drawForm, joins);
+    SectionVisibility::Connectivity(around.views[1][1].blocks, s.sight);
+    batches->SetChunk(position, s.drawForm, s.sight);
   } else if (drawing) {
     // One quad per face, in the packed layout.
     mesh->SetPackedDraw(ChunkVertexLayout::Pack(*mesh, textures->seeThroughTiles ? &*textures->seeThroughTiles : nullptr));

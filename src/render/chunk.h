@@ -16,6 +16,7 @@
 #include "render/chunk_mesh_builder.h"
 #include "render/chunk_neighborhood.h"
 #include "render/chunk_quad_merger.h"
+#include "render/section_visibility.h"
 
 namespace engine {
 class MeshCollider;
@@ -33,6 +34,7 @@ class Chunk : public engine::Behaviour<Chunk> {
     ChunkMeshBuilder builder;
     ChunkQuadMerger merger;
     ChunkDrawForm drawForm;
+    SectionVisibility::ChunkSight sight;
     size_t memoryBytes() const;
   };
 

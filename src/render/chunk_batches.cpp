@@ -159,13 +159,12 @@ ChunkBatches::Region* ChunkBatches::RegionFor(engine::Int2 chunk, bool create) {
   return region;
 }
 
-void ChunkBatches::SetChunk(engine::Int2 chunk, const ChunkDrawForm& form,
-                            const uint16_t sectionJoins[SectionVisibility::kSections]) {
+void ChunkBatches::SetChunk(engine::Int2 chunk, const ChunkDrawForm& form, const SectionVisibility::ChunkSight& sight) {
   if (form.empty()) {
     RemoveChunk(chunk);
     return;
   }
-  visibility_.SetChunk(chunk, sectionJoins);
+  visibility_.SetChunk(chunk, sight);
   Region* region = RegionFor(chunk, true);
   if (!region) return;
   Assemble(*region, SlotOf(chunk), &form, chunk);

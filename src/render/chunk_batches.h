@@ -77,9 +77,9 @@ class ChunkBatches {
                   const ChunkQuadMerger::TileFlags& tiles);
 
   // The drawing form of `chunk` (positions chunk-local) replaces what it had.
-  // `sectionJoins` (16 masks, see SectionVisibility::Connectivity) tells which
-  // of its sections a view can see through.
-  void SetChunk(engine::Int2 chunk, const ChunkDrawForm& form, const uint16_t sectionJoins[SectionVisibility::kSections]);
+  // `sight` (see SectionVisibility::Connectivity) tells which of its sections
+  // a view can see through, and where.
+  void SetChunk(engine::Int2 chunk, const ChunkDrawForm& form, const SectionVisibility::ChunkSight& sight);
   void RemoveChunk(engine::Int2 chunk);
   // Once a frame before drawing: finds the sections the view can reach and
   // hides the sub-meshes of all others (caves sealed under the ground).

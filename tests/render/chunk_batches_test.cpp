@@ -57,9 +57,9 @@ class ChunkBatchesTest : public ::testing::Test {
       list.push_back(Record(f, uint32_t(light.size())));
       light.push_back(0xFFFFFFFFu);
     }
-    uint16_t joins[SectionVisibility::kSections];
-    for (uint16_t& j : joins) j = SectionVisibility::kAllJoined;
-    batches.SetChunk(chunk, form, joins);
+    SectionVisibility::ChunkSight open{};  // every section see-through all over
+    for (uint16_t& j : open.joins) j = SectionVisibility::kAllJoined;
+    batches.SetChunk(chunk, form, open);
   }
 
   // The records (packed words) of region (0, 0) drawn for a camera there.

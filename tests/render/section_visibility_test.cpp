@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <random>
 #include <string>
 #include <utility>
@@ -83,6 +84,50 @@ uint16_t ReferenceMask(const Blocks& b, int section) {
         if ((sides >> a & 1) && (sides >> c & 1)) joined |= uint16_t(1u << SV::PairBit(a, c));
   }
   return joined;
+}
+
+// The plain way to a section's portals: for each pair of sides (from, to),
+// the box on `to` of the cells of every component touching both.
+std::array<std::array<SV::Portal, 6>, 6> ReferencePortals(const Blocks& b, int section) {
+  auto open = [&](int x, int y, int z) { return b[size_t(chunk::CellIndex(x, section * 16 + y, z))] >= 128; };
+  std::array<std::array<SV::Portal, 6>, 6> portals;
+  for (auto& row : portals) row.fill(SV::kNoPortal);
+  std::vector<int> label(4096, -1);
+  for (int start = 0; start < 4096; ++start) {
+    if (label[size_t(start)] >= 0 || !open(start >> 8, (start >> 4) & 15, start & 15)) continue;
+    std::vector<int> cells{start};
+    label[size_t(start)] = start;
+    for (size_t i = 0; i < cells.size(); ++i) {
+      int c = cells[i], p[3] = {c >> 8, (c >> 4) & 15, c & 15};
+      for (int axis = 0; axis < 3; ++axis)
+        for (int d : {-1, 1}) {
+          int q[3] = {p[0], p[1], p[2]};
+          q[axis] += d;
+          if (q[axis] < 0 || q[axis] > 15 || !open(q[0], q[1], q[2])) continue;
+          int n = (q[0] << 8) | (q[1] << 4) | q[2];
+          if (label[size_t(n)] < 0) label[size_t(n)] = start, cells.push_back(n);
+        }
+    }
+    // Each side's box of this component: u, v as the Portal says.
+    int lo[6][2], hi[6][2];
+    for (int f = 0; f < 6; ++f) lo[f][0] = lo[f][1] = 16, hi[f][0] = hi[f][1] = -1;
+    for (int c : cells) {
+      int x = c >> 8, y = (c >> 4) & 15, z = c & 15;
+      const int uv[6][2] = {{y, z}, {y, z}, {x, z}, {x, z}, {x, y}, {x, y}};
+      const bool on[6] = {x == 15, x == 0, y == 15, y == 0, z == 15, z == 0};
+      for (int f = 0; f < 6; ++f)
+        if (on[f])
+          for (int k = 0; k < 2; ++k) lo[f][k] = std::min(lo[f][k], uv[f][k]), hi[f][k] = std::max(hi[f][k], uv[f][k]);
+    }
+    for (int e = 0; e < 6; ++e)
+      for (int f = 0; f < 6; ++f) {
+        if (e == f || hi[e][0] < 0 || hi[f][0] < 0) continue;
+        SV::Portal& p = portals[size_t(e)][size_t(f)];
+        p = {uint8_t(std::min(int(p.u0), lo[f][0])), uint8_t(std::max(int(p.u1), hi[f][0])),
+             uint8_t(std::min(int(p.v0), lo[f][1])), uint8_t(std::max(int(p.v1), hi[f][1]))};
+      }
+  }
+  return portals;
 }
 
 TEST(SectionVisibilityTest, PairBitsNumberTheFifteenPairsOnce) {
@@ -193,7 +238,24 @@ TEST(SectionVisibilityTest, RandomSectionsMatchAPlainFloodFill) {
           }
     }
     auto m = Masks(b);
-    for (int s = 0; s < SV::kSections; ++s) ASSERT_EQ(m[s], ReferenceMask(b, s)) << "trial " << trial << " section " << s;
+    auto sight = std::make_unique<SV::ChunkSight>();
+    SV::Connectivity(b.data(), *sight);
+    for (int s = 0; s < SV::kSections; ++s) {
+      ASSERT_EQ(m[s], ReferenceMask(b, s)) << "trial " << trial << " section " << s;
+      ASSERT_EQ(sight->joins[s], m[s]);
+      auto portals = ReferencePortals(b, s);
+      for (int e = 0; e < 6; ++e)
+        for (int f = 0; f < 6; ++f) {
+          if (e == f) continue;
+          const SV::Portal got = sight->portals[s][e][f], want = portals[size_t(e)][size_t(f)];
+          // Sections open all over take whole portals without a fill.
+          if (m[s] == SV::kAllJoined && got.whole()) continue;
+          ASSERT_TRUE(got.u0 == want.u0 && got.u1 == want.u1 && got.v0 == want.v0 && got.v1 == want.v1)
+              << "trial " << trial << " section " << s << " sides " << e << " to " << f << ": " << int(got.u0) << "-"
+              << int(got.u1) << " x " << int(got.v0) << "-" << int(got.v1) << ", want " << int(want.u0) << "-"
+              << int(want.u1) << " x " << int(want.v0) << "-" << int(want.v1);
+        }
+    }
   }
 }
 
@@ -260,6 +322,45 @@ TEST(SectionVisibilityTest, ACaveOpenToTheSurfaceIsSeenThroughItsOpening) {
   EXPECT_TRUE(Sees(v, {0, 0}, 1));
   EXPECT_FALSE(Sees(v, {0, 0}, 0));  // the cave does not reach down there
   EXPECT_FALSE(Sees(v, {1, 0}, 2));  // nor sideways into the next chunk
+}
+
+// A shaft two cells wide from the ground down to a tunnel, in chunk (0, 6).
+Blocks ShaftAndTunnel() {
+  Blocks b = FlatGround();
+  Box(b, {7, 44, 7}, {8, 63, 8}, BlockTypes::AIR);
+  Box(b, {0, 40, 6}, {15, 44, 9}, BlockTypes::AIR);  // the tunnel, along x through the chunk
+  return b;
+}
+
+TEST(SectionVisibilityTest, ATunnelUnderAShaftIsHiddenFromAfarAndSeenFromAbove) {
+  SV v;
+  const Blocks ground = FlatGround();
+  auto sight = std::make_unique<SV::ChunkSight>();
+  SV::Connectivity(ground.data(), *sight);
+  for (int x = -8; x <= 8; ++x)
+    for (int z = -8; z <= 8; ++z) v.SetChunk({x, z}, *sight);
+  SV::Connectivity(ShaftAndTunnel().data(), *sight);
+  v.SetChunk({0, 6}, *sight);
+
+  // 100 blocks away, 6 above the ground: the sight lines that enter the shaft
+  // fall a few cells before they meet its wall, and the tunnel 19 below stays out.
+  Vec3 afar{8.0f, 70, 8.5f};
+  v.Update(afar, ViewProj(afar, 5, 0), 8);
+  EXPECT_TRUE(Sees(v, {0, 6}, 3));   // the ground's top, with the shaft's mouth
+  EXPECT_FALSE(Sees(v, {0, 6}, 2));  // the tunnel
+  EXPECT_FALSE(Sees(v, {1, 6}, 2));  // where it runs on
+
+  // Straight above the shaft the tunnel's floor shows through it.
+  Vec3 above{8.0f, 70, 6 * 16 + 8.0f};
+  v.Update(above, ViewProj(above, 89, 0), 8);
+  EXPECT_TRUE(Sees(v, {0, 6}, 2));
+
+  // The same view again, after the tunnel is filled in: a still view walks
+  // again when a chunk changed.
+  SV::Connectivity(ground.data(), *sight);
+  v.SetChunk({0, 6}, *sight);
+  v.Update(above, ViewProj(above, 89, 0), 8);
+  EXPECT_FALSE(Sees(v, {0, 6}, 2));
 }
 
 TEST(SectionVisibilityTest, ACameraInsideASolidBlockSeesOutOfItsOwnSection) {
