@@ -78,6 +78,25 @@ void ChunkDataManager::Update() {
     }
     if (crossTerrainReady) d.StartDetailsLoading();
   }
+  if (packUnread) PackUnread();
+}
+
+void ChunkDataManager::PackUnread() {
+  // Every kPackPassFrames the chunks not read since the pass before are
+  // listed; a few of them are packed each frame (a pack costs tens of
+  // microseconds), skipping any read in the meantime.
+  if (++framesSincePackPass_ >= kPackPassFrames) {
+    framesSincePackPass_ = 0;
+    toPack_.clear();
+    for (auto& [position, d] : data)
+      if (!d->TakeTouched() && !d->packed() && d->chunkReady()) toPack_.push_back(position);
+  }
+  for (int packedNow = 0; packedNow < kPacksPerFrame && !toPack_.empty();) {
+    const Int2 position = toPack_.back();
+    toPack_.pop_back();
+    auto it = data.find(position);
+    if (it != data.end() && !it->second->touched() && it->second->Pack()) ++packedNow;
+  }
 }
 
 bool ChunkDataManager::Load(Int2 position) {

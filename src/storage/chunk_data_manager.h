@@ -22,7 +22,9 @@ class ChunkDataManager {
   ~ChunkDataManager();
 
   // Per-frame step: starts detail steps, drops from loadQueue the positions
-  // that completed and those unloaded before they did.
+  // that completed and those unloaded before they did, and packs chunk data
+  // nothing has read for a while (ChunkData::Pack: the shown land away from
+  // the player, which only a neighbour's build reads again).
   void Update();
   // Makes sure the data around `position` is loading; true when the chunk and
   // its eight neighbours are all ready.
@@ -80,6 +82,8 @@ class ChunkDataManager {
 
   std::unordered_map<engine::Int2, std::unique_ptr<ChunkData>> data;
   std::vector<engine::Int2> loadQueue;
+  // Whether Update packs the chunks nothing has read for a while.
+  bool packUnread = true;
 
  private:
   ChunkData& LoadCompletely(engine::Int2 position, engine::Int2 reference);
@@ -88,6 +92,8 @@ class ChunkDataManager {
   void RemoveReference(engine::Int2 position, engine::Int2 reference);
   // Hands one chunk's list to the store; clears isDirty when it was taken.
   bool SaveChunk(ChunkData& chunk);
+  void PackUnread();
+  static constexpr int kPackPassFrames = 10, kPacksPerFrame = 32;
 
   ChunkData::Context context_;
   BlockPool blockPool_;
@@ -98,4 +104,6 @@ class ChunkDataManager {
   // Update (or the destructor) once their job is done.
   std::vector<std::unique_ptr<ChunkData>> retiring_;
   float sinceLastSave_ = 0;
+  int framesSincePackPass_ = 0;
+  std::vector<engine::Int2> toPack_;  // unread at the last pass, packed a few a frame
 };

@@ -156,6 +156,8 @@ void ChunkManager::Initialize(const engine::Camera* startView) {
 
 void ChunkManager::UpdateChunks(const engine::Camera& camera) {
   if (!chunkDataManager_) return;
+  // Startup reads every chunk it makes within a moment: nothing to pack yet.
+  chunkDataManager_->packUnread = !isInStartup.load();
   chunkDataManager_->Update();
   // Dirty chunk data is saved every few seconds too, so a killed process loses
   // at most that much; the store's writer thread does the disk work.

@@ -6,6 +6,7 @@
 #include "engine/jobs/job_pool.h"
 #include "engine/log/log.h"
 #include "world/block_pool.h"
+#include "world/block_runs.h"
 #include "world/block_types.h"
 #include "world/chunk_geometry.h"
 #include "world/seed_text.h"
@@ -218,8 +219,27 @@ void ChunkData::LoadDetails() {
   chunkReady_.store(true, std::memory_order_release);
 }
 
+bool ChunkData::Pack() {
+  if (!blocks_ || !chunkReady() || busy()) return false;
+  block_runs::Pack(blocks_.get(), packed_);
+  if (context_.blockPool) context_.blockPool->Give(std::move(blocks_));
+  blocks_.reset();
+  return true;
+}
+
+void ChunkData::Unpack() const {
+  blocks_ = context_.blockPool ? context_.blockPool->Take() : std::make_unique_for_overwrite<uint8_t[]>(kBlockCount);
+  if (!block_runs::Unpack(packed_, blocks_.get())) {
+    // Only if memory was overwritten: the chunk reads as air rather than as garbage.
+    engine::LogWarning("The packed blocks of chunk {} do not unpack; it is read as air", position.ToString());
+    std::fill_n(blocks_.get(), kBlockCount, BlockTypes::AIR);
+  }
+  packed_ = {};
+}
+
 void ChunkData::Modify(int x, int y, int z, uint8_t blockType) {
   if (!chunkReady()) throw std::runtime_error("Chunk has not finished loading");
+  Reached();
   // Its saved changes are not in memory: a save now would drop them from its file.
   if (saveData.refused) throw std::runtime_error("The chunk's saved changes are not loaded, so it cannot be changed now");
   uint8_t& h = highestNonAirBlock[chunk::ColumnIndex(x, z)];
@@ -236,7 +256,8 @@ void ChunkData::Modify(int x, int y, int z, uint8_t blockType) {
 }
 
 size_t ChunkData::MemoryBytes() const {
-  size_t bytes = sizeof(ChunkData) + (blocks_ ? size_t(kBlockCount) : 0) + (spare_ ? size_t(kBlockCount) : 0);
+  size_t bytes = sizeof(ChunkData) + (blocks_ ? size_t(kBlockCount) : 0) + (spare_ ? size_t(kBlockCount) : 0) +
+                 packed_.capacity();
   bytes += structures.capacity() * sizeof(StructureInfo) + saveData.changes.capacity() * sizeof(ChunkSaveData::C);
   // Node-based containers: an entry and about two pointers of bookkeeping each.
   bytes += lightSources.size() * (sizeof(std::pair<engine::Int3, uint8_t>) + 2 * sizeof(void*));

@@ -8,7 +8,8 @@
 // change on the frame thread -> Unload. Flags only go from false to true; the
 // two ready flags are stored with release and read with acquire, so a reader
 // that sees one set sees every write of its step. A worker writes only its own
-// chunk.
+// chunk. A ready chunk that nothing reads may be packed (Pack) and is unpacked
+// by the next read, both on the frame thread.
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -94,9 +95,27 @@ class ChunkData {
   void LoadDetails();
 
   // The block array itself (valid once terrainReady, final once chunkReady).
-  uint8_t* GetBlocks() { return blocks_.get(); }
-  const uint8_t* GetBlocks() const { return blocks_.get(); }
-  uint8_t GetBlock(int x, int y, int z) const { return blocks_[chunk::CellIndex(x, y, z)]; }
+  // On a packed chunk the first of these unpacks it (frame thread); each marks
+  // the chunk as read (TakeTouched).
+  uint8_t* GetBlocks() { return Reached(); }
+  const uint8_t* GetBlocks() const { return Reached(); }
+  uint8_t GetBlock(int x, int y, int z) const { return Reached()[chunk::CellIndex(x, y, z)]; }
+
+  // Frame thread. Packs the blocks of a ready chunk with no step running into
+  // runs (block_runs) and gives its array back: the chunks around the player
+  // are read every frame, the rest of the view only when a neighbour is built,
+  // and a packed chunk holds a few KB instead of 64. False when it cannot be
+  // packed now (not ready, a step running, already packed).
+  bool Pack();
+  bool packed() const { return !blocks_ && !packed_.empty(); }
+  // Whether the blocks were read since the last call, which clears it (the
+  // chunk data manager packs the chunks it finds untouched).
+  bool TakeTouched() {
+    const bool t = touched_;
+    touched_ = false;
+    return t;
+  }
+  bool touched() const { return touched_; }
 
   // The write of a block change (the chunk data manager's Modify calls it).
   // Frame thread, after chunkReady. Records the change, writes the block and
@@ -121,8 +140,20 @@ class ChunkData {
   size_t MemoryBytes() const;
 
  private:
+  // The array, unpacked first when the chunk is packed; marks it read.
+  uint8_t* Reached() const {
+    touched_ = true;
+    if (!blocks_ && !packed_.empty()) Unpack();
+    return blocks_.get();
+  }
+  void Unpack() const;
+
   Context context_;
-  std::unique_ptr<uint8_t[]> blocks_;
+  // Unpacking on a read changes how the blocks are held, not what they are,
+  // so const readers may do it (frame thread only, as Pack).
+  mutable std::unique_ptr<uint8_t[]> blocks_;
+  mutable std::vector<uint8_t> packed_;  // the runs of a packed chunk, else empty
+  mutable bool touched_ = true;
   // The pooled array the terrain step will fill (taken at construction, on
   // the frame thread, so the worker allocates nothing).
   std::unique_ptr<uint8_t[]> spare_;

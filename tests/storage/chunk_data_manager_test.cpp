@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "engine/jobs/job_pool.h"
 #include "engine/log/log.h"
@@ -244,6 +246,64 @@ TEST_F(ChunkDataManagerTest, GetBlockReadsNeighboursOneCellOutsideAndAirOutsideT
   for (const Case& c : cases) {
     EXPECT_EQ(manager.GetBlock(p, c.x, c.y, c.z), c.expected) << c.x << " " << c.y << " " << c.z;
   }
+}
+
+// Chunks nothing reads are packed a few frames on; every read, and a change,
+// finds their blocks as they were; a chunk read every frame stays unpacked.
+TEST_F(ChunkDataManagerTest, ChunksNotReadForAWhileArePackedAndReadAsTheyWere) {
+  const Int2 p{1, 1};
+  LoadUntilReady(p);
+  std::vector<std::pair<Int2, std::vector<uint8_t>>> before;
+  for (auto& [q, d] : manager.data)
+    if (d->chunkReady()) before.emplace_back(q, std::vector<uint8_t>(d->GetBlocks(), d->GetBlocks() + chunk::kBlockCount));
+  ASSERT_EQ(before.size(), 9u);
+  // What the chunks themselves hold (freed arrays wait in the manager's pool).
+  auto chunkBytes = [&] {
+    size_t bytes = 0;
+    for (auto& [q, d] : manager.data) bytes += d->MemoryBytes();
+    return bytes;
+  };
+  const size_t unpackedBytes = chunkBytes();
+
+  auto frames = [&](int n, bool readP) {
+    for (int i = 0; i < n; ++i) {
+      if (readP) manager.GetBlock(p, 8, 60, 8);
+      manager.Update();
+    }
+  };
+  manager.packUnread = false;
+  frames(100, false);
+  for (auto& [q, d] : manager.data) EXPECT_FALSE(d->packed());
+
+  manager.packUnread = true;
+  frames(100, true);
+  int packed = 0;
+  for (auto& [q, d] : manager.data) packed += d->packed();
+  EXPECT_EQ(packed, 8) << "all ready chunks but the one read every frame";
+  EXPECT_FALSE(manager.data.at(p)->packed());
+  EXPECT_LT(chunkBytes(), unpackedBytes - 8 * size_t(chunk::kBlockCount) * 3 / 4);
+
+  // Read back: a cell through GetBlock, the rest through the array.
+  const Int2 east = p + chunk::kRight;
+  ASSERT_TRUE(manager.data.at(east)->packed());
+  const auto& eastBefore = std::find_if(before.begin(), before.end(), [&](const auto& b) { return b.first == east; })->second;
+  EXPECT_EQ(manager.GetBlock(east, 5, 40, 6), eastBefore[size_t(chunk::CellIndex(5, 40, 6))]);
+  EXPECT_FALSE(manager.data.at(east)->packed());
+  for (const auto& [q, blocks] : before) {
+    const uint8_t* now = manager.data.at(q)->GetBlocks();
+    EXPECT_TRUE(std::equal(blocks.begin(), blocks.end(), now)) << q.x << " " << q.y;
+  }
+
+  // A change to a packed chunk lands in its blocks and its list.
+  frames(100, true);
+  const Int2 west = p + chunk::kLeft;
+  ASSERT_TRUE(manager.data.at(west)->packed());
+  manager.Modify(west, 3, 100, 3, BlockTypes::PLANKS_OAK);
+  EXPECT_EQ(manager.GetBlock(west, 3, 100, 3), BlockTypes::PLANKS_OAK);
+  EXPECT_EQ(manager.data.at(west)->saveData.changes.size(), 1u);
+  frames(100, true);
+  ASSERT_TRUE(manager.data.at(west)->packed());
+  EXPECT_EQ(manager.GetBlock(west, 3, 100, 3), BlockTypes::PLANKS_OAK);
 }
 
 TEST_F(ChunkDataManagerTest, GetBlockOnAChunkNotReadyFailsFirstAndAnUnknownChunkIsAnError) {
