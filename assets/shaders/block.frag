@@ -41,9 +41,18 @@ out vec4 fragColor;
 
 void main() {
 #ifdef TILE_ARRAY
+  vec2 onFace = vFaceWorld.xy;
+  // Each layer is one tile and repeats once a block, so the unbroken face
+  // coordinate reads it: it does not jump at the block edges inside a merged
+  // quad, and the GPU picks the mip level from it as for the atlas's faces
+  // (the two see the same texels per pixel).
+  vec4 texel = texture(_BlockTiles, vec3(onFace, float(vQuad.x >> 24)));
+#ifdef CUTOUT
+  // See-through pixels (leaves) go before anything else is read for them.
+  if (texel.a < 0.5) discard;
+#endif
   // The fragment's block, kept inside the quad: a fragment on its very edge
   // must not read the light of a face beyond it.
-  vec2 onFace = vFaceWorld.xy;
   ivec2 quadCell = ivec2(vQuad.y & 1023u, (vQuad.y >> 10) & 1023u) - 512;
   ivec2 quadSize = ivec2((vQuad.y >> 20) & 15u, (vQuad.y >> 24) & 15u) + 1;
   ivec2 cell = clamp(ivec2(floor(onFace)), quadCell, quadCell + quadSize - 1);
@@ -51,11 +60,6 @@ void main() {
   ivec2 inQuad = cell - quadCell;
   int face = int(vQuad.x & 0x7FFFFFu) + inQuad.y * quadSize.x + inQuad.x;
   vec4 corners = floor(texelFetch(_FaceLight, ivec2(face % kFaceLightWidth, face / kFaceLightWidth), 0) * 255.0 + 0.5);
-  // Each layer is one tile and repeats once a block, so the unbroken face
-  // coordinate reads it: it does not jump at the block edges inside a merged
-  // quad, and the GPU picks the mip level from it as for the atlas's faces
-  // (the two see the same texels per pixel).
-  vec4 texel = texture(_BlockTiles, vec3(onFace, float(vQuad.x >> 24)));
   float la = corners.r, lb = corners.g, lc = corners.b, ld = corners.a;
   float light = st.y >= st.x ? la + st.x * (lc - lb) + st.y * (lb - la) : la + st.x * (ld - la) + st.y * (lc - ld);
   bool emissive = (vQuad.x & 0x800000u) != 0u;
@@ -64,17 +68,17 @@ void main() {
   vec2 worldXZ = vFaceWorld.zw;
 #else
   vec4 texel = texture(_BlockTextures, vUv);
+#ifdef CUTOUT
+  // See-through atlas pixels (leaves) show what lies behind them. Only tiles
+  // that have such pixels come here: discard turns early depth tests off.
+  if (texel.a < 0.5) discard;
+#endif
   float light = clamp(vColor.a * 255.0, 0.0, 15.0);
   ivec2 cell = clamp(ivec2(floor(vec2(vUv.x * 8.0, (1.0 - vUv.y) * 8.0))), ivec2(0), ivec2(7));
   bool emissive = texelFetch(_EmissiveTiles, ivec2(cell.x, 7 - cell.y), 0).r > 0.5;
   vec3 tint = vColor.rgb;
   int dir = vDir;
   vec2 worldXZ = vWorld.xz;
-#endif
-#ifdef CUTOUT
-  // See-through atlas pixels (leaves) show what lies behind them. Only tiles
-  // that have such pixels come here: discard turns early depth tests off.
-  if (texel.a < 0.5) discard;
 #endif
   // The curve flattens towards the dark: levels 13-15 (sunlit faces and their
   // shaded corners) keep the brightness they always had, while the low levels
