@@ -500,6 +500,7 @@ void ChunkBatches::HandOver(Region& region, int64_t quads, int rows) {
   // the region keeps it: otherwise, as scratch buffers pass from region to
   // region, every region comes to hold the capacity of the largest.
   FitToSize(d.vertices, d.vertices.size());
+  FitToSize(d.subMeshes, d.subMeshes.size());
   // The mesh takes the scratch; its old buffers come back as the next scratch.
   engine::Mesh::PackedDraw previous = region.mesh->TakePackedDraw();
   region.mesh->SetPackedDraw(std::move(d));

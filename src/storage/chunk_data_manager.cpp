@@ -88,8 +88,11 @@ void ChunkDataManager::PackUnread() {
   if (++framesSincePackPass_ >= kPackPassFrames) {
     framesSincePackPass_ = 0;
     toPack_.clear();
-    for (auto& [position, d] : data)
-      if (!d->TakeTouched() && !d->packed() && d->chunkReady()) toPack_.push_back(position);
+    for (auto& [position, d] : data) {
+      // Only ready chunks: before that a worker may still be writing the array.
+      if (!d->chunkReady()) continue;
+      if (!d->TakeTouched() && !d->packed()) toPack_.push_back(position);
+    }
   }
   for (int packedNow = 0; packedNow < kPacksPerFrame && !toPack_.empty();) {
     const Int2 position = toPack_.back();

@@ -39,13 +39,11 @@ bool IsGrass(uint8_t b) { return b == BlockTypes::GRASS; }
 
 ChunkData::ChunkData(engine::Int2 pos, Context context) : position(pos), context_(context) {
   saveData.position = pos;
-  if (context_.blockPool) spare_ = context_.blockPool->Take();
 }
 
 ChunkData::~ChunkData() {
   if (!context_.blockPool) return;
   context_.blockPool->Give(std::move(blocks_));
-  context_.blockPool->Give(std::move(spare_));
 }
 
 void ChunkData::StartTerrainLoading() {
@@ -137,7 +135,8 @@ std::vector<ChunkData::StructureInfo> ChunkData::PlaceStructures(int32_t worldSe
 
 void ChunkData::LoadTerrain() {
   // Not zeroed: the generator (or the fill below) writes every cell once.
-  blocks_ = spare_ ? std::move(spare_) : std::make_unique_for_overwrite<uint8_t[]>(kBlockCount);
+  // Taken only now: a chunk still waiting for a worker holds no array.
+  blocks_ = context_.blockPool ? context_.blockPool->Take() : std::make_unique_for_overwrite<uint8_t[]>(kBlockCount);
   if (context_.generator) {
     context_.generator->GenerateBlocks(position, blocks_.get());
     structures = PlaceStructures(context_.generator->worldSeed(), position, blocks_.get());
@@ -220,7 +219,8 @@ void ChunkData::LoadDetails() {
 }
 
 bool ChunkData::Pack() {
-  if (!blocks_ || !chunkReady() || busy()) return false;
+  // Ready first: until then a worker may still be writing the array.
+  if (!chunkReady() || busy() || !blocks_) return false;
   block_runs::Pack(blocks_.get(), packed_);
   if (context_.blockPool) context_.blockPool->Give(std::move(blocks_));
   blocks_.reset();
@@ -256,8 +256,7 @@ void ChunkData::Modify(int x, int y, int z, uint8_t blockType) {
 }
 
 size_t ChunkData::MemoryBytes() const {
-  size_t bytes = sizeof(ChunkData) + (blocks_ ? size_t(kBlockCount) : 0) + (spare_ ? size_t(kBlockCount) : 0) +
-                 packed_.capacity();
+  size_t bytes = sizeof(ChunkData) + (blocks_ ? size_t(kBlockCount) : 0) + packed_.capacity();
   bytes += structures.capacity() * sizeof(StructureInfo) + saveData.changes.capacity() * sizeof(ChunkSaveData::C);
   // Node-based containers: an entry and about two pointers of bookkeeping each.
   bytes += lightSources.size() * (sizeof(std::pair<engine::Int3, uint8_t>) + 2 * sizeof(void*));

@@ -107,6 +107,7 @@ class ChunkData {
   // and a packed chunk holds a few KB instead of 64. False when it cannot be
   // packed now (not ready, a step running, already packed).
   bool Pack();
+  // Frame thread, once chunkReady (a worker may write the array before).
   bool packed() const { return !blocks_ && !packed_.empty(); }
   // Whether the blocks were read since the last call, which clears it (the
   // chunk data manager packs the chunks it finds untouched).
@@ -154,9 +155,6 @@ class ChunkData {
   mutable std::unique_ptr<uint8_t[]> blocks_;
   mutable std::vector<uint8_t> packed_;  // the runs of a packed chunk, else empty
   mutable bool touched_ = true;
-  // The pooled array the terrain step will fill (taken at construction, on
-  // the frame thread, so the worker allocates nothing).
-  std::unique_ptr<uint8_t[]> spare_;
   std::atomic<bool> terrainReady_{false};
   bool startedLoadingDetails_ = false;
   std::atomic<bool> chunkReady_{false};

@@ -253,6 +253,7 @@ TEST_F(ChunkDataManagerTest, GetBlockReadsNeighboursOneCellOutsideAndAirOutsideT
 TEST_F(ChunkDataManagerTest, ChunksNotReadForAWhileArePackedAndReadAsTheyWere) {
   const Int2 p{1, 1};
   LoadUntilReady(p);
+  jobs.WaitIdle();  // the outer ring's terrain too: nothing is written under the checks below
   std::vector<std::pair<Int2, std::vector<uint8_t>>> before;
   for (auto& [q, d] : manager.data)
     if (d->chunkReady()) before.emplace_back(q, std::vector<uint8_t>(d->GetBlocks(), d->GetBlocks() + chunk::kBlockCount));
