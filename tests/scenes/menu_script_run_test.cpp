@@ -38,9 +38,12 @@ TEST(MenuScriptRun, FromTheMenuIntoAWorldBackToTheMenuAndIntoItAgain) {
   TempDir data;
   std::string log;
   ASSERT_EQ(RunGame(data, "trip",
-                    "# the world list: a new world, then Play (the first press arms)\n"
+                    "# the world list: a new world of a known seed (a random one may wall the start in), then Play\n"
+                    "# (the first press arms)\n"
                     "0.2 tap WorldsButton\n"
                     "0.4 tap WorldsNew\n"
+                    "0.45 tap SeedField\n"
+                    "0.5 type 12345\n"
                     "0.6 tap DialogOK\n"
                     "0.8 tap WorldsPlay\n"
                     "1.0 tap WorldsPlay\n"
@@ -67,7 +70,7 @@ TEST(MenuScriptRun, FromTheMenuIntoAWorldBackToTheMenuAndIntoItAgain) {
                     log),
             0)
       << log;
-  EXPECT_NE(log.find("Created the world \"New World\""), std::string::npos) << log;
+  EXPECT_NE(log.find("Created the world \"New World\" with seed 12345"), std::string::npos) << log;
   const std::regex change(R"(Chunk \((-?\d+), (-?\d+)\) Modifying (\d+) (\d+) (\d+) (\d+))");
   std::vector<std::smatch> changes;
   for (std::sregex_iterator it(log.begin(), log.end(), change), end; it != end; ++it) changes.push_back(*it);
