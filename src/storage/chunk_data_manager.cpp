@@ -89,8 +89,9 @@ void ChunkDataManager::PackUnread() {
     framesSincePackPass_ = 0;
     toPack_.clear();
     for (auto& [position, d] : data) {
-      // Only ready chunks: before that a worker may still be writing the array.
-      if (!d->chunkReady()) continue;
+      // Only chunks between their steps (ChunkData::Pack): during one a
+      // worker may be writing the array.
+      if (!d->chunkReady() && !(d->terrainReady() && !d->startedLoadingDetails())) continue;
       if (!d->TakeTouched() && !d->packed()) toPack_.push_back(position);
     }
   }

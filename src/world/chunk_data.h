@@ -101,13 +101,15 @@ class ChunkData {
   const uint8_t* GetBlocks() const { return Reached(); }
   uint8_t GetBlock(int x, int y, int z) const { return Reached()[chunk::CellIndex(x, y, z)]; }
 
-  // Frame thread. Packs the blocks of a ready chunk with no step running into
-  // runs (block_runs) and gives its array back: the chunks around the player
-  // are read every frame, the rest of the view only when a neighbour is built,
-  // and a packed chunk holds a few KB instead of 64. False when it cannot be
-  // packed now (not ready, a step running, already packed).
+  // Frame thread. Packs the blocks of a chunk between its steps (ready, or
+  // with its terrain ready and its details not started) into runs
+  // (block_runs) and gives its array back: the chunks around the player are
+  // read every frame, the rest of the view only when a neighbour is built,
+  // and a packed chunk holds a few KB instead of 64. StartDetailsLoading
+  // unpacks it again. False when it cannot be packed now (a step running or
+  // to come on a worker, already packed).
   bool Pack();
-  // Frame thread, once chunkReady (a worker may write the array before).
+  // Frame thread, once terrainReady (a worker may write the array before).
   bool packed() const { return !blocks_ && !packed_.empty(); }
   // Whether the blocks were read since the last call, which clears it (the
   // chunk data manager packs the chunks it finds untouched).

@@ -280,7 +280,9 @@ TEST_F(ChunkDataManagerTest, ChunksNotReadForAWhileArePackedAndReadAsTheyWere) {
   frames(100, true);
   int packed = 0;
   for (auto& [q, d] : manager.data) packed += d->packed();
-  EXPECT_EQ(packed, 8) << "all ready chunks but the one read every frame";
+  EXPECT_EQ(packed, int(manager.data.size()) - 1)
+      << "all but the one read every frame: the eight ready around it, and the outer ring, whose terrain waits "
+         "for its neighbours' to start its details";
   EXPECT_FALSE(manager.data.at(p)->packed());
   EXPECT_LT(chunkBytes(), unpackedBytes - 8 * size_t(chunk::kBlockCount) * 3 / 4);
 
@@ -305,6 +307,24 @@ TEST_F(ChunkDataManagerTest, ChunksNotReadForAWhileArePackedAndReadAsTheyWere) {
   frames(100, true);
   ASSERT_TRUE(manager.data.at(west)->packed());
   EXPECT_EQ(manager.GetBlock(west, 3, 100, 3), BlockTypes::PLANKS_OAK);
+
+  // A chunk of the outer ring, packed with its terrain only, gets its details
+  // once a load brings its neighbours: it ends as a chunk that never packed does.
+  const Int2 outer = p + Int2{2, 0};
+  ASSERT_TRUE(manager.data.at(outer)->packed());
+  ASSERT_FALSE(manager.data.at(outer)->startedLoadingDetails());
+  LoadUntilReady(outer + chunk::kRight);
+  ASSERT_TRUE(manager.data.at(outer)->chunkReady());
+  ChunkDataManager fresh{{&generator, nullptr, &jobs}};
+  fresh.packUnread = false;
+  for (int i = 0; i < 10 && !fresh.Load(outer); ++i) {
+    jobs.WaitIdle();
+    fresh.Update();
+    jobs.WaitIdle();
+  }
+  ASSERT_TRUE(fresh.Load(outer));
+  EXPECT_TRUE(std::equal(fresh.data.at(outer)->GetBlocks(), fresh.data.at(outer)->GetBlocks() + chunk::kBlockCount,
+                         manager.data.at(outer)->GetBlocks()));
 }
 
 TEST_F(ChunkDataManagerTest, GetBlockOnAChunkNotReadyFailsFirstAndAnUnknownChunkIsAnError) {
