@@ -363,6 +363,28 @@ TEST(SectionVisibilityTest, ATunnelUnderAShaftIsHiddenFromAfarAndSeenFromAbove) 
   EXPECT_FALSE(Sees(v, {0, 6}, 2));
 }
 
+// Looking up the shaft from the tunnel under it: the sky straight above shows
+// through the opening, the air beside it (no line through the shaft reaches
+// it) does not.
+TEST(SectionVisibilityTest, FromTheTunnelTheSkyShowsOnlyThroughTheShaft) {
+  SV v;
+  const Blocks ground = FlatGround();
+  auto sight = std::make_unique<SV::ChunkSight>();
+  SV::Connectivity(ground.data(), *sight);
+  for (int x = -4; x <= 4; ++x)
+    for (int z = -4; z <= 4; ++z) v.SetChunk({x, z}, *sight);
+  SV::Connectivity(ShaftAndTunnel().data(), *sight);
+  v.SetChunk({0, 0}, *sight);
+
+  Vec3 below{8.0f, 42.5f, 8.0f};  // in the tunnel, under the shaft's mouth (cells 7-8)
+  v.Update(below, ViewProj(below, -89, 0), 4);
+  EXPECT_TRUE(Sees(v, {0, 0}, 3));  // the shaft
+  EXPECT_TRUE(Sees(v, {0, 0}, 4));  // the sky above it
+  EXPECT_TRUE(Sees(v, {0, 0}, 7));
+  EXPECT_FALSE(Sees(v, {1, 0}, 4));  // air beside, out of the shaft's cone
+  EXPECT_FALSE(Sees(v, {0, -1}, 4));
+}
+
 TEST(SectionVisibilityTest, ACameraInsideASolidBlockSeesOutOfItsOwnSection) {
   SV v;
   GiveAll(v, 3, Filled(BlockTypes::STONE));
