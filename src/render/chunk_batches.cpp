@@ -471,10 +471,10 @@ void ChunkBatches::ListSubMeshes(Region& region, int changed) {
 namespace {
 
 // Gives back the spare capacity of `v` when it holds over a quarter more than
-// `used` (an allocation and a copy of what it holds).
+// its size (an allocation and a copy of what it holds).
 template <typename T>
-void FitToSize(std::vector<T>& v, size_t used) {
-  if (v.capacity() > used + used / 4 + 4096 / sizeof(T)) v.shrink_to_fit();
+void FitToSize(std::vector<T>& v) {
+  if (v.capacity() > v.size() + v.size() / 4 + 4096 / sizeof(T)) v.shrink_to_fit();
 }
 
 }  // namespace
@@ -499,15 +499,15 @@ void ChunkBatches::HandOver(Region& region, int64_t quads, int rows) {
   // A buffer grown for a larger region than this one is cut to size before
   // the region keeps it: otherwise, as scratch buffers pass from region to
   // region, every region comes to hold the capacity of the largest.
-  FitToSize(d.vertices, d.vertices.size());
-  FitToSize(d.subMeshes, d.subMeshes.size());
+  FitToSize(d.vertices);
+  FitToSize(d.subMeshes);
   // The mesh takes the scratch; its old buffers come back as the next scratch.
   engine::Mesh::PackedDraw previous = region.mesh->TakePackedDraw();
   region.mesh->SetPackedDraw(std::move(d));
   scratch_ = std::move(previous);
   region.light->mutablePixels().swap(texelScratch_);
   region.light->Resize(kLightWidth, rows);
-  FitToSize(region.light->mutablePixels(), region.light->mutablePixels().size());
+  FitToSize(region.light->mutablePixels());
   region.light->Apply();
   region.object->SetActive(quads > 0);
 }

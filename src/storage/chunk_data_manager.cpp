@@ -89,9 +89,9 @@ void ChunkDataManager::PackUnread() {
     framesSincePackPass_ = 0;
     toPack_.clear();
     for (auto& [position, d] : data) {
-      // Only chunks between their steps (ChunkData::Pack): during one a
-      // worker may be writing the array.
-      if (!d->chunkReady() && !(d->terrainReady() && !d->startedLoadingDetails())) continue;
+      // Only chunks between their steps: during one a worker may be writing
+      // the array, and the flag is the frame thread's.
+      if (!d->betweenSteps()) continue;
       if (!d->TakeTouched() && !d->packed()) toPack_.push_back(position);
     }
   }

@@ -24,7 +24,8 @@ class ChunkDataManager {
   // Per-frame step: starts detail steps, drops from loadQueue the positions
   // that completed and those unloaded before they did, and packs chunk data
   // nothing has read for a while (ChunkData::Pack: the shown land away from
-  // the player, which only a neighbour's build reads again).
+  // the player, which only a neighbour's build reads again, and the outer
+  // ring of data whose details wait for terrain beyond it).
   void Update();
   // Makes sure the data around `position` is loading; true when the chunk and
   // its eight neighbours are all ready.

@@ -5,27 +5,28 @@
 #include "world/chunk_geometry.h"
 
 namespace block_runs {
+namespace {
+
+// Where the run that starts at cell i ends (one past it).
+int RunEnd(const uint8_t* blocks, int i) {
+  int end = i + 1;
+  while (end < chunk::kBlockCount && end - i < 256 && blocks[end] == blocks[i]) ++end;
+  return end;
+}
+
+}  // namespace
 
 void Pack(const uint8_t* blocks, std::vector<uint8_t>& out) {
   // Counted first, so the list is allocated once at its size.
   size_t runs = 0;
-  for (int i = 0; i < chunk::kBlockCount;) {
-    const uint8_t type = blocks[i];
-    int end = i + 1;
-    while (end < chunk::kBlockCount && end - i < 256 && blocks[end] == type) ++end;
-    ++runs;
-    i = end;
-  }
+  for (int i = 0; i < chunk::kBlockCount; i = RunEnd(blocks, i)) ++runs;
   out.clear();
   out.shrink_to_fit();
   out.reserve(runs * 2);
-  for (int i = 0; i < chunk::kBlockCount;) {
-    const uint8_t type = blocks[i];
-    int end = i + 1;
-    while (end < chunk::kBlockCount && end - i < 256 && blocks[end] == type) ++end;
+  for (int i = 0, end = 0; i < chunk::kBlockCount; i = end) {
+    end = RunEnd(blocks, i);
     out.push_back(uint8_t(end - i - 1));
-    out.push_back(type);
-    i = end;
+    out.push_back(blocks[i]);
   }
 }
 

@@ -63,7 +63,7 @@ void ChunkData::StartTerrainLoading() {
 void ChunkData::StartDetailsLoading() {
   // A chunk packed while it waited for its neighbours' terrain is unpacked
   // here, on the frame thread, before a worker writes into it.
-  if (!blocks_ && !packed_.empty()) Unpack();
+  if (packed()) Unpack();
   startedLoadingDetails_ = true;
   if (!context_.jobs) {
     ChunkStepTimes::Timer timer(context_.stepTimes, false);
@@ -222,11 +222,10 @@ void ChunkData::LoadDetails() {
 }
 
 bool ChunkData::Pack() {
-  // Only between steps: once the terrain is ready and before the details
-  // start (the outer ring of the data kept around the view waits there for
-  // good), or once ready. Otherwise a worker may be writing the array.
-  const bool between = chunkReady() || (terrainReady() && !startedLoadingDetails_);
-  if (!between || busy() || !blocks_) return false;
+  // Only between steps (the outer ring of the data kept around the view
+  // waits there for good, its details never started): otherwise a worker may
+  // be writing the array.
+  if (!betweenSteps() || !blocks_) return false;
   block_runs::Pack(blocks_.get(), packed_);
   if (context_.blockPool) context_.blockPool->Give(std::move(blocks_));
   blocks_.reset();

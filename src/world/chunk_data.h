@@ -8,8 +8,8 @@
 // change on the frame thread -> Unload. Flags only go from false to true; the
 // two ready flags are stored with release and read with acquire, so a reader
 // that sees one set sees every write of its step. A worker writes only its own
-// chunk. A ready chunk that nothing reads may be packed (Pack) and is unpacked
-// by the next read, both on the frame thread.
+// chunk. A chunk between its steps that nothing reads may be packed (Pack)
+// and is unpacked by the next read, both on the frame thread.
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -111,6 +111,9 @@ class ChunkData {
   bool Pack();
   // Frame thread, once terrainReady (a worker may write the array before).
   bool packed() const { return !blocks_ && !packed_.empty(); }
+  // No step is running or queued on a worker now or until the frame thread
+  // starts one: the chunk is ready, or its terrain is and its details wait.
+  bool betweenSteps() const { return !busy() && (chunkReady() || (terrainReady() && !startedLoadingDetails_)); }
   // Whether the blocks were read since the last call, which clears it (the
   // chunk data manager packs the chunks it finds untouched).
   bool TakeTouched() {
@@ -146,7 +149,7 @@ class ChunkData {
   // The array, unpacked first when the chunk is packed; marks it read.
   uint8_t* Reached() const {
     touched_ = true;
-    if (!blocks_ && !packed_.empty()) Unpack();
+    if (packed()) Unpack();
     return blocks_.get();
   }
   void Unpack() const;

@@ -324,7 +324,7 @@ TEST(SectionVisibilityTest, ACaveOpenToTheSurfaceIsSeenThroughItsOpening) {
   EXPECT_FALSE(Sees(v, {1, 0}, 2));  // nor sideways into the next chunk
 }
 
-// A shaft two cells wide from the ground down to a tunnel, in chunk (0, 6).
+// A shaft two cells wide from the ground down to a tunnel along x.
 Blocks ShaftAndTunnel() {
   Blocks b = FlatGround();
   Box(b, {7, 44, 7}, {8, 63, 8}, BlockTypes::AIR);
@@ -332,15 +332,20 @@ Blocks ShaftAndTunnel() {
   return b;
 }
 
+// Flat ground with its portals in every chunk from -r to r on both axes, and
+// the shaft and tunnel in chunk `shaft`.
+void GiveGroundWithAShaft(SV& v, int r, Int2 shaft) {
+  auto sight = std::make_unique<SV::ChunkSight>();
+  SV::Connectivity(FlatGround().data(), *sight);
+  for (int x = -r; x <= r; ++x)
+    for (int z = -r; z <= r; ++z) v.SetChunk({x, z}, *sight);
+  SV::Connectivity(ShaftAndTunnel().data(), *sight);
+  v.SetChunk(shaft, *sight);
+}
+
 TEST(SectionVisibilityTest, ATunnelUnderAShaftIsHiddenFromAfarAndSeenFromAbove) {
   SV v;
-  const Blocks ground = FlatGround();
-  auto sight = std::make_unique<SV::ChunkSight>();
-  SV::Connectivity(ground.data(), *sight);
-  for (int x = -8; x <= 8; ++x)
-    for (int z = -8; z <= 8; ++z) v.SetChunk({x, z}, *sight);
-  SV::Connectivity(ShaftAndTunnel().data(), *sight);
-  v.SetChunk({0, 6}, *sight);
+  GiveGroundWithAShaft(v, 8, {0, 6});
 
   // 100 blocks away, 6 above the ground: the sight lines that enter the shaft
   // fall a few cells before they meet its wall, and the tunnel 19 below stays out.
@@ -357,8 +362,9 @@ TEST(SectionVisibilityTest, ATunnelUnderAShaftIsHiddenFromAfarAndSeenFromAbove) 
 
   // The same view again, after the tunnel is filled in: a still view walks
   // again when a chunk changed.
-  SV::Connectivity(ground.data(), *sight);
-  v.SetChunk({0, 6}, *sight);
+  auto filled = std::make_unique<SV::ChunkSight>();
+  SV::Connectivity(FlatGround().data(), *filled);
+  v.SetChunk({0, 6}, *filled);
   v.Update(above, ViewProj(above, 89, 0), 8);
   EXPECT_FALSE(Sees(v, {0, 6}, 2));
 }
@@ -368,13 +374,7 @@ TEST(SectionVisibilityTest, ATunnelUnderAShaftIsHiddenFromAfarAndSeenFromAbove) 
 // it) does not.
 TEST(SectionVisibilityTest, FromTheTunnelTheSkyShowsOnlyThroughTheShaft) {
   SV v;
-  const Blocks ground = FlatGround();
-  auto sight = std::make_unique<SV::ChunkSight>();
-  SV::Connectivity(ground.data(), *sight);
-  for (int x = -4; x <= 4; ++x)
-    for (int z = -4; z <= 4; ++z) v.SetChunk({x, z}, *sight);
-  SV::Connectivity(ShaftAndTunnel().data(), *sight);
-  v.SetChunk({0, 0}, *sight);
+  GiveGroundWithAShaft(v, 4, {0, 0});
 
   Vec3 below{8.0f, 42.5f, 8.0f};  // in the tunnel, under the shaft's mouth (cells 7-8)
   v.Update(below, ViewProj(below, -89, 0), 4);
